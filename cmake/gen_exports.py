@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Turn frame/exports.list into everything that depends on the export table.
+
+    gen_exports.py LIST OUTDIR
+
+writes into OUTDIR:
+    korvex.def / korvex_internal.def   export tables for the DLL and its internal test twin
+    korvex.map / korvex_internal.map   version scripts for the shared objects
+    kx_entries.h                       library-side declarations (internal forms)
+    kx_table.inc                       rows {name, signature, attributes} for tools and tests
+    kx_header_check.c                  takes every public name through include/korvex.h
+
+The list is checked first: unknown letters, duplicate names, and public rows out of
+ascending byte order are errors, since the ordinals are the row positions.
+"""
+import os
+import sys
+
+RESULTS = {"d": "long double", "f": "long double", "x": "long double", "i": "int"}
+ARGS = {
+    "d": "double", "f": "float", "i": "int", "p": "void *",
+    "D": "double *", "F": "float *",
+    "C": "korvex_complex", "c": "korvex_complexf",
+    "Z": "const korvex_complex *", "Y": "const korvex_complexf *",
+}
+PUBLIC_RESULTS = {"d": "double", "f": "float", "i": "int"}
+PUBLIC_ARGS = dict(ARGS, C="struct korvex_complex", c="struct korvex_complexf",
+                   Z="const struct korvex_complex *", Y="const struct korvex_complexf *")
+ATTRS = {"errno", "internal"}
+
+
+def fail(path, line, msg):
+    sys.stderr.write(f"{path}:{line}: {msg}\n")
+    sys.exit(1)
+
+
+def parse(path):
+    rows = []
+    seen = set()
+    with open(path, encoding="ascii") as fh:
+        for lineno, raw in enumerate(fh, 1):
+            text = raw.split("#", 1)[0].strip()
+            if not text:
+                continue
+            fields = text.split()
+            if len(fields) < 2:
+                fail(path, lineno, "expected: name signature [attributes]")
+            name, sig, attrs = fields[0], fields[1], set(fields[2:])
+            if name in seen:
+                fail(path, lineno, f"duplicate name {name}")
+            seen.add(name)
+            if attrs - ATTRS:
+                fail(path, lineno, f"unknown attribute {sorted(attrs - ATTRS)[0]}")
+            if ":" not in sig:
+                fail(path, lineno, f"signature {sig!r} lacks ':'")
+            res, args = sig.split(":", 1)
+            internal = "internal" in attrs
+            if res not in RESULTS or (res == "x" and not internal):
+                fail(path, lineno, f"bad result letter in {sig!r}")
+            for a in args:
+                if a not in ARGS and not (a == "r" and internal):
+                    fail(path, lineno, f"bad argument letter {a!r} in {sig!r}")
+            rows.append({"name": name, "res": res, "args": args, "sig": sig,
+                         "errno": "errno" in attrs, "internal": internal, "line": lineno})
+    public = [r for r in rows if not r["internal"]]
+    for a, b in zip(public, public[1:]):
+        if a["name"].encode() >= b["name"].encode():
+            fail(path, b["line"], f"{b['name']} must sort after {a['name']} (ordinals follow byte order)")
+    return rows
+
+
+def decl(row, public=False):
+    res = (PUBLIC_RESULTS if public else RESULTS)[row["res"]]
+    table = PUBLIC_ARGS if public else ARGS
+    args = ", ".join(table[a] for a in row["args"] if a != "r") or "void"
+    return f"{res} {row['name']}({args})"
+
+
+def write(path, text):
+    # Leave an unchanged file alone so that the build does not redo its dependants.
+    try:
+        with open(path, encoding="ascii") as fh:
+            if fh.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path, "w", encoding="ascii") as fh:
+        fh.write(text)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.stderr.write("usage: gen_exports.py LIST OUTDIR\n")
+        return 2
+    src, out = sys.argv[1], sys.argv[2]
+    rows = parse(src)
+    os.makedirs(out, exist_ok=True)
+    public = [r for r in rows if not r["internal"]]
+    internal = [r for r in rows if r["internal"]]
+    note = "/* Generated from frame/exports.list; edit that file instead. */\n"
+
+    for lib, sel in (("korvex", public), ("korvex_internal", public + internal)):
+        lines = [f"LIBRARY {lib}.dll", "EXPORTS"]
+        # Ordinals stay the public positions; internal rows follow them.
+        lines += [f"    {r['name']} @{i}" for i, r in enumerate(sel, 1)]
+        write(os.path.join(out, f"{lib}.def"), "\n".join(lines) + "\n")
+        names = "\n".join(f"        {r['name']};" for r in sel)
+        write(os.path.join(out, f"{lib}.map"),
+              "{\n    global:\n" + names + "\n    local:\n        *;\n};\n")
+
+    h = [note, "#pragma once", '#include "korvex_types.h"', "",
+         "// Every entry in its internal form: floating-point results come back as the",
+         "// extended value in ST(0), which on i386 is also how the public double and",
+         "// float forms return.  Register-argument entries take their operand in ST(0).",
+         'extern "C" {']
+    h += [f"{decl(r)};" for r in rows]
+    h += ["}", ""]
+    write(os.path.join(out, "kx_entries.h"), "\n".join(h))
+
+    t = [note]
+    for r in rows:
+        flags = " | ".join(f for f, on in (("KX_ATTR_ERRNO", r["errno"]),
+                                              ("KX_ATTR_INTERNAL", r["internal"])) if on) or "0"
+        t.append(f'KX_ENTRY("{r["name"]}", "{r["sig"]}", {flags})')
+    write(os.path.join(out, "kx_table.inc"), "\n".join(t) + "\n")
+
+    # Initialising a pointer of the listed type without a cast: a header that
+    # declares another type fails to compile (the build treats the warning as an error).
+    c = [note, '#include "korvex.h"', "", "int kx_header_check(void);", "", "int kx_header_check(void) {", "    int n = 0;"]
+    for r in public:
+        c.append("    { " + decl(dict(r, name="(*volatile p)"), public=True) + f" = {r['name']}; n += p != 0; }}")
+    c += ["    return n;", "}", ""]
+    write(os.path.join(out, "kx_header_check.c"), "\n".join(c))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,63 @@
+// Bit views of double, float and extended values.
+//
+// The classifications read arguments as integers; these views never pass a value
+// through the x87 unit, so a signalling NaN is looked at without being quieted.
+// (__builtin_memcpy: the library is built with -fno-builtin, and a plain memcpy
+// would become a call.)
+#pragma once
+
+#include <stdint.h>
+
+namespace kx {
+
+inline uint64_t bits(double x) {
+    uint64_t u;
+    __builtin_memcpy(&u, &x, sizeof u);
+    return u;
+}
+inline uint32_t bits(float x) {
+    uint32_t u;
+    __builtin_memcpy(&u, &x, sizeof u);
+    return u;
+}
+// High word: sign, 11-bit exponent field (mask 0x7FF00000), top 20 fraction bits.
+inline uint32_t hi(double x) { return uint32_t(bits(x) >> 32); }
+// Low word: the other 32 fraction bits.
+inline uint32_t lo(double x) { return uint32_t(bits(x)); }
+
+inline double from_bits(uint64_t u) {
+    double x;
+    __builtin_memcpy(&x, &u, sizeof x);
+    return x;
+}
+inline float from_bits32(uint32_t u) {
+    float x;
+    __builtin_memcpy(&x, &u, sizeof x);
+    return x;
+}
+inline double from_words(uint32_t h, uint32_t l) { return from_bits(uint64_t(h) << 32 | l); }
+
+// The 80-bit extended format as it lies in memory: significand (explicit integer bit)
+// then 16 bits of sign and exponent.  Sized to 12 bytes like i386's long double.
+struct ExtBits {
+    uint32_t lo, hi;
+    uint16_t se, pad;
+};
+static_assert(sizeof(long double) == sizeof(ExtBits), "long double must be the 80-bit x87 format");
+
+// An extended constant from its pattern: sign-and-exponent, then the 64-bit significand.
+constexpr long double ext(uint16_t se, uint64_t significand) {
+    return __builtin_bit_cast(long double, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0});
+}
+inline uint16_t ext_se(long double x) {
+    ExtBits b;
+    __builtin_memcpy(&b, &x, sizeof b);
+    return b.se;
+}
+inline uint64_t ext_significand(long double x) {
+    ExtBits b;
+    __builtin_memcpy(&b, &x, sizeof b);
+    return uint64_t(b.hi) << 32 | b.lo;
+}
+
+}  // namespace kx

@@ -1,0 +1,16 @@
+// errno of the calling thread.
+//
+// The library only ever stores the two codes below, and stores them before it
+// produces the special result.  The DLL reaches errno through msvcrt's _errno,
+// the shared object through the platform's own errno.
+#pragma once
+
+namespace kx {
+
+constexpr int kEdom = 33;    // domain error
+constexpr int kErange = 34;  // range error
+
+// Store code into the calling thread's errno.  Declared in the frame, defined once.
+void set_errno(int code);
+
+}  // namespace kx

@@ -1,0 +1,221 @@
+// The x87 unit, one operation per wrapper.
+//
+// This header is the only place where the library names x87 instructions.
+// Ordinary +, -, *, / on long double compile to the unit's own arithmetic and
+// round under the caller's control word, so they are written as C.  Everything
+// else goes through here:
+//
+//  - every wrapper is a volatile asm, so the compiler neither folds it nor moves
+//    it across another wrapper (a constant load must happen at run time, under
+//    the caller's rounding mode, and fldcw must stay where it is written);
+//  - store_double / store_float are the only way to round to double or float:
+//    GCC keeps doubles in x87 registers with excess precision, so a C cast is no
+//    rounding at all;
+//  - fcom is the signalling comparison (a NaN operand raises invalid); GCC's own
+//    comparisons may be the quiet kind;
+//  - load() is how an argument enters the unit.  GCC feels free to copy a double
+//    through the x87 (fldl/fstpl) and to hoist such loads above a branch; a load
+//    of a signalling NaN raises invalid and quiets it, so an argument is loaded
+//    only through here, once the classification has looked at its bits;
+//  - hide() pins a value: it is computed before this point and not re-derived or
+//    folded after it.  Around a temporary rounding mode, hide the operand before
+//    the first fldcw and the result after the restoring one.
+//
+// Instructions that report through C2 (fsin, fcos, fptan, fprem, fprem1, fxam)
+// read the status word in the same asm: arithmetic in between would leave the
+// condition codes undefined.
+#pragma once
+
+#include <stdint.h>
+
+namespace kx::x87 {
+
+// Status word: exception flags and condition codes.
+constexpr uint16_t kInvalid = 0x0001;
+constexpr uint16_t kDenormal = 0x0002;
+constexpr uint16_t kZeroDivide = 0x0004;
+constexpr uint16_t kOverflow = 0x0008;
+constexpr uint16_t kUnderflow = 0x0010;
+constexpr uint16_t kInexact = 0x0020;
+constexpr uint16_t kStackFault = 0x0040;
+constexpr uint16_t kC0 = 0x0100;
+constexpr uint16_t kC1 = 0x0200;
+constexpr uint16_t kC2 = 0x0400;
+constexpr uint16_t kC3 = 0x4000;
+
+// Control word: rounding control in bits 10-11, precision control in bits 8-9.
+constexpr uint16_t kRoundMask = 0x0C00;
+constexpr uint16_t kRoundNearest = 0x0000;
+constexpr uint16_t kRoundDown = 0x0400;
+constexpr uint16_t kRoundUp = 0x0800;
+constexpr uint16_t kRoundZero = 0x0C00;
+
+// ---- loads: exact conversion to extended (a signalling NaN is quieted, with invalid) ----
+inline long double load(const double &x) {
+    long double r;
+    asm volatile("fldl %1" : "=t"(r) : "m"(x));
+    return r;
+}
+inline long double load(const float &x) {
+    long double r;
+    asm volatile("flds %1" : "=t"(r) : "m"(x));
+    return r;
+}
+inline long double load(const int32_t &x) {
+    long double r;
+    asm volatile("fildl %1" : "=t"(r) : "m"(x));
+    return r;
+}
+
+// ---- constants, rounded by the current rounding mode ----
+inline long double fld1() { long double r; asm volatile("fld1" : "=t"(r)); return r; }
+inline long double fldz() { long double r; asm volatile("fldz" : "=t"(r)); return r; }
+inline long double fldl2e() { long double r; asm volatile("fldl2e" : "=t"(r)); return r; }
+inline long double fldl2t() { long double r; asm volatile("fldl2t" : "=t"(r)); return r; }
+inline long double fldln2() { long double r; asm volatile("fldln2" : "=t"(r)); return r; }
+inline long double fldlg2() { long double r; asm volatile("fldlg2" : "=t"(r)); return r; }
+inline long double fldpi() { long double r; asm volatile("fldpi" : "=t"(r)); return r; }
+
+// ---- exact operations ----
+inline long double fabs(long double x) { asm volatile("fabs" : "+t"(x)); return x; }
+inline long double fchs(long double x) { asm volatile("fchs" : "+t"(x)); return x; }
+
+// x * 2^trunc(n): exact unless the extended range is left.
+inline long double fscale(long double x, long double n) {
+    asm volatile("fscale" : "+t"(x) : "u"(n));
+    return x;
+}
+
+// ---- rounded operations ----
+inline long double fsqrt(long double x) { asm volatile("fsqrt" : "+t"(x)); return x; }
+// Round to an integer in the current rounding mode.
+inline long double frndint(long double x) { asm volatile("frndint" : "+t"(x)); return x; }
+// 2^x - 1, for -1 <= x <= 1.
+inline long double f2xm1(long double x) { asm volatile("f2xm1" : "+t"(x)); return x; }
+// y * log2(x), one rounding.  x = +0 gives -inf with divide-by-zero; x < 0 is invalid.
+inline long double fyl2x(long double y, long double x) {
+    long double r;
+    asm volatile("fyl2x" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+    return r;
+}
+// y * log2(x + 1), for |x| < 1 - sqrt(2)/2.
+inline long double fyl2xp1(long double y, long double x) {
+    long double r;
+    asm volatile("fyl2xp1" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+    return r;
+}
+// atan2(y, x) over the full circle.
+inline long double fpatan(long double y, long double x) {
+    long double r;
+    asm volatile("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+    return r;
+}
+
+// fsin / fcos: for |x| >= 2^63 the unit sets C2 and leaves x unchanged.
+// Returns the status word; x is replaced by the result.
+inline uint16_t fsin(long double &x) {
+    uint16_t sw;
+    asm volatile("fsin\n\tfnstsw %%ax" : "+t"(x), "=a"(sw));
+    return sw;
+}
+inline uint16_t fcos(long double &x) {
+    uint16_t sw;
+    asm volatile("fcos\n\tfnstsw %%ax" : "+t"(x), "=a"(sw));
+    return sw;
+}
+// fsincos and fptan push a second value only when the operand is in range, so the
+// caller must have |x| < 2^63; out of range the register stack would no longer
+// match what the compiler expects.
+inline void fsincos(long double x, long double &s, long double &c) {
+    asm volatile("fsincos" : "=t"(c), "=u"(s) : "0"(x));
+}
+// Returns tan(x); the 1.0 that the unit pushes above it is popped here.
+inline long double fptan(long double x) {
+    long double one, t;
+    asm volatile("fptan" : "=t"(one), "=u"(t) : "0"(x));
+    asm volatile("fstp %%st(0)" : : "t"(one) : "st");
+    return t;
+}
+
+// Partial remainders of x by y (quotient truncated / rounded to nearest), exact.
+// x is replaced; the status word has C2 set while the reduction is incomplete and
+// the low quotient bits in C0, C3, C1.
+inline uint16_t fprem(long double &x, long double y) {
+    uint16_t sw;
+    asm volatile("fprem\n\tfnstsw %%ax" : "+t"(x), "=a"(sw) : "u"(y));
+    return sw;
+}
+inline uint16_t fprem1(long double &x, long double y) {
+    uint16_t sw;
+    asm volatile("fprem1\n\tfnstsw %%ax" : "+t"(x), "=a"(sw) : "u"(y));
+    return sw;
+}
+
+// Class and sign of x in C3, C2, C0 (and the sign in C1).
+inline uint16_t fxam(long double x) {
+    uint16_t sw;
+    asm volatile("fxam\n\tfnstsw %%ax" : "=a"(sw) : "t"(x));
+    return sw;
+}
+
+// Signalling comparison of a with b: a NaN operand raises invalid and the result
+// is unordered, which reads as below and equal at once.
+struct Order {
+    bool below, equal, unordered;
+};
+inline Order fcom(long double a, long double b) {
+    bool below, equal, unordered;
+    asm volatile("fcomi %%st(1), %%st"
+                 : "=@ccc"(below), "=@ccz"(equal), "=@ccp"(unordered)
+                 : "t"(a), "u"(b));
+    return {below, equal, unordered};
+}
+
+// ---- stores: one rounding in the current mode ----
+inline double store_double(long double x) {
+    double d;
+    asm volatile("fstpl %0" : "=m"(d) : "t"(x) : "st");
+    return d;
+}
+inline float store_float(long double x) {
+    float f;
+    asm volatile("fstps %0" : "=m"(f) : "t"(x) : "st");
+    return f;
+}
+inline int32_t store_int32(long double x) {
+    int32_t i;
+    asm volatile("fistpl %0" : "=m"(i) : "t"(x) : "st");
+    return i;
+}
+// Out of range (and for a NaN) the unit stores 0x8000000000000000 and raises invalid.
+inline int64_t store_int64(long double x) {
+    int64_t i;
+    asm volatile("fistpll %0" : "=m"(i) : "t"(x) : "st");
+    return i;
+}
+// x rounded to double and loaded back: the value a double variable would hold.
+inline long double round_double(long double x) {
+    double d = store_double(x);
+    long double r;
+    asm volatile("fldl %1" : "=t"(r) : "m"(d));
+    return r;
+}
+inline long double round_float(long double x) {
+    float f = store_float(x);
+    long double r;
+    asm volatile("flds %1" : "=t"(r) : "m"(f));
+    return r;
+}
+
+// ---- control word ----
+inline uint16_t fnstcw() {
+    uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+inline void fldcw(uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw)); }
+
+// Pin x at this point of the program (see the header comment).
+inline void hide(long double &x) { asm volatile("" : "+t"(x)); }
+
+}  // namespace kx::x87

@@ -1,0 +1,112 @@
+/* korvex: a mathematical run-time library for 32-bit x86.
+
+   Every floating-point function returns its result on top of the x87 register
+   stack in the unit's 80-bit extended format.  Unless its documentation says
+   otherwise the value is not rounded to the declared type: the rounding, and with
+   it a final overflow or underflow, happens when the caller stores the result.
+   Domain errors store 33 (EDOM) and range errors 34 (ERANGE) into the calling
+   thread's errno; nothing else is ever stored there.
+
+   The names are the standard ones of the C and Unix mathematical libraries, so
+   this header is meant to stand in for <math.h>'s declarations of them, not to be
+   included beside it in the same translation unit. */
+#ifndef KORVEX_H
+#define KORVEX_H
+
+#include "korvex_types.h"
+
+#if defined(_WIN32) && !defined(KORVEX_STATIC)
+#define KORVEX_API __declspec(dllimport)
+#else
+#define KORVEX_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+KORVEX_API int _matherr(void *);
+KORVEX_API double acos(double);
+KORVEX_API float acosf(float);
+KORVEX_API double acosh(double);
+KORVEX_API float acoshf(float);
+KORVEX_API double asin(double);
+KORVEX_API float asinf(float);
+KORVEX_API double asinh(double);
+KORVEX_API float asinhf(float);
+KORVEX_API double atan(double);
+KORVEX_API double atan2(double, double);
+KORVEX_API float atan2f(float, float);
+KORVEX_API float atanf(float);
+KORVEX_API double atanh(double);
+KORVEX_API float atanhf(float);
+KORVEX_API double cabs(struct korvex_complex);
+KORVEX_API float cabsf(struct korvex_complexf);
+KORVEX_API double cbrt(double);
+KORVEX_API float cbrtf(float);
+KORVEX_API double ceil(double);
+KORVEX_API float ceilf(float);
+KORVEX_API double copysign(double, double);
+KORVEX_API double cos(double);
+KORVEX_API float cosf(float);
+KORVEX_API double cosh(double);
+KORVEX_API float coshf(float);
+KORVEX_API double erf(double);
+KORVEX_API double erfc(double);
+KORVEX_API double exp(double);
+KORVEX_API float expf(float);
+KORVEX_API double f90_atan2(double, double);
+KORVEX_API float f90_atan2f(float, float);
+KORVEX_API float f_cabs(const struct korvex_complexf *);
+KORVEX_API double f_cdabs(const struct korvex_complex *);
+KORVEX_API float f_powrr(float, float);
+KORVEX_API double fabs(double);
+KORVEX_API float fabsf(float);
+KORVEX_API int finite(double);
+KORVEX_API double floor(double);
+KORVEX_API float floorf(float);
+KORVEX_API double fmod(double, double);
+KORVEX_API float fmodf(float, float);
+KORVEX_API double gamma(double);
+KORVEX_API double hypot(double, double);
+KORVEX_API float hypotf(float, float);
+KORVEX_API double j0(double);
+KORVEX_API double j1(double);
+KORVEX_API double jn(int, double);
+KORVEX_API double lgamma(double);
+KORVEX_API double log(double);
+KORVEX_API double log10(double);
+KORVEX_API float log10f(float);
+KORVEX_API double log1p(double);
+KORVEX_API float log1pf(float);
+KORVEX_API double log__L(double);
+KORVEX_API double logb(double);
+KORVEX_API float logf(float);
+KORVEX_API double modf(double, double *);
+KORVEX_API float modff(float, float *);
+KORVEX_API double pow(double, double);
+KORVEX_API float powf(float, float);
+KORVEX_API double remainder(double, double);
+KORVEX_API double rint(double);
+KORVEX_API float rintf(float);
+KORVEX_API double scalb(double, double);
+KORVEX_API double signal_inf(void);
+KORVEX_API double sin(double);
+KORVEX_API float sinf(float);
+KORVEX_API double sinh(double);
+KORVEX_API float sinhf(float);
+KORVEX_API double sqrt(double);
+KORVEX_API float sqrtf(float);
+KORVEX_API double tan(double);
+KORVEX_API float tanf(float);
+KORVEX_API double tanh(double);
+KORVEX_API float tanhf(float);
+KORVEX_API double y0(double);
+KORVEX_API double y1(double);
+KORVEX_API double yn(int, double);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

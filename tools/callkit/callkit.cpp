@@ -1,0 +1,263 @@
+#include "callkit.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+extern "C" {
+struct kx_frame {
+    uint32_t fn, words, nwords, cw, mode, st0;
+};
+struct kx_raw {
+    uint32_t eax;
+    uint16_t sw, cw_after;
+    uint8_t env_before[28], env_after[28];
+    uint8_t st0[10], pad[2];
+};
+void kx_call_raw(const kx_frame *, kx_raw *);
+uint16_t kx_store_raw(const void *ext80, uint32_t cw, uint32_t kind, void *out);
+uint16_t kx_eval_raw(long double (*fn)(), uint32_t cw, void *out);
+}
+
+namespace kx::callkit {
+
+namespace {
+
+#define KX_ATTR_ERRNO kAttrErrno
+#define KX_ATTR_INTERNAL kAttrInternal
+#define KX_ENTRY(name, sig, attrs) {name, sig, attrs},
+const Entry kEntries[] = {
+#include "kx_table.inc"
+};
+#undef KX_ENTRY
+
+// Registers in use, from the tag word of a 28-byte environment (11 = empty).
+int depth(const uint8_t *env) {
+    uint16_t tag;
+    memcpy(&tag, env + 8, sizeof tag);
+    int n = 0;
+    for (int i = 0; i < 8; ++i) n += ((tag >> (2 * i)) & 3) != 3;
+    return n;
+}
+
+Ext from80(const uint8_t *p) {
+    Ext x;
+    memcpy(&x.m, p, 8);
+    memcpy(&x.se, p + 8, 2);
+    return x;
+}
+void to80(const Ext &x, uint8_t *p) {
+    memcpy(p, &x.m, 8);
+    memcpy(p + 8, &x.se, 2);
+}
+
+}  // namespace
+
+int Entry::slots() const {
+    int n = 0;
+    for (const char *a = args(); *a; ++a) {
+        switch (*a) {
+            case 'D': case 'F': break;
+            case 'C': case 'c': case 'Z': case 'Y': case 'r': n += 2; break;
+            default: n += 1;
+        }
+    }
+    return n;
+}
+
+const Entry *entries() { return kEntries; }
+size_t entry_count() { return sizeof kEntries / sizeof kEntries[0]; }
+const Entry *find(const char *name) {
+    for (const Entry &e : kEntries)
+        if (strcmp(e.name, name) == 0) return &e;
+    return nullptr;
+}
+
+Library::~Library() {
+    if (!handle_) return;
+#ifdef _WIN32
+    FreeLibrary(static_cast<HMODULE>(handle_));
+#else
+    dlclose(handle_);
+#endif
+}
+
+bool Library::open(const std::string &path) {
+    path_ = path;
+#ifdef _WIN32
+    handle_ = reinterpret_cast<void *>(LoadLibraryA(path.c_str()));
+    if (!handle_) {
+        char buf[256];
+        DWORD code = GetLastError();
+        if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buf,
+                            sizeof buf, nullptr))
+            snprintf(buf, sizeof buf, "error %lu", static_cast<unsigned long>(code));
+        error_ = "cannot load " + path + ": " + buf;
+        while (!error_.empty() && (error_.back() == '\n' || error_.back() == '\r')) error_.pop_back();
+    }
+#else
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) error_ = std::string("cannot load ") + path + ": " + dlerror();
+#endif
+    return handle_ != nullptr;
+}
+
+void *Library::resolve(const char *name) const {
+    if (!handle_) return nullptr;
+#ifdef _WIN32
+    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+#else
+    return dlsym(handle_, name);
+#endif
+}
+
+std::string flag_names(uint16_t flags) {
+    static const struct {
+        uint16_t bit;
+        const char *name;
+    } kNames[] = {{kInvalid, "invalid"},     {kDenormal, "denormal"}, {kZeroDivide, "divide-by-zero"},
+                  {kOverflow, "overflow"},   {kUnderflow, "underflow"}, {kInexact, "inexact"},
+                  {kStackFault, "stack-fault"}};
+    std::string s;
+    for (const auto &n : kNames)
+        if (flags & n.bit) s += (s.empty() ? "" : "|") + std::string(n.name);
+    return s.empty() ? "none" : s;
+}
+
+std::string describe_cw(uint16_t cw) {
+    static const char *kRound[] = {"nearest", "down", "up", "zero"};
+    static const char *kPrec[] = {"24", "?", "53", "64"};
+    char buf[64];
+    snprintf(buf, sizeof buf, "%s/%s", kRound[(cw >> 10) & 3], kPrec[(cw >> 8) & 3]);
+    std::string s = buf;
+    if ((cw & 0x3F) != 0x3F) {
+        snprintf(buf, sizeof buf, " (cw %04X)", cw);
+        s += buf;
+    }
+    return s;
+}
+
+long double Ext::value() const {
+    long double x = 0;
+    uint8_t b[12] = {};
+    to80(*this, b);
+    memcpy(&x, b, 10);
+    return x;
+}
+Ext Ext::of(long double x) {
+    uint8_t b[sizeof(long double)];
+    memcpy(b, &x, sizeof x);
+    return from80(b);
+}
+std::string hex(const Ext &x) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%04X:%016llX", x.se, static_cast<unsigned long long>(x.m));
+    return buf;
+}
+
+bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
+            std::string *why) {
+    if (nslots != e.slots()) {
+        if (why) *why = std::string(e.name) + " takes " + std::to_string(e.slots()) + " argument slots";
+        return false;
+    }
+    uint32_t words[16];
+    int nw = 0;
+    double dbuf[2] = {};
+    float fbuf[2] = {};
+    uint64_t outbuf = 0xDEADDEADDEADDEADull;
+    uint8_t st0[10] = {};
+    uint32_t mode = e.floating() ? 1 : 0;
+    int s = 0;
+    for (const char *a = e.args(); *a; ++a) {
+        switch (*a) {
+            case 'd':
+                words[nw++] = uint32_t(slots[s]);
+                words[nw++] = uint32_t(slots[s] >> 32);
+                ++s;
+                break;
+            case 'f': case 'i': case 'p':
+                words[nw++] = uint32_t(slots[s++]);
+                break;
+            case 'C':
+                for (int k = 0; k < 2; ++k, ++s) {
+                    words[nw++] = uint32_t(slots[s]);
+                    words[nw++] = uint32_t(slots[s] >> 32);
+                }
+                break;
+            case 'c':
+                words[nw++] = uint32_t(slots[s++]);
+                words[nw++] = uint32_t(slots[s++]);
+                break;
+            case 'Z':
+                memcpy(&dbuf[0], &slots[s], 8);
+                memcpy(&dbuf[1], &slots[s + 1], 8);
+                s += 2;
+                words[nw++] = uint32_t(reinterpret_cast<uintptr_t>(dbuf));
+                break;
+            case 'Y': {
+                uint32_t re = uint32_t(slots[s]), im = uint32_t(slots[s + 1]);
+                memcpy(&fbuf[0], &re, 4);
+                memcpy(&fbuf[1], &im, 4);
+                s += 2;
+                words[nw++] = uint32_t(reinterpret_cast<uintptr_t>(fbuf));
+                break;
+            }
+            case 'D': case 'F':
+                words[nw++] = uint32_t(reinterpret_cast<uintptr_t>(&outbuf));
+                break;
+            case 'r': {
+                Ext x{uint16_t(slots[s + 1]), slots[s]};
+                to80(x, st0);
+                s += 2;
+                mode |= 2;
+                break;
+            }
+        }
+    }
+    kx_frame f{uint32_t(reinterpret_cast<uintptr_t>(fn)), uint32_t(reinterpret_cast<uintptr_t>(words)),
+               uint32_t(nw), cw, mode, uint32_t(reinterpret_cast<uintptr_t>(st0))};
+    kx_raw raw;
+    memset(&raw, 0, sizeof raw);
+    errno = kErrnoSentinel;
+    kx_call_raw(&f, &raw);
+    out->err = errno;
+    out->eax = raw.eax;
+    out->raised = raw.sw & 0x7F;
+    out->cw_after = raw.cw_after;
+    out->depth_before = depth(raw.env_before);
+    out->depth_after = depth(raw.env_after);
+    out->result = e.floating() ? from80(raw.st0) : Ext{};
+    const char *a = e.args();
+    if (strchr(a, 'D'))
+        out->out = outbuf;
+    else if (strchr(a, 'F'))
+        out->out = outbuf & 0xFFFFFFFFu;
+    else
+        out->out = 0;
+    return true;
+}
+
+uint16_t store(const Ext &x, int bytes, uint16_t cw, uint64_t *bits) {
+    uint8_t b[10];
+    to80(x, b);
+    uint64_t v = 0;
+    uint16_t sw = kx_store_raw(b, cw, uint32_t(bytes), &v);
+    *bits = bytes == 4 ? (v & 0xFFFFFFFFu) : v;
+    return sw & 0x7F;
+}
+
+Ext evaluate(long double (*fn)(), uint16_t cw, uint16_t *raised) {
+    uint8_t b[10];
+    uint16_t sw = kx_eval_raw(fn, cw, b);
+    if (raised) *raised = sw & 0x7F;
+    return from80(b);
+}
+
+}  // namespace kx::callkit

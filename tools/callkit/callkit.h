@@ -1,0 +1,107 @@
+// callkit: calling the library's entries by name, as a compiled caller would, and
+// recording everything the call did to the unit.  Shared by korvex-eval, the tests
+// and the other tools; one source for Linux (dlopen) and Windows (LoadLibrary).
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+namespace kx::callkit {
+
+constexpr unsigned kAttrErrno = 1;     // may store 33 or 34 into errno
+constexpr unsigned kAttrInternal = 2;  // not exported; only in the internal build
+
+// One row of the export list.
+struct Entry {
+    const char *name;
+    const char *sig;  // result ':' arguments, one letter each (see frame/exports.list)
+    unsigned attrs;
+
+    char result() const { return sig[0]; }
+    const char *args() const { return sig + 2; }
+    bool floating() const { return result() != 'i'; }
+    bool sets_errno() const { return attrs & kAttrErrno; }
+    bool internal() const { return attrs & kAttrInternal; }
+    // Argument slots, each a 64-bit pattern: one per d/f/i/p, two per C/c/Z/Y/r,
+    // none for the out-pointers D/F.
+    int slots() const;
+};
+
+const Entry *entries();
+size_t entry_count();
+const Entry *find(const char *name);
+
+// A loaded build of the library.
+class Library {
+public:
+    Library() = default;
+    ~Library();
+    Library(const Library &) = delete;
+    Library &operator=(const Library &) = delete;
+
+    bool open(const std::string &path);  // false with error() set
+    void *resolve(const char *name) const;
+    const std::string &error() const { return error_; }
+    const std::string &path() const { return path_; }
+    bool is_open() const { return handle_ != nullptr; }
+
+private:
+    void *handle_ = nullptr;
+    std::string path_, error_;
+};
+
+// x87 status-word flags.
+constexpr uint16_t kInvalid = 0x01, kDenormal = 0x02, kZeroDivide = 0x04, kOverflow = 0x08,
+                   kUnderflow = 0x10, kInexact = 0x20, kStackFault = 0x40;
+// The five IEEE flags; the unit's denormal-operand flag is not one of them.
+constexpr uint16_t kIeeeFlags = kInvalid | kZeroDivide | kOverflow | kUnderflow | kInexact;
+std::string flag_names(uint16_t flags);  // "invalid|inexact", or "none"
+
+// Control words: precision control (24, 53, 64 bits) and rounding mode, all
+// exceptions masked.
+enum Round : uint16_t { kNearest = 0x0000, kDown = 0x0400, kUp = 0x0800, kZero = 0x0C00 };
+constexpr uint16_t control_word(Round r, int precision) {
+    return uint16_t(0x007F | r | (precision == 64 ? 0x0300 : precision == 53 ? 0x0200 : 0x0000));
+}
+std::string describe_cw(uint16_t cw);  // "nearest/64"
+
+// An extended value as bits.
+struct Ext {
+    uint16_t se = 0;
+    uint64_t m = 0;
+    bool operator==(const Ext &o) const { return se == o.se && m == o.m; }
+    bool operator!=(const Ext &o) const { return !(*this == o); }
+    long double value() const;
+    static Ext of(long double x);
+};
+std::string hex(const Ext &x);  // "3FFF:8000000000000000"
+
+constexpr int kErrnoSentinel = 0x5EED;  // errno before every call
+
+// What one call did.
+struct Outcome {
+    Ext result;               // ST(0) after the call (floating results)
+    uint32_t eax = 0;         // integer results
+    uint16_t raised = 0;      // status flags raised by the call
+    uint16_t cw_after = 0;    // control word as the call left it
+    int depth_before = 0;     // registers in use at the call (1 for register-argument entries)
+    int depth_after = 0;      // registers in use on return
+    int err = kErrnoSentinel; // errno after the call
+    uint64_t out = 0;         // value written through a D/F pointer (double or float bits)
+};
+
+// Call fn with the argument slots of its signature under control word cw.
+// Returns false (with why) if the slots do not fit the signature.
+bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
+            std::string *why = nullptr);
+
+// The caller's store of an extended value as double (bytes 8) or float (bytes 4)
+// under cw: returns the flags the store raised, the stored bits in *bits.
+uint16_t store(const Ext &x, int bytes, uint16_t cw, uint64_t *bits);
+
+// Evaluate fn() under cw with the flags cleared: the extended result and the flags.
+Ext evaluate(long double (*fn)(), uint16_t cw, uint16_t *raised = nullptr);
+
+}  // namespace kx::callkit

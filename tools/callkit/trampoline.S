@@ -1,0 +1,138 @@
+/* Calls one entry of the library the way a compiled caller would, and records what
+   the unit looked like around the call.
+
+   void kx_call_raw(const struct kx_frame *frame, struct kx_raw *raw);
+
+   frame: +0 function, +4 argument words, +8 word count, +12 control word for the
+          call, +16 mode (bit 0: floating-point result, bit 1: operand in ST(0) at
+          +20, an 80-bit value)
+   raw:   +0 EAX, +4 status word after the call, +6 control word after the call,
+          +8 environment before the call (28 bytes), +36 environment after it,
+          +64 the 80-bit result (when bit 0 of mode is set)
+
+   The status flags are cleared before the call, so the flags in raw are the ones
+   the call raised.  The caller's control word is restored and the register stack
+   emptied on the way out, whatever the callee left behind. */
+
+#if defined(_WIN32)
+#define SYM(n) _##n
+#define FUNC(n) .globl SYM(n); .def SYM(n); .scl 2; .type 32; .endef; SYM(n):
+#define END(n)
+#else
+#define SYM(n) n
+#define FUNC(n) .globl n; .type n, @function; n:
+#define END(n) .size n, .-n
+#endif
+
+    .text
+    .p2align 4
+FUNC(kx_call_raw)
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    subl $4, %esp                  /* -16(%ebp): the caller's control word */
+    fnstcw -16(%ebp)
+    movl 8(%ebp), %esi
+    movl 12(%ebp), %edi
+
+    /* Align so that the callee sees a 16-byte aligned stack at the call. */
+    movl 8(%esi), %ecx
+    leal (,%ecx,4), %eax
+    movl %esp, %edx
+    subl %eax, %edx
+    andl $-16, %edx
+    addl %eax, %edx
+    movl %edx, %esp
+    movl 4(%esi), %edx
+1:  testl %ecx, %ecx
+    jz 2f
+    decl %ecx
+    pushl (%edx,%ecx,4)
+    jmp 1b
+2:
+    fninit
+    testl $2, 16(%esi)
+    jz 3f
+    movl 20(%esi), %eax
+    fldt (%eax)
+3:  fnstenv 8(%edi)                 /* masks every exception: the case's word comes after */
+    fnclex
+    fldcw 12(%esi)
+    call *(%esi)
+    movl %eax, (%edi)
+    fnstsw 4(%edi)
+    fnstcw 6(%edi)
+    fnstenv 36(%edi)
+    testl $1, 16(%esi)
+    jz 4f
+    fstpt 64(%edi)
+4:  fninit
+    fldcw -16(%ebp)
+    leal -12(%ebp), %esp
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret
+END(kx_call_raw)
+
+/* The caller's store of a result.
+
+   uint16_t kx_store_raw(const void *ext80, uint32_t cw, uint32_t kind, void *out);
+
+   Loads the 80-bit value and stores it as a double (kind 8) or a float (kind 4)
+   under control word cw; returns the flags that the store raised.  The caller's
+   control word is restored. */
+    .p2align 4
+FUNC(kx_store_raw)
+    pushl %ebp
+    movl %esp, %ebp
+    subl $8, %esp
+    fnstcw -4(%ebp)
+    movl 8(%ebp), %eax
+    movl 20(%ebp), %edx
+    fninit
+    fldcw 12(%ebp)
+    fldt (%eax)
+    cmpl $4, 16(%ebp)
+    je 1f
+    fstpl (%edx)
+    jmp 2f
+1:  fstps (%edx)
+2:  fnstsw %ax
+    movzwl %ax, %eax
+    fninit
+    fldcw -4(%ebp)
+    leave
+    ret
+END(kx_store_raw)
+
+/* The same, for a computation: calls fn() under control word cw with the flags
+   cleared, stores its 80-bit result at out and returns the flags it raised. */
+    .p2align 4
+FUNC(kx_eval_raw)
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %ebx
+    subl $8, %esp
+    fnstcw -8(%ebp)
+    andl $-16, %esp
+    fninit
+    fldcw 12(%ebp)
+    call *8(%ebp)
+    movl 16(%ebp), %edx
+    fstpt (%edx)
+    fnstsw %ax
+    movzwl %ax, %eax
+    fninit
+    fldcw -8(%ebp)
+    movl -4(%ebp), %ebx
+    leave
+    ret
+END(kx_eval_raw)
+
+#if !defined(_WIN32)
+    .section .note.GNU-stack,"",@progbits
+#endif
