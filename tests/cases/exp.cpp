@@ -1,0 +1,127 @@
+// exp and expf: every class of the classification, the range errors, and the
+// middle path under the control words it depends on.
+#include <gtest/gtest.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "table.h"
+
+namespace {
+
+using namespace kx::test;
+namespace u = kx::x87;
+
+// The computing path, instruction by instruction, on the argument with bits B:
+// what the unit itself gives under the caller's control word.
+template <uint64_t B>
+long double exp_ref() {
+    double x = kx::from_bits(B);
+    long double t = u::load(x) * u::fldl2e();
+    long double n = u::frndint(t);
+    long double p = u::f2xm1(t - n);
+    return u::fscale(p + u::fld1(), n);
+}
+
+constexpr uint64_t kOne = 0x3FF0000000000000;
+constexpr uint64_t kTwoM31 = 0x3E00000000000000;       // 2^-31: the first middle argument
+constexpr uint64_t kBelowTwoM31 = 0x3DFFFFFFFFFFFFFF;  // the last tiny one
+constexpr uint64_t kNearLarge = 0x40CFFFFFFFFFFFFF;    // just below 2^14
+constexpr uint64_t kLarge = 0x40D0000000000000;        // 2^14
+
+const Want kPlusInf = X(0x7FFF, 0x8000000000000000);
+const Want kPlusZero = X(0x0000, 0x0000000000000000);
+const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
+const Want kOneX = X(0x3FFF, 0x8000000000000000);
+
+TEST(Exp, Classification) {
+    std::vector<Case> rows = {
+        // large: errno first, then the special result
+        ROW("exp", RN64, D(0x7FF0000000000000), OE | PE, ERR_RANGE, kLarge),
+        ROW("exp", RN64, X(0x7FFE, 0x80020001FFFFFFFE), PE, ERR_RANGE, kLarge),
+        ROW("exp", RZ64, D(0x7FEFFFFFFFFFFFFF), OE | PE, ERR_RANGE, kLarge),
+        ROW("exp", RN53, D(0x7FF0000000000000), OE | PE, ERR_RANGE, db(1e300)),
+        ROW("exp", RN64, kPlusZero, UE | PE, ERR_RANGE, db(-16384.0)),
+        ROW("exp", RN64, kPlusZero, UE | PE, ERR_RANGE, db(-1e300)),
+        ROW("exp", RU64, X(0x0000, 0x0000000000000001), UE | PE, ERR_RANGE, db(-16384.0)),
+        ROW("exp", RN64, kPlusInf, NONE, ERR_RANGE, 0x7FF0000000000000),
+        ROW("exp", RN64, kPlusZero, NONE, ERR_RANGE, 0xFFF0000000000000),
+        ROW("exp", RN64, X(0x7FFF, 0xC000000000000000), NONE, ERR_RANGE, 0x7FF8000000000000),
+        ROW("exp", RN64, D(0x7FF8000000000123), NONE, ERR_RANGE, 0x7FF8000000000123),
+        ROW("exp", RN64, D(0xFFF8000000000001), NONE, ERR_RANGE, 0xFFF8000000000001),
+        ROW("exp", RN64, kDefaultNaN, IE, ERR_RANGE, 0x7FF0000000000001),
+        ROW("exp", RN64, D(0xFFF8000000000000), IE, ERR_RANGE, 0xFFF4000000000000),
+        ROW("exp", RN64, kDefaultNaN, IE, ERR_RANGE, 0x7FF7FFFFFFFFFFFF),
+        // tiny: 1 + x, one addition under the caller's control word
+        ROW("exp", RN64, kOneX, NONE, ERR_NONE, 0x0000000000000000),
+        ROW("exp", RN64, kOneX, NONE, ERR_NONE, 0x8000000000000000),
+        ROW("exp", RD64, kOneX, NONE, ERR_NONE, 0x8000000000000000),
+        ROW("exp", RN64, kOneX, PE, ERR_NONE, 0x0000000000000001),
+        ROW("exp", RD64, X(0x3FFE, 0xFFFFFFFFFFFFFFFF), PE, ERR_NONE, 0x8000000000000001),
+        ROW("exp", RN64, X(0x3FFF, 0x8000000080000000), NONE, ERR_NONE, 0x3DF0000000000000),  // 2^-32
+        ROW("exp", RN64, D(0x3FF0000000100000), NONE, ERR_NONE, 0x3DF0000000000000),  // still exact as a double
+        ROW("exp", RN64, X(0x3FFF, 0x8000000100000000), PE, ERR_NONE, kBelowTwoM31),
+        ROW("exp", RZ64, X(0x3FFF, 0x80000000FFFFFFFF), PE, ERR_NONE, kBelowTwoM31),
+        ROW("exp", RZ53, X(0x3FFF, 0x80000000FFFFF800), PE, ERR_NONE, kBelowTwoM31),
+        ROW("exp", RN24, X(0x3FFF, 0x8000000000000000), PE, ERR_NONE, kBelowTwoM31),
+        // middle: the unit's own sequence, from the first argument past tiny to the last below large
+        ROW("exp", RN64, R(exp_ref<kTwoM31>), REF_FLAGS, ERR_NONE, kTwoM31),
+        ROW("exp", RN64, R(exp_ref<kNearLarge>), OE | PE, ERR_NONE, kNearLarge),
+        ROW("exp", RN64, kPlusInf, OE | PE, ERR_NONE, kNearLarge),
+        ROW("exp", RN64, kPlusZero, UE | PE, ERR_NONE, kNearLarge | 0x8000000000000000),
+        ROW("exp", RN64, kPlusInf, OE | PE, ERR_NONE, db(12000.0)),
+        // beyond the double range the value is finite until the caller stores it
+        ROW("exp", RN64, D(0x7FF0000000000000), OE | PE, ERR_NONE, db(710.0)),
+        ROW("exp", RN64, D(0x7FF0000000000000), OE | PE, ERR_NONE, db(1000.0)),
+        ROW("exp", RN64, D(0x0000000000000000), UE | PE, ERR_NONE, db(-1000.0)),
+        ROW("exp", RN64, D(0x4005BF0A8B145769), PE, ERR_NONE, kOne),
+        ROW("exp", RN64, D(0x3FD78B56362CEF38), PE, ERR_NONE, db(-1.0)),
+
+        // expf: the same classes with the float thresholds
+        ROW("expf", RN64, F(0x7F800000), OE | PE, ERR_RANGE, fb(16384.0f)),
+        ROW("expf", RN64, kPlusZero, UE | PE, ERR_RANGE, fb(-16384.0f)),
+        ROW("expf", RN64, kPlusInf, NONE, ERR_RANGE, 0x7F800000),
+        ROW("expf", RN64, kPlusZero, NONE, ERR_RANGE, 0xFF800000),
+        ROW("expf", RN64, F(0x7FC00000), NONE, ERR_RANGE, 0x7FC00000),
+        ROW("expf", RN64, F(0xFFC00123), NONE, ERR_RANGE, 0xFFC00123),
+        ROW("expf", RN64, kDefaultNaN, IE, ERR_RANGE, 0x7F800001),
+        ROW("expf", RN64, kDefaultNaN, IE, ERR_RANGE, 0x7FBFFFFF),
+        ROW("expf", RN64, kOneX, NONE, ERR_NONE, 0x80000000),
+        ROW("expf", RN64, X(0x3FFF, 0x8000000080000000), NONE, ERR_NONE, 0x2F800000),  // 2^-32
+        ROW("expf", RZ64, X(0x3FFF, 0x80000000FFFFFF00), NONE, ERR_NONE, 0x2FFFFFFF),
+        ROW("expf", RN24, X(0x3FFF, 0x8000000000000000), PE, ERR_NONE, 0x2FFFFFFF),
+        ROW("expf", RN64, F(0x7F800000), OE | PE, ERR_NONE, fb(100.0f)),
+        ROW("expf", RN64, kPlusInf, OE | PE, ERR_NONE, 0x467FFFFF),
+    };
+    run_cases(rows);
+}
+
+// The middle path depends on the caller's rounding mode (frndint, and the rounding of
+// the product and the sum) and precision (the product and the sum): compare with the
+// unit's own sequence under each of them.
+TEST(Exp, MiddlePathUnderEveryControlWord) {
+    std::vector<Case> rows;
+    for (uint16_t cw : kAllModes) {
+        rows.push_back(ROW("exp", cw, R(exp_ref<kOne>), REF_FLAGS, ERR_NONE, kOne));
+        rows.push_back(ROW("exp", cw, R(exp_ref<0xC086232BDD7ABCD2>), REF_FLAGS, ERR_NONE, 0xC086232BDD7ABCD2));
+        rows.push_back(ROW("exp", cw, R(exp_ref<0x40C62E42FEFA39EF>), REF_FLAGS, ERR_NONE, 0x40C62E42FEFA39EF));
+        rows.push_back(ROW("exp", cw, R(exp_ref<0x3FE0000000000000>), REF_FLAGS, ERR_NONE, 0x3FE0000000000000));
+        rows.push_back(ROW("exp", cw, R(exp_ref<0xBFDFFFFFFFFFFFFF>), REF_FLAGS, ERR_NONE, 0xBFDFFFFFFFFFFFFF));
+    }
+    run_cases(rows);
+}
+
+// expf differs from exp only in its thresholds: on the same value it returns the same
+// extended result, with the same flags.
+TEST(Exp, FloatFormMatchesDoubleForm) {
+    const float args[] = {1.0f, -1.0f, 0.5f, 88.7f, 88.8f, -103.9f, 1e-9f, 3.0e-10f, -87.33f, 12.5f, 11356.0f};
+    for (uint16_t cw : kAllModes) {
+        for (float x : args) {
+            Outcome f = call("expf", cw, {fb(x)});
+            Outcome d = call("exp", cw, {db(double(x))});
+            EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result)) << "x = " << x << " under " << kx::callkit::describe_cw(cw);
+            EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, d.raised & kx::callkit::kIeeeFlags) << "x = " << x;
+        }
+    }
+}
+
+}  // namespace

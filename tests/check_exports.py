@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Checks the export tables of both builds against frame/exports.list.
+
+    check_exports.py LIST LIBKORVEX.SO KORVEX.DLL
+
+korvex.dll: export directory named korvex.dll, ordinal base 1, every public name
+exported by name in ascending byte order with ordinal = position, nothing else;
+imports from KERNEL32.dll and msvcrt.dll only.
+libkorvex.so: the dynamic symbols it defines are exactly the public names.
+Reads the PE file itself (no objdump needed); the ELF side asks nm.
+"""
+import struct
+import subprocess
+import sys
+
+
+def public_names(path):
+    names = []
+    with open(path, encoding="ascii") as fh:
+        for raw in fh:
+            fields = raw.split("#", 1)[0].split()
+            if fields and "internal" not in fields[2:]:
+                names.append(fields[0])
+    return names
+
+
+class PE:
+    def __init__(self, path):
+        with open(path, "rb") as fh:
+            self.data = fh.read()
+        d = self.data
+        if d[:2] != b"MZ":
+            raise ValueError(f"{path}: not a PE file")
+        pe = struct.unpack_from("<I", d, 0x3C)[0]
+        if d[pe:pe + 4] != b"PE\0\0":
+            raise ValueError(f"{path}: no PE signature")
+        machine, nsect, _, _, _, optsize, _ = struct.unpack_from("<HHIIIHH", d, pe + 4)
+        self.machine = machine
+        opt = pe + 24
+        self.magic = struct.unpack_from("<H", d, opt)[0]
+        if self.magic != 0x10B:
+            raise ValueError(f"{path}: not PE32 (optional header magic {self.magic:#x})")
+        ndirs = struct.unpack_from("<I", d, opt + 92)[0]
+        self.dirs = [struct.unpack_from("<II", d, opt + 96 + 8 * i) for i in range(ndirs)]
+        self.sections = []
+        s = opt + optsize
+        for i in range(nsect):
+            _, vsize, va, rawsize, rawptr = struct.unpack_from("<8sIIII", d, s + 40 * i)
+            self.sections.append((va, max(vsize, rawsize), rawptr))
+
+    def off(self, rva):
+        for va, size, raw in self.sections:
+            if va <= rva < va + size:
+                return raw + rva - va
+        raise ValueError(f"RVA {rva:#x} outside every section")
+
+    def cstr(self, rva):
+        o = self.off(rva)
+        return self.data[o:self.data.index(b"\0", o)].decode("ascii")
+
+    def exports(self):
+        rva, size = self.dirs[0]
+        if not rva:
+            return None, 0, []
+        o = self.off(rva)
+        (_, _, _, _, name, base, nfuncs, nnames, funcs, names, ords) = struct.unpack_from("<IIHHIIIIIII", self.data, o)
+        table = []
+        for i in range(nnames):
+            n = self.cstr(struct.unpack_from("<I", self.data, self.off(names) + 4 * i)[0])
+            idx = struct.unpack_from("<H", self.data, self.off(ords) + 2 * i)[0]
+            table.append((n, idx + base))
+        return self.cstr(name), base, table, nfuncs
+
+    def imports(self):
+        rva, _ = self.dirs[1]
+        dlls = []
+        o = self.off(rva)
+        while True:
+            ilt, _, _, name, iat = struct.unpack_from("<IIIII", self.data, o)
+            if not (ilt or name or iat):
+                break
+            dlls.append(self.cstr(name))
+            o += 20
+        return dlls
+
+
+def check_dll(path, names, errors):
+    try:
+        pe = PE(path)
+    except (OSError, ValueError) as exc:
+        errors.append(str(exc))
+        return
+    if pe.machine != 0x14C:
+        errors.append(f"{path}: machine {pe.machine:#x}, not i386")
+    dllname, base, table, nfuncs = pe.exports()
+    if dllname != "korvex.dll":
+        errors.append(f"{path}: export directory names {dllname!r}, not 'korvex.dll'")
+    if base != 1:
+        errors.append(f"{path}: ordinal base {base}, not 1")
+    if nfuncs != len(names):
+        errors.append(f"{path}: {nfuncs} exported functions, the list has {len(names)} (some by ordinal only?)")
+    want = [(n, i) for i, n in enumerate(names, 1)]
+    if table != want:
+        for (gn, go), (wn, wo) in zip(table + [("-", 0)] * len(want), want + [("-", 0)] * len(table)):
+            if (gn, go) != (wn, wo):
+                errors.append(f"{path}: first difference: exported {gn!r} @{go}, the list wants {wn!r} @{wo}")
+                break
+    imports = pe.imports()
+    allowed = {"kernel32.dll", "msvcrt.dll"}
+    extra = [d for d in imports if d.lower() not in allowed]
+    if extra:
+        errors.append(f"{path}: imports from {', '.join(extra)}; only KERNEL32.dll and msvcrt.dll are allowed")
+    print(f"{path}: {len(table)} exports, ordinals 1..{len(table)}, imports {', '.join(imports)}")
+
+
+def check_so(path, names, errors):
+    try:
+        out = subprocess.run(["nm", "-D", "--defined-only", path], check=True, capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError) as exc:
+        errors.append(f"{path}: nm failed: {exc}")
+        return
+    defined = set()
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) >= 3:
+            defined.add(parts[2].split("@")[0])
+    missing = sorted(set(names) - defined)
+    extra = sorted(defined - set(names))
+    if missing:
+        errors.append(f"{path}: does not export {', '.join(missing)}")
+    if extra:
+        errors.append(f"{path}: exports names that are not in the list: {', '.join(extra)}")
+    print(f"{path}: {len(defined)} dynamic symbols defined")
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.stderr.write("usage: check_exports.py LIST LIBKORVEX.SO KORVEX.DLL\n")
+        return 2
+    names = public_names(sys.argv[1])
+    errors = []
+    check_so(sys.argv[2], names, errors)
+    check_dll(sys.argv[3], names, errors)
+    for e in errors:
+        print("FAIL:", e)
+    print(f"{'1 passed, 0 failed' if not errors else '0 passed, 1 failed'}")
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

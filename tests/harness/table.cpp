@@ -1,0 +1,160 @@
+#include "table.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+namespace kx::test {
+
+const uint16_t kAllModes[8] = {RN64, RD64, RU64, RZ64, RN53, RD53, RU53, RZ53};
+
+namespace {
+
+std::string library_path(const char *env, const char *built) {
+    const char *p = getenv(env);
+    return p && *p ? p : built;
+}
+
+ck::Library &load(ck::Library &lib, const char *env, const char *built) {
+    if (!lib.is_open() && !lib.open(library_path(env, built))) {
+        fprintf(stderr, "korvex tests: %s\n", lib.error().c_str());
+        exit(2);
+    }
+    return lib;
+}
+
+std::string hex64(uint64_t v, int digits) {
+    char buf[24];
+    snprintf(buf, sizeof buf, "%0*llX", digits, static_cast<unsigned long long>(v));
+    return buf;
+}
+
+}  // namespace
+
+const ck::Library &product() {
+    static ck::Library lib;
+    return load(lib, "KORVEX_LIBRARY", KX_LIBRARY);
+}
+const ck::Library &internal_build() {
+    static ck::Library lib;
+    return load(lib, "KORVEX_INTERNAL_LIBRARY", KX_INTERNAL_LIBRARY);
+}
+void *resolve(const ck::Entry &e) { return (e.internal() ? internal_build() : product()).resolve(e.name); }
+
+std::string describe_errno(int err) {
+    if (err == ERR_NONE) return "unchanged";
+    return std::to_string(err);
+}
+
+std::string describe(const ck::Entry &e, const std::vector<uint64_t> &args) {
+    std::string s = std::string(e.name) + "(";
+    size_t k = 0;
+    for (const char *a = e.args(); *a; ++a) {
+        if (*a == 'D' || *a == 'F') {
+            s += std::string(a == e.args() ? "" : ", ") + "&out";
+            continue;
+        }
+        int n = strchr("CcZYr", *a) ? 2 : 1;
+        s += a == e.args() ? "" : ", ";
+        for (int j = 0; j < n && k < args.size(); ++j, ++k) {
+            const int digits = (*a == 'f' || *a == 'c' || *a == 'Y' || *a == 'i' || *a == 'p') ? 8 : 16;
+            s += (j ? " " : "") + std::string("0x") + hex64(args[k], digits);
+        }
+    }
+    return s + ")";
+}
+
+Outcome call(const char *fn, uint16_t cw, const std::vector<uint64_t> &args) {
+    Outcome out;
+    const ck::Entry *e = ck::find(fn);
+    if (!e) {
+        ADD_FAILURE() << fn << " is not in the export list";
+        return out;
+    }
+    void *p = resolve(*e);
+    if (!p) {
+        ADD_FAILURE() << fn << " is not exported by " << (e->internal() ? internal_build() : product()).path();
+        return out;
+    }
+    std::string why;
+    if (!ck::invoke(p, *e, args.data(), int(args.size()), cw, &out, &why)) ADD_FAILURE() << why;
+    return out;
+}
+Outcome call(const char *fn, uint16_t cw, std::initializer_list<uint64_t> args) {
+    return call(fn, cw, std::vector<uint64_t>(args));
+}
+
+void run_cases(const std::vector<Case> &rows) {
+    for (const Case &c : rows) {
+        const ck::Entry *e = ck::find(c.fn);
+        if (!e) {
+            ADD_FAILURE_AT(c.file, c.line) << c.fn << " is not in the export list";
+            continue;
+        }
+        void *p = resolve(*e);
+        if (!p) {
+            ADD_FAILURE_AT(c.file, c.line) << c.fn << " is not exported by the library under test";
+            continue;
+        }
+        Outcome out;
+        std::string why;
+        if (!ck::invoke(p, *e, c.args.data(), int(c.args.size()), c.cw, &out, &why)) {
+            ADD_FAILURE_AT(c.file, c.line) << why;
+            continue;
+        }
+        const std::string head = describe(*e, c.args) + " under " + ck::describe_cw(c.cw) + ": ";
+        std::string bad;
+
+        uint16_t got_flags = out.raised & ck::kIeeeFlags;
+        uint16_t want_flags = c.flags;
+        switch (c.want.kind) {
+            case Want::kExt:
+                if (out.result != c.want.ext)
+                    bad += "\n  result  want " + ck::hex(c.want.ext) + "  got " + ck::hex(out.result);
+                break;
+            case Want::kRef: {
+                uint16_t ref_flags = 0;
+                Ext ref = ck::evaluate(c.want.ref, c.cw, &ref_flags);
+                if (want_flags == REF_FLAGS) want_flags = ref_flags & ck::kIeeeFlags;
+                if (out.result != ref)
+                    bad += "\n  result  want " + ck::hex(ref) + " (reference)  got " + ck::hex(out.result);
+                break;
+            }
+            case Want::kDouble:
+            case Want::kFloat: {
+                const int bytes = c.want.kind == Want::kDouble ? 8 : 4;
+                uint64_t stored;
+                got_flags |= ck::store(out.result, bytes, c.cw, &stored) & ck::kIeeeFlags;
+                if (stored != c.want.bits)
+                    bad += "\n  stored  want 0x" + hex64(c.want.bits, bytes * 2) + "  got 0x" +
+                           hex64(stored, bytes * 2) + " (extended " + ck::hex(out.result) + ")";
+                break;
+            }
+            case Want::kInt:
+                if (out.eax != uint32_t(c.want.bits))
+                    bad += "\n  result  want " + std::to_string(int32_t(c.want.bits)) + "  got " +
+                           std::to_string(int32_t(out.eax));
+                break;
+        }
+        if (want_flags == REF_FLAGS) want_flags = got_flags;  // REF_FLAGS without a reference: not checked
+        if (got_flags != want_flags)
+            bad += "\n  flags   want " + ck::flag_names(want_flags) + "  got " + ck::flag_names(got_flags);
+        if (out.err != c.err) bad += "\n  errno   want " + describe_errno(c.err) + "  got " + describe_errno(out.err);
+        if (c.check_out && out.out != c.out_bits)
+            bad += "\n  *out    want 0x" + hex64(c.out_bits, 16) + "  got 0x" + hex64(out.out, 16);
+
+        const int grow = e->floating() ? 1 : 0;
+        const int base = strchr(e->args(), 'r') ? 1 : 0;
+        if (out.depth_after - out.depth_before != grow - base)
+            bad += "\n  stack   " + std::to_string(out.depth_before) + " registers at the call, " +
+                   std::to_string(out.depth_after) + " on return";
+        if (out.cw_after != c.cw)
+            bad += "\n  control word  set " + hex64(c.cw, 4) + "  returned " + hex64(out.cw_after, 4);
+        if (out.raised & ck::kStackFault) bad += "\n  stack fault raised";
+        if (!bad.empty()) ADD_FAILURE_AT(c.file, c.line) << head << bad;
+    }
+}
+
+}  // namespace kx::test

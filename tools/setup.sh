@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# First command of the README: installs what building needs, builds both products
+# and shows a few calls through each.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+bash "$src/tools/install-deps.sh"
+bash "$src/tools/build"
+bash "$src/tools/demo"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Second command of the README: every test, on both builds (the DLL under Wine).
+# Installs missing packages and builds first, so it also runs on a fresh clone.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+bash "$src/tools/install-deps.sh"
+bash "$src/tools/build"
+jobs=$(nproc 2>/dev/null || echo 2)
+status=0
+for name in linux windows; do
+    echo "== tests: $name build"
+    ctest --test-dir "$src/build/$name" --output-on-failure --parallel "$jobs" || status=1
+done
+exit $status
