@@ -1,0 +1,52 @@
+#include "mpfr_ref.h"
+
+#include <math.h>
+
+namespace kx::test {
+
+void mpfr_exact(mpfr_ptr out, mpfr_fn1 f, double x) {
+    mpfr_t a;
+    mpfr_init2(a, 53);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    mpfr_set_prec(out, 200);
+    f(out, a, MPFR_RNDN);
+    mpfr_clear(a);
+}
+
+void mpfr_exact(mpfr_ptr out, mpfr_fn2 f, double x, double y) {
+    mpfr_t a, b;
+    mpfr_inits2(53, a, b, (mpfr_ptr)0);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    mpfr_set_d(b, y, MPFR_RNDN);
+    mpfr_set_prec(out, 200);
+    f(out, a, b, MPFR_RNDN);
+    mpfr_clears(a, b, (mpfr_ptr)0);
+}
+
+double ulp_error(double stored, mpfr_srcptr exact, int bits) {
+    if (mpfr_nan_p(exact)) return isnan(stored) ? 0.0 : INFINITY;
+    if (isnan(stored)) return INFINITY;
+    if (mpfr_inf_p(exact)) return (isinf(stored) && (stored > 0) == (mpfr_sgn(exact) > 0)) ? 0.0 : INFINITY;
+    // ulp of the exact value's binade, floored at the subnormal spacing.
+    const int emin = bits == 24 ? -149 : -1074;
+    long e = mpfr_zero_p(exact) ? emin : mpfr_get_exp(exact) - bits;  // exact = m * 2^get_exp, 0.5 <= m < 1
+    if (e < emin) e = emin;
+    mpfr_t d;
+    mpfr_init2(d, 256);
+    if (isinf(stored)) {
+        // An overflowed store against a finite exact value: measure from the largest finite.
+        mpfr_set_d(d, stored > 0 ? 1.7976931348623157e308 : -1.7976931348623157e308, MPFR_RNDN);
+        if (bits == 24) mpfr_set_d(d, stored > 0 ? 3.4028234663852886e38 : -3.4028234663852886e38, MPFR_RNDN);
+    } else {
+        mpfr_set_d(d, stored, MPFR_RNDN);
+    }
+    mpfr_sub(d, d, exact, MPFR_RNDN);
+    mpfr_abs(d, d, MPFR_RNDN);
+    mpfr_mul_2si(d, d, -e, MPFR_RNDN);
+    double r = mpfr_get_d(d, MPFR_RNDU);
+    if (isinf(stored)) r += 1.0;
+    mpfr_clear(d);
+    return r;
+}
+
+}  // namespace kx::test
