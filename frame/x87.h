@@ -136,6 +136,17 @@ inline long double fptan(long double x) {
     asm volatile("fstp %%st(0)" : : "t"(one) : "st");
     return t;
 }
+// fptan on any operand, for callers that cannot rule out |x| >= 2^63: returns the
+// status word.  In range (C2 clear) x becomes tan(x) and the 1.0 pushed above it is
+// popped here; out of range the unit pushes nothing and x is left unchanged.
+inline uint16_t fptan_checked(long double &x) {
+    uint16_t sw;
+    asm volatile("fptan\n\tfnstsw %%ax\n\ttestw $0x0400, %%ax\n\tjnz 1f\n\tfstp %%st(0)\n1:"
+                 : "+t"(x), "=a"(sw)
+                 :
+                 : "cc");
+    return sw;
+}
 
 // Partial remainders of x by y (quotient truncated / rounded to nearest), exact.
 // x is replaced; the status word has C2 set while the reduction is incomplete and
