@@ -15,6 +15,7 @@ packages=(
     libgtest-dev:i386 libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386
     googletest
     gfortran gfortran-multilib gfortran-mingw-w64-i686
+    gnuplot-nox
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
