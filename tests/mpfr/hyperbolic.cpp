@@ -56,14 +56,15 @@ Worst worst(const char *fn, mpfr_fn1 exact_fn, bool single, double lo, double hi
 //   tanh  [-0.25, 0.25] 0.5012 ulp at -0.12015;  [-20, 20] 0.5002 ulp at -13.32
 //   tanh  under 53-bit precision, [-20, 20]: 3.298 ulp at -0.252 (1 - 2/(P + 1) cancels)
 //   tanhf [-10, 10]     0.5000 ulp at -7.045
-// The bounds leave a little room for the processor's f2xm1, whose last bits differ
-// between makers.
+// Random arguments (korvex-ulp) find a little more: sinh 0.7627 ulp at 648.78, and
+// tanh under 53-bit precision 4.608 ulp at 0.25535.  The bounds leave room for that
+// and for the processor's f2xm1, whose last bits differ between makers.
 TEST(HyperbolicAccuracy, AgainstMpfr) {
     EXPECT_WORST("sinh", mpfr_sinh, false, -0.5, 0.5, RN64, 0.51);
     EXPECT_WORST("sinh", mpfr_sinh, false, -32, 32, RN64, 0.52);
-    EXPECT_WORST("sinh", mpfr_sinh, false, -710, 710, RN64, 0.76);
+    EXPECT_WORST("sinh", mpfr_sinh, false, -710, 710, RN64, 0.8);
     EXPECT_WORST("cosh", mpfr_cosh, false, -32, 32, RN64, 0.52);
-    EXPECT_WORST("cosh", mpfr_cosh, false, -710, 710, RN64, 0.76);
+    EXPECT_WORST("cosh", mpfr_cosh, false, -710, 710, RN64, 0.8);
     EXPECT_WORST("sinh", mpfr_sinh, false, -32, 32, RN53, 25);
     EXPECT_WORST("cosh", mpfr_cosh, false, -32, 32, RN53, 25);
     EXPECT_WORST("sinhf", mpfr_sinh, true, -89, 89, RN64, 0.501);
@@ -73,7 +74,7 @@ TEST(HyperbolicAccuracy, AgainstMpfr) {
 TEST(TanhAccuracy, AgainstMpfr) {
     EXPECT_WORST("tanh", mpfr_tanh, false, -0.25, 0.25, RN64, 0.51);
     EXPECT_WORST("tanh", mpfr_tanh, false, -20, 20, RN64, 0.51);
-    EXPECT_WORST("tanh", mpfr_tanh, false, -20, 20, RN53, 4);
+    EXPECT_WORST("tanh", mpfr_tanh, false, -20, 20, RN53, 5);
     EXPECT_WORST("tanhf", mpfr_tanh, true, -10, 10, RN64, 0.501);
 }
 
