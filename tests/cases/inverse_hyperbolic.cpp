@@ -68,7 +68,10 @@ TEST(Atanh, Cases) {
     run_cases({
         ROW("atanh", RN64, D(db(0.0)), NONE, ERR_NONE, db(0.0)),
         ROW("atanh", RN64, D(db(-0.0)), NONE, ERR_NONE, db(-0.0)),
-        ROW("atanh", RN64, D(0x3FE193EA7AAD030B), PE, ERR_NONE, db(0.5)),  // the double nearest 0.549306144334054846
+        // ln 3 / 2 = 0.5493061443340548457: the nearest double under 64-bit precision, the
+        // one below (0.54930614433405478) when 53-bit precision rounds the kernel's sums
+        ROW("atanh", RN64, D(0x3FE193EA7AAD030B), PE, ERR_NONE, db(0.5)),
+        ROW("atanh", RN53, D(0x3FE193EA7AAD030A), PE, ERR_NONE, db(0.5)),
         ROW("atanh", RN64, D(0xBFE193EA7AAD030B), PE, ERR_NONE, db(-0.5)),
         ROW("atanh", RN64, D(db(1e-300)), PE, ERR_NONE, db(1e-300)),
         ROW("atanh", RN64, D(db(18.714973875118524)), PE, ERR_NONE, 0x3FEFFFFFFFFFFFFF),
