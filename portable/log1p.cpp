@@ -15,8 +15,8 @@
 //   ln(1 + f) = X - H + s (H + R(s^2)) + c (1 - X),   R = log__L,
 // and k ln 2 is added in two parts: k * lowln2 inside the correction term, and
 // k * highln2 last.  highln2 has its 21 low bits zero, so k * highln2 is exact for
-// every k (|k| <= 1024).  H, S = s, the correction and the kernel's argument are
-// rounded to double at the points marked below; everything else stays extended
+// every k (|k| <= 1024) under 53- or 64-bit precision.  H, S = s, the correction and the kernel's argument are
+// rounded to double where round_double stands below; everything else stays extended
 // and the sum is delivered without a final rounding.
 //
 // For k = 1023 (x >= 2^1023 - 1) the factor t = 2^-1023 is subnormal; scalb's

@@ -15,6 +15,8 @@
 // (about 3.4e308 and 9e-616), both positive whatever the sign of x: the caller's
 // store to double turns them into +inf or +0 and raises overflow or underflow.  The
 // gradual-underflow product is exact in extended and rounds once, at that store.
+// (The pre-scaling and that product are ordinary multiplications: under 24-bit
+// precision control they round like any other.)
 //
 // e + N is rounded to double and truncated toward zero, so a fraction of N is
 // dropped after the addition: scalb(1, 0.5) = 1, scalb(1, -0.5) = 0.5.  The
