@@ -20,6 +20,7 @@ TEST(Acosh, Cases) {
     run_cases({
         ROW("acosh", RN64, X(0x0000, 0x0000000000000000), PE, ERR_NONE, db(1.0)),  // u = 0; sqrt(2) is inexact
         ROW("acosh", RN64, D(db(1.3169578969248166)), PE, ERR_NONE, db(2.0)),
+        ROW("acosh", RN64, X(0x3FFF, 0xA892138CC021A3E6), PE, ERR_NONE, db(2.0)),  // log1p's sum, not rounded
         ROW("acosh", RN64, D(0x3E56A09E667F3BCD), PE, ERR_NONE, 0x3FF0000000000001),
         ROW("acosh", RN64, D(db(46.744849040440862)), PE, ERR_NONE, db(1e20)),  // still the square-root path
         ROW("acosh", RN64, D(db(49.047434133434905)), PE, ERR_NONE, db(1e21)),  // ln x + ln 2
@@ -72,6 +73,7 @@ TEST(Atanh, Cases) {
         // one below (0.54930614433405478) when 53-bit precision rounds the kernel's sums
         ROW("atanh", RN64, D(0x3FE193EA7AAD030B), PE, ERR_NONE, db(0.5)),
         ROW("atanh", RN53, D(0x3FE193EA7AAD030A), PE, ERR_NONE, db(0.5)),
+        ROW("atanh", RN64, X(0x3FFE, 0x8C9F53D5681854BD), PE, ERR_NONE, db(0.5)),  // h * log1p, not rounded
         ROW("atanh", RN64, D(0xBFE193EA7AAD030B), PE, ERR_NONE, db(-0.5)),
         ROW("atanh", RN64, D(db(1e-300)), PE, ERR_NONE, db(1e-300)),
         ROW("atanh", RN64, D(db(18.714973875118524)), PE, ERR_NONE, 0x3FEFFFFFFFFFFFFF),
