@@ -26,15 +26,17 @@ struct Uniform {
     }
 };
 
-// n operand pairs from gen, stored as double under cw.
-template <typename Gen>
+// n operand pairs from gen (the same ones on every call), stored as double under cw.
+using Gen = void (*)(Uniform &, double *, double *);
+
 Worst worst_pow(int n, uint16_t cw, Gen gen) {
+    Uniform u{1};
     mpfr_t exact;
     mpfr_init2(exact, 200);
     Worst w;
     for (int i = 0; i < n; ++i) {
         double x, y;
-        gen(&x, &y);
+        gen(u, &x, &y);
         Outcome o = call("pow", cw, {db(x), db(y)});
         uint64_t bits;
         kx::callkit::store(o.result, 8, cw, &bits);
@@ -47,43 +49,39 @@ Worst worst_pow(int n, uint16_t cw, Gen gen) {
 }
 
 // x spread logarithmically over [1e-3, 1e3], y over [-100, 100]: z within +-1000.
-void moderate(double *x, double *y) {
-    static Uniform u{1};
+void moderate(Uniform &u, double *x, double *y) {
     *x = exp((u.next() * 2 - 1) * 6.907755278982137);
     *y = (u.next() * 2 - 1) * 100;
 }
 // 10^y for y in [290, 308.25]: z up to 1024, n large.
-void near_overflow(double *x, double *y) {
-    static Uniform u{2};
+void near_overflow(Uniform &u, double *x, double *y) {
     *x = 10;
     *y = 290 + u.next() * 18.25;
 }
 // 0.1^y for y in [308, 323.6]: results below the double normal range, rounded twice.
-void subnormal_results(double *x, double *y) {
-    static Uniform u{3};
+void subnormal_results(Uniform &u, double *x, double *y) {
     *x = 0.1;
     *y = 308 + u.next() * 15.6;
 }
 // negative bases with integral exponents
-void negative_bases(double *x, double *y) {
-    static Uniform u{4};
+void negative_bases(Uniform &u, double *x, double *y) {
     *x = -(1.01 + u.next() * 2);
     *y = floor((u.next() * 2 - 1) * 600);
 }
 
 // Measured on 20000 pairs each, stored under round-to-nearest:
 //   moderate, 64-bit precision         0.6478 ulp at pow(479.51018624147343, 58.61471525126256)
-//   10^y near overflow                 0.6605 ulp at y = 293.19538306831532
-//   0.1^y below the normal range       0.6321 ulp (of 2^-1074) at y = 308.14222893722513
-//   negative bases, integral y         0.6509 ulp at pow(-2.5322052763827085, 414)
-//   moderate, 53-bit precision         0.6942 ulp at pow(0.010130634974989092, 64.654583894491594)
-//   10^y near overflow, 53-bit         0.6543 ulp at y = 304.93528531187013
+//   10^y near overflow                 0.6598 ulp at y = 294.09911080436075
+//   0.1^y below the normal range       0.6267 ulp (of 2^-1074) at y = 308.22265169048353
+//   negative bases, integral y         0.6487 ulp at pow(-2.3279623001878091, 570)
+//   moderate, 53-bit precision         0.6921 ulp at pow(0.0015455478420293637, 50.796374788587229)
+//   10^y near overflow, 53-bit         0.6598 ulp at y = 294.09911080436075
 // m is rounded to double, so every in-range result carries that rounding on top of
 // the error of z and of f2xm1; under 53-bit precision f = z - n rounds as well.  The
 // bounds leave a little room for the processor's fyl2x and f2xm1.
 TEST(PowAccuracy, AgainstMpfr) {
     const struct {
-        void (*gen)(double *, double *);
+        Gen gen;
         uint16_t cw;
         double bound;
     } sets[] = {
