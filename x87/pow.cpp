@@ -31,7 +31,11 @@
 //   m  = (f2xm1(f) + 1) stored as a double, in [0.5, 2]
 //   n is added into m's exponent field as an integer; if the field stays normal the
 //   double m 2^n is loaded, exact.  Below the double normal range m 2^n is formed by
-//   fscale and left in extended for the caller's store to round.
+//   fscale and left in extended for the caller's store to round.  The field can also
+//   carry into all ones: zd < 1024 keeps z below 1024, but n = 1024 with m rounded up
+//   to 1 (possible under 24-bit precision, where p + 1 rounds to 24 bits) makes 2^1024.
+//   Written into the field that would be +inf with no overflow flag; fscale leaves the
+//   extended 2^1024 instead, and the caller's store overflows as it must.
 //   Negated for a negative base and odd y.
 // A -inf base with an integral y reaches (7) as +inf: z is +-inf and the range tests
 // report it.
@@ -59,6 +63,7 @@ constexpr uint32_t kHighOne = 0x3FF00000;       // high word of 1.0
 constexpr uint32_t kHighOverflow = 0x40900000;  // high word of 1024.0
 constexpr uint32_t kHighUnderflow = 0xC090CC00; // high word of -1075.0
 constexpr int32_t kHighMinNormal = 0x00100000;  // high word of 2^-1022
+constexpr int32_t kHighInf = 0x7FF00000;        // high word of +inf
 
 inline long double one() { return u::load(kOne); }
 
@@ -126,7 +131,7 @@ inline long double power(const double &x, const double &y, int negative) {
     const double m = u::store_double(p + one());
     const int32_t high = int32_t(kx::hi(m) + (uint32_t(n) << 20));
     long double r;
-    if (high >= kHighMinNormal) {
+    if (high >= kHighMinNormal && high < kHighInf) {
         const double scaled = kx::from_words(uint32_t(high), kx::lo(m));
         r = u::load(scaled);
     } else {

@@ -279,6 +279,17 @@ TEST(Pow, ComputedPathUnderEveryControlWord) {
     }
     rows.push_back(ROW("pow", RN24, R(pow_ref<0x4024000000000000, 0x3FD3333333333333>), REF_FLAGS, ERR_NONE,
                        0x4024000000000000, 0x3FD3333333333333));
+    // z just below 1024 under 24-bit precision: n = 1024 and p + 1 rounds to 1, so the
+    // power is 2^1024.  It stays an extended value for the caller's store to overflow,
+    // never an infinity written into the exponent field without the overflow flag.
+    for (uint16_t cw : {RN24, RU24}) {
+        rows.push_back(ROW("pow", cw, R(pow_ref<0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFE>), REF_FLAGS, ERR_NONE,
+                           0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFE));
+        rows.push_back(ROW("pow", cw, X(0x43FF, 0x8000000000000000), PE, ERR_NONE, 0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFE));
+        rows.push_back(ROW("pow", cw, kInfD, OE | PE, ERR_NONE, 0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFE));
+    }
+    rows.push_back(ROW("pow", RZ24, R(pow_ref<0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFE>), REF_FLAGS, ERR_NONE,
+                       0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFE));  // n = 1023, m just below 2
     run_cases(rows);
 }
 
