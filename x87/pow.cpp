@@ -33,7 +33,8 @@
 //   double m 2^n is loaded, exact.  Below the double normal range m 2^n is formed by
 //   fscale and left in extended for the caller's store to round.  The field can also
 //   carry into all ones: zd < 1024 keeps z below 1024, but n = 1024 with m rounded up
-//   to 1 (possible under 24-bit precision, where p + 1 rounds to 24 bits) makes 2^1024.
+//   to 1 (possible under 24-bit precision, where f2xm1(f) + 1 rounds to 24 bits) makes
+//   2^1024.
 //   Written into the field that would be +inf with no overflow flag; fscale leaves the
 //   extended 2^1024 instead, and the caller's store overflows as it must.
 //   Negated for a negative base and odd y.
