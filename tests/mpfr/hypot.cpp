@@ -63,9 +63,9 @@ Worst measure(const char *fn, double gap_lo, double gap_hi, int n, uint16_t cw, 
 //   hypot 53  1.1061 (2.04e287, 2.15e287)   0.7237 (3.67e-215, 1.80e-215)  0.5000 (2.38e211, 3.00e207)
 //   cabs  64  0.5003 (3.46e235, 3.43e235)   0.5003 (6.79e13, 3.20e13)      0.5003 (8.72e-128, 7.35e-132)
 //   cabs  53  1.0853 (25268.02, 11775.29)   1.1614 (5.44e-96, 5.20e-98)    1.1080 (1.18e57, 3.97e53)
-// Under 64-bit precision both round once at the end (cabs's two stores to double
-// add almost nothing); under 53-bit precision every intermediate step rounds to
-// double.  The operations are IEEE ones (no transcendental instruction), so these
+// Under 64-bit precision hypot rounds once, at the caller's store, and cabs's two
+// stores to double add almost nothing to half an ulp; under 53-bit precision every
+// intermediate step rounds to double.  The operations are IEEE ones (no transcendental instruction), so these
 // figures do not depend on the processor; the bounds leave a little room.
 TEST(HypotAccuracy, AgainstMpfr) {
     struct Range {
