@@ -66,6 +66,14 @@ inline long double load(const int32_t &x) {
     asm volatile("fildl %1" : "=t"(r) : "m"(x));
     return r;
 }
+// A double given by its bit pattern.  A pattern built with integer operations stays
+// an integer until this load: held as a double, GCC may copy it through the unit
+// on the way (and a signalling NaN would be quieted there, with invalid).
+inline long double load_double_bits(const uint64_t &u) {
+    long double r;
+    asm volatile("fldl %1" : "=t"(r) : "m"(u));
+    return r;
+}
 
 // ---- constants, rounded by the current rounding mode ----
 inline long double fld1() { long double r; asm volatile("fld1" : "=t"(r)); return r; }
