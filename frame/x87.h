@@ -66,6 +66,11 @@ inline long double load(const int32_t &x) {
     asm volatile("fildl %1" : "=t"(r) : "m"(x));
     return r;
 }
+inline long double load(const int64_t &x) {
+    long double r;
+    asm volatile("fildll %1" : "=t"(r) : "m"(x));
+    return r;
+}
 
 // ---- constants, rounded by the current rounding mode ----
 inline long double fld1() { long double r; asm volatile("fld1" : "=t"(r)); return r; }
