@@ -8,11 +8,11 @@
 //
 //   yn         always upward from Y0 (rounded to double) and Y1 (as delivered),
 //              r = 1/x in the registers.
-//   jn, x >= n upward from J0 (rounded to double) and J1 (as delivered), r = 1/x
-//              rounded to double.
-//   jn, x < n  (x negative or NaN included) Miller's method: a 16-term continued
-//              fraction gives T = J(n)/J(n-1), the recurrence runs down from
-//              (T, 1) to order 0 with an arbitrary scale, and J0(x) fixes it.
+//   jn, |x| >= n  upward from J0 (rounded to double) and J1 (as delivered),
+//              r = 1/x rounded to double; negative x included.
+//   jn, |x| < n  (or x a NaN) Miller's method: a 16-term continued fraction gives
+//              T = J(n)/J(n-1), the recurrence runs down from (T, 1) to order 0
+//              with an arbitrary scale, and J0(x) fixes it.
 // After K(n) = 5 floor((n - 2)/5) steps one running value is rounded to double
 // once: the older one (a) going up, the newer one (b) going down.  These roundings
 // are part of the results' last bits.
@@ -100,8 +100,10 @@ extern "C" long double jn(int n, double x) {
     if (m == 0) return j0(x);
     if (m == 1) return j1(x);
     if ((kx::bits(x) << 1) == 0) return u::load(kZero);  // +0 for both zeros
-    const long double xl = u::load(x);
-    if (u::fcom(xl, u::load(m)).below) return downward(m, x);  // x < n, or NaN
+    // Miller's method only where it converges, |x| < n; at x <= -n its fixed-length
+    // continued fraction is far off (jn(13, -38.1) would come out near 160), and the
+    // upward recurrence holds for negative x as it does for positive.
+    if (u::fcom(u::fabs(u::load(x)), u::load(m)).below) return downward(m, x);  // |x| < n, or NaN
     const long double a = u::round_double(j0(x));
     const long double b = j1(x);
     const long double r = u::round_double(kOne / u::load(x));

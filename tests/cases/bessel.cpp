@@ -121,8 +121,7 @@ TEST(Bessel, ExactValuesAndSpecialArguments) {
         ROW("jn", RN64, X(0x7FFF, 0xC000000000000000), IE, ERR_NONE, ib(2), 0x7FF8000000000000),
         ROW("jn", RN53, X(0x7FFF, 0xC000000000000000), IE, ERR_NONE, ib(2), 0x7FF8000000000000),
         ROW("jn", RN64, D(0x7FF8000000000123), IE, ERR_NONE, ib(-7), kQNaN),
-        // Infinities: the phase is infinite (fsincos cannot take it), and -inf goes
-        // down, where the continued fraction meets inf/inf.
+        // Infinities: the phase is infinite, and fsincos cannot take it.
         ROW("j0", RN64, kDefaultNaN, IE, ERR_NONE, kPlusInf),
         ROW("j0", RN64, kDefaultNaN, IE, ERR_NONE, kMinusInf),
         ROW("j1", RN64, kDefaultNaN, IE | PE, ERR_NONE, kPlusInf),  // Q1 -> 3/(8x) is not exact
@@ -130,8 +129,8 @@ TEST(Bessel, ExactValuesAndSpecialArguments) {
         ROW("y0", RN64, kDefaultNaN, IE, ERR_NONE, kPlusInf),
         ROW("y1", RN64, kDefaultNaN, IE | PE, ERR_NONE, kPlusInf),
         ROW("jn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(5), kPlusInf),
-        ROW("jn", RN64, kDefaultNaN, IE, ERR_NONE, ib(2), kMinusInf),
-        ROW("jn", RN64, kDefaultNaN, IE, ERR_NONE, ib(-2), kPlusInf),  // order 2 at -inf
+        ROW("jn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(2), kMinusInf),
+        ROW("jn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(-2), kPlusInf),  // order 2 at -inf
         ROW("yn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(7), kPlusInf),
         // Phases at or beyond 2^63: fsincos would not reduce them.
         ROW("j0", RN64, kDefaultNaN, IE | PE, ERR_NONE, k1e19),
@@ -305,6 +304,30 @@ TEST(Bessel, RecurrencePaths) {
         // jn(20, 1e-20): b passes the double range where it is rounded, after 15 of
         // its 19 steps; the infinities then meet and give a NaN
         ROW("jn", RN64, kDefaultNaN, IE | OE | PE, ERR_NONE, ib(20), db(1e-20)),
+    });
+}
+
+// J(n, -x) = (-1)^n J(n, x): both paths mirror under round-to-nearest and toward
+// zero.  Beyond -n the upward recurrence serves, as beyond n: Miller's method with
+// its fixed 16 terms is far off there (it would give jn(13, -38.103) = 160.37).
+TEST(Bessel, NegativeArguments) {
+    for (uint16_t cw : {RN64, RZ64, RN53, RZ53}) {
+        for (double v : kArgs) {
+            if (v == 0) continue;  // jn(n, -0) is +0 for every n >= 2
+            const uint64_t x = db(v);
+            for (int32_t n : {2, 3, 7, 12, 13, 40}) {
+                const Outcome pos = call("jn", cw, {ib(n), x});
+                if ((pos.result.se & 0x7FFF) == 0x7FFF) continue;
+                EXPECT_TRUE(same(call("jn", cw, {ib(n), x ^ kSign}), n % 2 ? negated(pos) : pos))
+                    << "jn(" << n << ", -" << v << ") " << ck::describe_cw(cw);
+            }
+        }
+    }
+    run_cases({
+        ROW("jn", RN64, R(upward_ref<13, db(-38.103), false>), REF_FLAGS, ERR_NONE, ib(13), db(-38.103)),
+        ROW("jn", RN64, R(upward_ref<13, db(-38.103), false>), REF_FLAGS, ERR_NONE, ib(-13), db(38.103)),
+        ROW("jn", RN64, R(upward_ref<5, db(-5.0), false>), REF_FLAGS, ERR_NONE, ib(5), db(-5.0)),
+        ROW("jn", RD64, R(upward_ref<2, db(-100.0), false>), REF_FLAGS, ERR_NONE, ib(-2), db(100.0)),
     });
 }
 
