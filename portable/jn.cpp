@@ -44,8 +44,15 @@ const double kMinusOne = -1.0;  // 0xBFF0000000000000
 // Steps after which one running value is rounded to double (n >= 2).
 inline int64_t rounding_point(int64_t n) { return 5 * ((n - 2) / 5); }
 
-// 2i, exactly (an integer load is never rounded, whatever the precision control).
+// 2i, exactly: an integer load is never rounded, whatever the precision control,
+// and doubling only moves the exponent.  i itself goes through a 32-bit load while it
+// fits (a 64-bit integer written as two halves and read back whole stalls the store
+// forwarding; at 2^31 steps that is most of the time).
 inline long double twice(int64_t i) {
+    if (i <= INT32_MAX) {
+        const int32_t v = int32_t(i);
+        return u::load(v) * 2.0L;
+    }
     const int64_t v = 2 * i;
     return u::load(v);
 }
