@@ -29,20 +29,24 @@ struct Range {
 // 53-bit precision.  Near lgamma's zeros (1 and 2, and one on each side of every
 // negative integer, close enough to it to be met by doubles down to about -20) an
 // error relative to the value means nothing; there the error is measured in units
-// of 2^-53 instead.
-//   (0, 8]      [1e-300, 1e-3] log  0.575 ulp at 2.519e-6   / 0.575 at 2.519e-6
+// of 2^-53 instead.  The tiny ranges and [100, 1e306] are log-spaced, the others
+// even; subnormal arguments are fine because 1/x is formed in the unit's wider range.
+//   (0, 8]      [2^-1074, 1e-300]   0.500 ulp at 8.32e-311  / 0.500 at 3.45e-318
+//               [1e-300, 1e-3]      0.575 at 2.519e-6       / 0.575 at 2.519e-6
 //               [1e-3, 0.8]         7.55 at 0.71350825      / 15.6 at 0.709713
 //               [1.2, 1.8]          14.7 at 1.743           / 31.2 at 1.6554
 //               [2.2, 8]            1.04 at 2.2841          / 12.7 at 2.2377
 //               [0.5, 2.5] abs      2.03 at 1.99            / 4.54 at 0.9955
 //   x > 8       (8, 100]            0.522 at 10.162         / 2.78 at 21.409
-//               [100, 1e306] log    0.500 at 2.68e131       / 1.54 at 32210.69
+//               [100, 1e306]        0.500 at 2.68e131       / 1.54 at 32210.69
 //   x <= 0      [-1.99, -0.01]      2.38 at -1.504405       / 4.17 at -1.679635
 //               [-1e-3, -1e-300]    0.577 at -2.325e-5      / 0.645 at -1.634e-7
+//               [-1e-300, -2^-1074] 0.500 at -8.32e-311     / 0.500 at -8.32e-311
 //               [-20.1, -2.1] abs   32.1 at -19.4655        / 35.0 at -19.6725
 //               [-170.9, -20.1]     0.505 at -22.5128       / 0.536 at -44.1149
 //               [-1754.5, -171]     0.500 at -926.725375    / 0.502 at -363.791125
 const Range kRanges[] = {
+    {5e-324, 1e-300, true, false, 0.52, 0.52},
     {1e-300, 1e-3, true, false, 0.6, 0.6},
     {1e-3, 0.8, false, false, 8, 17},
     {1.2, 1.8, false, false, 16, 34},
@@ -52,6 +56,7 @@ const Range kRanges[] = {
     {100, 1e306, true, false, 0.52, 1.7},
     {-1.99, -0.01, false, false, 2.6, 4.5},
     {-1e-3, -1e-300, true, false, 0.6, 0.7},
+    {-1e-300, -5e-324, true, false, 0.52, 0.52},
     {-20.1, -2.1, false, true, 35, 38},
     {-170.9, -20.1, false, false, 0.52, 0.56},
     {-1754.5, -171, false, false, 0.52, 0.53},
