@@ -19,6 +19,7 @@ constexpr uint64_t kQuiet = 0x7FF8000000000123, kSignalling = 0x7FF0000000000001
 TEST(Acosh, Cases) {
     run_cases({
         ROW("acosh", RN64, X(0x0000, 0x0000000000000000), PE, ERR_NONE, db(1.0)),  // u = 0; sqrt(2) is inexact
+        ROW("acosh", RD64, X(0x8000, 0x0000000000000000), PE, ERR_NONE, db(1.0)),  // 1 + (-1) = -0 rounding down
         ROW("acosh", RN64, D(db(1.3169578969248166)), PE, ERR_NONE, db(2.0)),
         ROW("acosh", RN64, X(0x3FFF, 0xA892138CC021A3E6), PE, ERR_NONE, db(2.0)),  // log1p's sum, not rounded
         ROW("acosh", RN64, D(0x3E56A09E667F3BCD), PE, ERR_NONE, 0x3FF0000000000001),
