@@ -81,6 +81,8 @@ TEST(Atanh, Cases) {
         // poles: 1 - |x| = 0, a division by zero
         ROW("atanh", RN64, kPlusInf, ZE, ERR_NONE, db(1.0)),
         ROW("atanh", RN64, kMinusInf, ZE, ERR_NONE, db(-1.0)),
+        ROW("atanh", RD64, kPlusInf, ZE, ERR_NONE, db(1.0)),  // 1 - 1 would be -0 rounding down
+        ROW("atanh", RD53, kMinusInf, ZE, ERR_NONE, db(-1.0)),
         // beyond: log1p of a value below -2, or inf/-inf; no errno
         ROW("atanh", RN64, kDefaultNaN, IE, ERR_NONE, db(2.0)),
         ROW("atanh", RN64, kDefaultNaN, IE, ERR_NONE, db(-2.0)),
@@ -99,6 +101,7 @@ TEST(InverseHyperbolic, FloatFormsDeliverTheDoubleResult) {
         ROW("asinhf", RN64, X(0xBFFE, 0xE1A1B30BCEA13800), PE, ERR_NONE, fb(-1.0f)),
         ROW("atanhf", RN64, D(0x3FE193EA7AAD030B), PE, ERR_NONE, fb(0.5f)),
         ROW("atanhf", RN64, kMinusInf, ZE, ERR_NONE, fb(-1.0f)),
+        ROW("atanhf", RD64, kMinusInf, ZE, ERR_NONE, fb(-1.0f)),
         ROW("acoshf", RN64, kDefaultNaN, IE, ERR_NONE, 0x7FC00123),
         ROW("asinhf", RN64, F(0xFFC00123), IE, ERR_NONE, 0xFFC00123),
         ROW("asinhf", RN64, F(0x80000000), NONE, ERR_NONE, fb(-0.0f)),
