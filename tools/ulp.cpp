@@ -9,7 +9,8 @@
 // For each function: random arguments across each documented range (half uniform in
 // value, half uniform in bit pattern, so that every binade is visited), and the 200
 // neighbours on each side of every threshold of the function's classification.
-// Functions that are exact by design are measured the same way and must show zero.
+// Functions that are exact by design are measured the same way: every result must
+// be the exact value rounded.
 // --exhaustive runs all 2^32 arguments of a one-argument float function on all cores.
 #include <math.h>
 #include <mpfr.h>
@@ -181,7 +182,7 @@ std::vector<Oracle> oracles() {
         {"cabsf", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
         {"f_cdabs", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
         {"f_cabs", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
-        // exact by design: the error must be zero
+        // exact by design: every result the exact value, rounded
         {"floor", one<mpfr_floor_>, all, {}, {}, true},
         {"ceil", one<mpfr_ceil_>, all, {}, {}, true},
         {"rint", one<mpfr_rint_n>, {{-1e17, 1e17}}, {}, {}, true},
