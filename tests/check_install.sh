@@ -22,6 +22,10 @@ case "$toolchain" in
             -o "$work/consumer/example-lib.exe"
         WINEPREFIX=$build/wineprefix "$src/tools/wine-run" "$work/consumer/example-lib.exe" >/dev/null
         echo "example-lib.exe (linked against korvex.lib): ok"
+        # Fortran, through bind(C) interfaces, with Debian's MinGW Fortran compiler.
+        i686-w64-mingw32-gfortran-posix "$src/docs/examples/fortran/example.f90" -J "$work" \
+            -L"$prefix/lib" -lkorvex -static -o "$work/consumer/fortran.exe"
+        WINEPREFIX=$build/wineprefix "$src/tools/wine-run" "$work/consumer/fortran.exe"
         ;;
     *)
         "$work/consumer/example"
@@ -31,6 +35,9 @@ case "$toolchain" in
             -Wl,-rpath,"$(pkg-config --variable=libdir korvex)" -o "$work/example-pc"
         "$work/example-pc" >/dev/null
         echo "example built with pkg-config: ok"
+        gfortran -m32 "$src/docs/examples/fortran/example.f90" -J "$work" -L"$prefix/lib" -lkorvex \
+            -Wl,-rpath,"$prefix/lib" -o "$work/fortran"
+        "$work/fortran"
         ;;
 esac
 echo "1 passed, 0 failed"

@@ -39,6 +39,18 @@ int main(void) {
     printf("%-28s %d\n", "  errno", errno);
     if (errno != ERANGE) failures++;
 
+    check("pow(-2, 3)", pow(-2.0, 3.0), -8.0);
+    check("sqrt(2)", sqrt(2.0), 1.4142135623730951);
+    check("log(1)", log(1.0), 0.0);
+    check("atan2(1, 1) * 4", atan2(1.0, 1.0) * 4.0, 3.1415926535897931);
+
+    /* log of a negative number is a domain error: errno 33 and the default NaN. */
+    errno = 0;
+    r = log(-1.0);
+    check("log(-1)", r, r != r ? r : 0.0);
+    printf("%-28s %d\n", "  errno", errno);
+    if (errno != EDOM || r == r) failures++;
+
     check("copysign(3, -0.0)", copysign(3.0, -0.0), -3.0);
     check("finite(inf)", finite(inf), 0.0);
 
