@@ -66,6 +66,11 @@ inline long double load(const int32_t &x) {
     asm volatile("fildl %1" : "=t"(r) : "m"(x));
     return r;
 }
+inline long double load(const int64_t &x) {
+    long double r;
+    asm volatile("fildll %1" : "=t"(r) : "m"(x));
+    return r;
+}
 // A double given by its bit pattern.  A pattern built with integer operations stays
 // an integer until this load: held as a double, GCC may copy it through the unit
 // on the way (and a signalling NaN would be quieted there, with invalid).

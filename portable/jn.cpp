@@ -1,0 +1,138 @@
+// jn, yn: Bessel functions of integer order n.
+//
+// Negative orders fold onto positive ones (J(-n, x) = J(n, -x), Y(-n, x) =
+// (-1)^n Y(n, x)); orders 0 and 1 are j0/j1/y0/y1 themselves; higher orders come
+// from the three-term recurrence C(i+1) = (2i/x) C(i) - C(i-1), one step being
+//     (a, b) -> (b, (2i * r) * b - a),   r = 1/x,
+// the product 2i * r first, then times b, then a subtracted.
+//
+//   yn         always upward from Y0 (rounded to double) and Y1 (as delivered),
+//              r = 1/x in the registers.
+//   jn, |x| >= n  upward from J0 (rounded to double) and J1 (as delivered),
+//              r = 1/x rounded to double; negative x included.
+//   jn, |x| < n  (or x a NaN) Miller's method: a 16-term continued fraction gives
+//              T = J(n)/J(n-1), the recurrence runs down from (T, 1) to order 0
+//              with an arbitrary scale, and J0(x) fixes it.
+// After K(n) = 5 floor((n - 2)/5) steps one running value is rounded to double
+// once: the older one (a) going up, the newer one (b) going down.  These roundings
+// are part of the results' last bits.
+//
+// The order n = INT_MIN has no 32-bit negation: it is taken as the even order
+// 2^31, the orders and loop indices being 64-bit (n + 16 and 2i also do not fit
+// 32 bits near INT_MAX).  The cost stays linear in |n|, like any other order.
+//
+// No guard against overflow: for tiny |x| and large n the running values can pass
+// the extended range, or the double range where they are rounded, and the result
+// is then an infinity or, two steps later, a NaN.  yn stores EDOM for every x that
+// is not above zero (NaN included), whatever n, and returns 0/0.
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/error.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+#include "portable/bessel.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+const double kZero = 0.0;       // 0x0000000000000000, also yn's 0/0
+const double kOne = 1.0;        // 0x3FF0000000000000
+const double kMinusOne = -1.0;  // 0xBFF0000000000000
+
+// Steps after which one running value is rounded to double (n >= 2).
+inline int64_t rounding_point(int64_t n) { return 5 * ((n - 2) / 5); }
+
+// 2i, exactly: an integer load is never rounded, whatever the precision control,
+// and doubling only moves the exponent.  i itself goes through a 32-bit load while it
+// fits (a 64-bit integer written as two halves and read back whole stalls the store
+// forwarding; at 2^31 steps that is most of the time).
+inline long double twice(int64_t i) {
+    if (i <= INT32_MAX) {
+        const int32_t v = int32_t(i);
+        return u::load(v) * 2.0L;
+    }
+    const int64_t v = 2 * i;
+    return u::load(v);
+}
+
+// The upward recurrence from C0 = a, C1 = b to C(n), n >= 2.
+long double upward(int64_t n, long double a, long double b, long double r) {
+    const int64_t k = rounding_point(n);
+    for (int64_t i = 1; i < n; ++i) {
+        if (i - 1 == k) a = u::round_double(a);
+        const long double c = (twice(i) * r) * b - a;
+        a = b;
+        b = c;
+    }
+    return b;
+}
+
+// Miller's method for n >= 2 and x < n (or x a NaN).
+long double downward(int64_t n, double x) {
+    const long double xl = u::load(x);
+    const long double q = xl * xl;
+    long double t = u::load(kZero);
+    for (int64_t i = n + 16; i >= n + 7; --i) t = q / (twice(i) - t);
+    t = u::round_double(t);
+    for (int64_t i = n + 6; i >= n + 1; --i) t = (kOne / (twice(i) - t)) * q;
+    t = u::round_double(t);
+    const long double ratio = (kOne / (twice(n) - t)) * xl;  // J(n) / J(n-1)
+    const long double ratio_d = u::round_double(ratio);
+
+    const long double r = kOne / xl;
+    long double a = ratio;
+    long double b = u::load(kOne);
+    const int64_t k = rounding_point(n);
+    int64_t done = 0;
+    for (int64_t i = n - 1; i >= 1; --i, ++done) {
+        if (done == k) b = u::round_double(b);
+        const long double c = (twice(i) * r) * b - a;
+        a = b;
+        b = c;
+    }
+    const long double b_d = u::round_double(b);  // J0(x) / J(n-1)(x), scaled
+    return (j0(x) * ratio_d) / b_d;
+}
+
+}  // namespace
+
+extern "C" long double jn(int n, double x) {
+    int64_t m = n;
+    if (n < 0) {
+        m = -m;
+        x = kx::from_bits(kx::bits(x) ^ 0x8000000000000000ull);
+    }
+    if (m == 0) return j0(x);
+    if (m == 1) return j1(x);
+    if ((kx::bits(x) << 1) == 0) return u::load(kZero);  // +0 for both zeros
+    // Miller's method only where it converges, |x| < n; at x <= -n its fixed-length
+    // continued fraction is far off (jn(13, -38.1) would come out near 160), and the
+    // upward recurrence holds for negative x as it does for positive.
+    if (u::fcom(u::fabs(u::load(x)), u::load(m)).below) return downward(m, x);  // |x| < n, or NaN
+    const long double a = u::round_double(j0(x));
+    const long double b = j1(x);
+    const long double r = u::round_double(kOne / u::load(x));
+    return upward(m, a, b, r);
+}
+
+extern "C" long double yn(int n, double x) {
+    if (!kx::bessel::greater(u::load(x), kZero)) {  // x <= 0 or NaN
+        kx::set_errno(kx::kEdom);
+        return kx::bessel::invalid(kZero);
+    }
+    int64_t m = n;
+    bool negate = false;
+    if (n < 0) {
+        m = -m;
+        negate = (m & 1) != 0;
+    }
+    if (m == 0) return y0(x);
+    const long double s = u::load(negate ? kMinusOne : kOne);
+    if (m == 1) return s * y1(x);
+    const long double a = u::round_double(y0(x));
+    const long double b = y1(x);
+    const long double r = kOne / u::load(x);
+    return s * upward(m, a, b, r);
+}

@@ -1,0 +1,189 @@
+// lgamma, gamma: ln|Gamma(x)|.  gamma is a second name for the same computation
+// (the logarithm, not Gamma itself): it hands its argument to lgamma and returns
+// lgamma's value untouched.
+//
+// Three ranges, one internal routine each:
+//   x <= 0 or NaN   lgamma_reflect     ln|Gamma(x)| = -ln(|sin(pi y)| Gamma(y) y / pi), y = -x
+//   0 < x <= 8      ln(gamma_positive(x))
+//   x > 8, +inf     lgamma_asymptotic  (x - 1/2) ln x - x + ln sqrt(2 pi) + S(1/x^2) / x
+//
+// gamma_positive brings its argument onto [2, 3] by unit steps, where a rational
+// approximation P/Q holds (equal constant terms: Gamma(2) is exactly 1).  Below 2
+// it steps up (Gamma(x) = Gamma(x + 1) / x, at most twice); above 3 it steps down,
+// multiplying by each x - 1 on the way back.  The downward chain is a loop, not a
+// recursion: lgamma(-1e300) would otherwise take one level per unit.  Beyond
+// y = 1756 the chain is not run: Gamma(y) is past the largest extended value
+// (about 1.19e4932, reached near y = 1755.548), so the chain's product would
+// overflow whatever its length, and the result is that overflow, made directly
+// by one overflowing multiplication: +inf with overflow and inexact, or the
+// largest finite value under round-down and round-toward-zero, as the chain
+// would give.  +inf takes that path too (its chain would never end), and a NaN
+// comes straight back.  So under round-to-nearest lgamma of a large negative x is
+// -inf, or a NaN where x is an integer (0 * inf in the reflection).
+//
+// Intermediates stay in extended; y, k and d of the reflection, each x + 1 of the
+// upward steps and the series sum S are rounded to double where the method says
+// so.  Logarithms are one fyl2x with ln 2 from fldln2 (ln 0 = -inf with
+// divide-by-zero, a NaN passes); the sine is one fsin.  All comparisons are
+// signalling.  Poles and invalid arguments get their infinities and NaNs from the
+// arithmetic; errno is never written.
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+constexpr double from_pattern(uint64_t b) { return __builtin_bit_cast(double, b); }
+
+// Gamma(2 + t) = P(t) / Q(t) for 0 <= t <= 1.  Entries in the order of use, from
+// t^7 down.
+const double kP[8] = {
+    from_pattern(0x0000000000000000),  //  0                       t^7
+    from_pattern(0xC01AFAD45CDD0692),  // -6.7449507245925293      t^6
+    from_pattern(0xC0490DE9AD492516),  // -50.10869375297095       t^5
+    from_pattern(0xC07B75497FB5EF7C),  // -439.33044406002568      t^4
+    from_pattern(0xC09F621C0F169A87),  // -2008.5274013072792      t^3
+    from_pattern(0xC0C11D5AEB0A3EB3),  // -8762.7102978521489      t^2
+    from_pattern(0xC0D465B7278E2E8D),  // -20886.861789269886      t
+    from_pattern(0xC0E4AE361076BD24),  // -42353.689509744087      1
+};
+const double kQ[8] = {
+    from_pattern(0x3FF0000000000000),  //  1                       t^7
+    from_pattern(0xC03714E08F8B02B5),  // -23.081551524580124      t^6
+    from_pattern(0x4067AFF188C245EF),  //  189.49823415702801      t^5
+    from_pattern(0xC07F3074D854A256),  // -499.02852662143903      t^4
+    from_pattern(0xC097E26DD92D7B10),  // -1528.6072737795221      t^3
+    from_pattern(0x40C36A2759609F66),  //  9940.3074150827706      t^2
+    from_pattern(0xC0A748C54A1857BD),  // -2980.3853309256651      t
+    from_pattern(0xC0E4AE361076BD24),  // -42353.689509744087      1
+};
+
+// The asymptotic series: its sum S over w = 1/x^2 enters as S / x.  From w^5 down.
+const double kS[6] = {
+    from_pattern(0xBF5AC321034783F9),  // -0.0016334364310000001   w^5
+    from_pattern(0x3F4B68B992738FBF),  //  0.00083645878922        w^4
+    from_pattern(0xBF4380D01E4F7B8C),  // -0.00059518968611969999  w^3
+    from_pattern(0x3F4A019FA29F7264),  //  0.00079365057649345401  w^2
+    from_pattern(0xBF66C16C16B2ACEC),  // -0.00277777777735865     w
+    from_pattern(0x3FB5555555555545),  //  0.083333333333333107    1
+};
+
+const double kLnSqrtTwoPi = from_pattern(0x3FED67F1C864BEB5);  // 0.91893853320467278
+// The reflection's pi is this double, not fldpi's extended value.
+const double kPi = from_pattern(0x400921FB54442D18);  // 3.1415926535897931
+
+const double kZero = 0.0, kHalf = 0.5, kMinusHalf = -0.5, kOne = 1.0, kTwo = 2.0, kMinusTwo = -2.0,
+             kThree = 3.0, kEight = 8.0;
+// Past this y, Gamma(y) is beyond the extended range (by a factor of about 29 at
+// 1756, far more than the chain's rounding could take back).
+const double kGammaOverflows = 1756.0;
+// The largest finite extended value: its square is the chain's overflow.
+constexpr long double kHuge = kx::ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+
+template <int N>
+inline long double horner(const double (&c)[N], long double x) {
+    long double acc = kZero;
+    for (int i = 0; i < N; ++i) acc = acc * x + c[i];
+    return acc;
+}
+
+inline bool below_ordered(long double x, double c) {
+    const u::Order o = u::fcom(x, c);
+    return o.below && !o.unordered;
+}
+inline bool above_ordered(long double x, double c) {
+    const u::Order o = u::fcom(x, c);
+    return !o.below && !o.equal;  // unordered reads as below and equal
+}
+
+// ln v = ln 2 * log2 v, one fyl2x.
+inline long double ln(long double v) { return u::fyl2x(u::fldln2(), v); }
+
+// Gamma(x) on 2 <= x <= 3.
+long double gamma_base(long double x) {
+    const long double t = x + kMinusTwo;  // exact
+    const long double n = horner(kP, t);
+    const long double d = horner(kQ, t);
+    return n / d;
+}
+
+// Gamma(x) for x >= 0 (a double's value), NaN and +inf included.
+long double gamma_positive(long double x) {
+    const u::Order two = u::fcom(x, kTwo);
+    if (two.below) {
+        if (two.unordered) return x;
+        return gamma_positive(u::round_double(x + kOne)) / x;
+    }
+    if (!above_ordered(x, kThree)) return gamma_base(x);
+    if (above_ordered(x, kGammaOverflows)) {
+        long double h = kHuge;
+        u::hide(h);
+        return h * h;
+    }
+    // Down to (2, 3]: x_i = x_(i-1) - 1, each rounded to double as an argument would
+    // be (exact, unless the caller's precision control is 24 bits: then the first
+    // step rounds and the later ones are exact again).  Then back up,
+    // Gamma(x) = ((Gamma(x_n) x_n) x_(n-1)) ... x_1, recovering each x_(i-1) as
+    // x_i + 1, which undoes an exact step exactly.
+    long double xi = x;
+    int steps = 0;
+    do {
+        xi = u::round_double(xi - kOne);
+        ++steps;
+    } while (above_ordered(xi, kThree));
+    long double g = gamma_base(xi);
+    for (;;) {
+        g = g * xi;
+        if (--steps == 0) return g;
+        xi = xi + kOne;
+    }
+}
+
+// ln Gamma(x) for x > 8.
+long double lgamma_asymptotic(long double x) {
+    const long double w = kOne / (x * x);
+    const long double s = u::round_double(horner(kS, w));
+    const long double l = ln(x);
+    const long double h = x + kMinusHalf;
+    return (((h * l) + kLnSqrtTwoPi) - x) + s / x;
+}
+
+// ln|Gamma(x)| for x <= 0 or NaN, through Gamma(x) Gamma(1 - x) = pi / sin(pi x).
+long double lgamma_reflect(long double x) {
+    const long double y = u::round_double(u::fchs(x));
+    // k = floor(y): frndint under round-down for this one instruction, the caller's
+    // control word back at once.
+    long double yr = y;
+    u::hide(yr);
+    const uint16_t cw = u::fnstcw();
+    u::fldcw(uint16_t((cw & ~u::kRoundMask) | u::kRoundDown));
+    long double k = u::frndint(yr);
+    u::fldcw(cw);
+    u::hide(k);
+    k = u::round_double(k);
+    // The nearest integer, a fraction of exactly one half going down; d = |y - k|.
+    if (above_ordered(y - k, kHalf)) k = k + kOne;
+    long double d = u::round_double(y - k);
+    if (below_ordered(d, kZero)) d = u::fchs(d);
+    const long double g = gamma_positive(y);
+    long double s = kPi * d;  // 0 <= pi d <= pi/2: in fsin's range
+    u::fsin(s);
+    const long double v = s * (g * y);
+    return u::fchs(ln(v / kPi));
+}
+
+}  // namespace
+
+extern "C" long double lgamma(double x) {
+    const long double v = u::load(x);
+    const u::Order zero = u::fcom(v, kZero);
+    if (zero.below || zero.equal) return lgamma_reflect(v);  // x <= 0, or unordered
+    if (!above_ordered(v, kEight)) return ln(gamma_positive(v));
+    return lgamma_asymptotic(v);
+}
+
+extern "C" long double gamma(double x) { return lgamma(x); }

@@ -1,0 +1,344 @@
+// j0, j1, y0, y1, jn, yn: exact values, special arguments, the domain errors, the
+// symmetries, the regime boundaries (8; x = n for jn) and the rounding to double
+// after K(n) = 5 floor((n - 2)/5) recurrence steps.
+//
+// The small-argument forms are plain arithmetic, so their bits are written out
+// (they were checked against an independent evaluation with every operation rounded
+// to 64 bits).  Everything that goes through fsincos or fyl2x, whose last bits
+// differ between processors, is compared with a reference that runs the same
+// instructions (R rows), fed with the double weights that the arithmetic gives.
+#include <gtest/gtest.h>
+
+#include <limits.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "table.h"
+
+namespace {
+
+using namespace kx::test;
+namespace u = kx::x87;
+namespace ck = kx::callkit;
+
+constexpr uint64_t ib(int32_t n) { return uint64_t(uint32_t(n)); }
+constexpr uint64_t kSign = 0x8000000000000000;
+
+const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
+const Want kOneX = X(0x3FFF, 0x8000000000000000);
+const Want kPlusZero = X(0x0000, 0x0000000000000000);
+const Want kMinusZero = X(0x8000, 0x0000000000000000);
+
+constexpr uint64_t kPlusInf = 0x7FF0000000000000, kMinusInf = 0xFFF0000000000000;
+constexpr uint64_t kQNaN = 0x7FF8000000000123, kSNaN = 0x7FF0000000000001;
+constexpr uint64_t kEight = 0x4020000000000000;       // 8
+constexpr uint64_t kAboveEight = 0x4020000000000001;  // 8.000000000000002
+constexpr uint64_t kBelowEight = 0x401FFFFFFFFFFFFF;  // 7.999999999999999
+constexpr uint64_t kTwo63 = 0x43E0000000000000;       // 2^63
+constexpr uint64_t k1e19 = 0x43E158E460913D00;        // 1e19
+
+// The library's own functions, for references that build on their results.
+using Fn1 = long double (*)(double);
+Fn1 lib(const char *name) { return reinterpret_cast<Fn1>(resolve(*ck::find(name))); }
+
+long double load_bits(uint64_t b) {
+    const double d = kx::from_bits(b);
+    return u::load(d);
+}
+
+// Hankel's form for an argument above 8, given its double weights P and Q:
+// th = x - pi/4 (Threes = 1) or x - 3 * pi/4 (Threes = 3), s = sqrt((2/pi)/x),
+// J = (P cos th + (-Q) sin th) s, Y = (P sin th + Q cos th) s.
+template <uint64_t Xb, uint64_t Pb, uint64_t Qb, int Threes, bool Second>
+long double hankel_ref() {
+    const long double x = load_bits(Xb), p = load_bits(Pb), q = load_bits(Qb);
+    const long double pi4 = load_bits(0x3FE921FB54442D18);
+    const long double theta = Threes == 1 ? x - pi4 : x - load_bits(db(3.0)) * pi4;
+    const long double s = u::fsqrt(load_bits(0x3FE45F306DC9C883) / x);
+    long double sn, cs;
+    u::fsincos(theta, sn, cs);
+    if (Second) return (p * sn + q * cs) * s;
+    return (p * cs + u::fchs(q) * sn) * s;
+}
+
+// The small-argument Y forms, given the rounded numerator N, denominator D and
+// J = j0 or j1 rounded to double: ln x comes from fyl2x.
+template <uint64_t Xb, uint64_t Nb, uint64_t Db, uint64_t Jb, int Order>
+long double y_small_ref() {
+    const long double x = load_bits(Xb), n = load_bits(Nb), d = load_bits(Db), j = load_bits(Jb);
+    const long double two_over_pi = load_bits(0x3FE45F306DC9C883);
+    const long double l = u::fyl2x(u::fldln2(), x);
+    if (Order == 0) return n / d + (j * two_over_pi) * l;
+    return (n * x) / d + ((load_bits(db(-1.0)) / x) + l * j) * two_over_pi;
+}
+
+// The upward recurrence from the library's order-0 and order-1 values: a rounded
+// to double, b as delivered; r = 1/x rounded to double for J, unrounded for Y.
+// The older value a is rounded once after K(n) steps.
+template <int N, uint64_t Xb, bool Y>
+long double upward_ref() {
+    const double x = kx::from_bits(Xb);
+    long double a = u::round_double(lib(Y ? "y0" : "j0")(x));
+    long double b = lib(Y ? "y1" : "j1")(x);
+    long double r = u::fld1() / u::load(x);
+    if (!Y) r = u::round_double(r);
+    const int k = 5 * ((N - 2) / 5);
+    for (int i = 1; i < N; ++i) {
+        if (i - 1 == k) a = u::round_double(a);
+        const int32_t two_i = 2 * i;
+        const long double c = (u::load(two_i) * r) * b - a;
+        a = b;
+        b = c;
+    }
+    return b;
+}
+
+TEST(Bessel, ExactValuesAndSpecialArguments) {
+    std::vector<Case> rows;
+    for (uint16_t cw : kAllModes) {
+        rows.push_back(ROW("j0", cw, kOneX, NONE, ERR_NONE, db(0.0)));  // the entries 0 agree
+        rows.push_back(ROW("j0", cw, kOneX, NONE, ERR_NONE, db(-0.0)));
+        rows.push_back(ROW("j1", cw, kPlusZero, NONE, ERR_NONE, db(0.0)));  // x times the ratio
+        rows.push_back(ROW("j1", cw, kMinusZero, NONE, ERR_NONE, db(-0.0)));
+        rows.push_back(ROW("jn", cw, kPlusZero, NONE, ERR_NONE, ib(2), db(-0.0)));  // no arithmetic at all
+        rows.push_back(ROW("jn", cw, kPlusZero, NONE, ERR_NONE, ib(-3), db(-0.0)));
+        rows.push_back(ROW("jn", cw, kPlusZero, NONE, ERR_NONE, ib(INT_MIN), db(0.0)));
+        rows.push_back(ROW("jn", cw, kPlusZero, NONE, ERR_NONE, ib(INT_MIN), db(-0.0)));
+        rows.push_back(ROW("jn", cw, kPlusZero, NONE, ERR_NONE, ib(INT_MAX), db(0.0)));
+    }
+    std::vector<Case> more = {
+        ROW("jn", RN64, kPlusZero, NONE, ERR_NONE, ib(2), db(0.0)),
+        ROW("jn", RN64, kOneX, NONE, ERR_NONE, ib(0), db(-0.0)),       // j0 itself
+        ROW("jn", RN64, kMinusZero, NONE, ERR_NONE, ib(1), db(-0.0)),  // j1 itself
+        ROW("jn", RN64, kMinusZero, NONE, ERR_NONE, ib(-1), db(0.0)),  // j1(-x)
+        // NaN: j0 inverts the sign (its first step negates), j1 keeps the payload;
+        // the comparisons raise invalid, also for a quiet NaN.
+        ROW("j0", RN64, D(0xFFF8000000000123), IE, ERR_NONE, kQNaN),
+        ROW("j0", RN64, D(0x7FF8000000000123), IE, ERR_NONE, kQNaN | kSign),
+        ROW("j0", RN64, D(0xFFF8000000000001), IE, ERR_NONE, kSNaN),
+        ROW("j1", RN64, D(0x7FF8000000000123), IE, ERR_NONE, kQNaN),
+        ROW("jn", RN64, D(0xFFF8000000000123), IE, ERR_NONE, ib(0), kQNaN),
+        ROW("jn", RN64, X(0x7FFF, 0xC000000000000000), IE, ERR_NONE, ib(2), 0x7FF8000000000000),
+        ROW("jn", RN53, X(0x7FFF, 0xC000000000000000), IE, ERR_NONE, ib(2), 0x7FF8000000000000),
+        ROW("jn", RN64, D(0x7FF8000000000123), IE, ERR_NONE, ib(-7), kQNaN),
+        // Infinities: the phase is infinite, and fsincos cannot take it.
+        ROW("j0", RN64, kDefaultNaN, IE, ERR_NONE, kPlusInf),
+        ROW("j0", RN64, kDefaultNaN, IE, ERR_NONE, kMinusInf),
+        ROW("j1", RN64, kDefaultNaN, IE | PE, ERR_NONE, kPlusInf),  // Q1 -> 3/(8x) is not exact
+        ROW("j1", RN64, kDefaultNaN, IE | PE, ERR_NONE, kMinusInf),
+        ROW("y0", RN64, kDefaultNaN, IE, ERR_NONE, kPlusInf),
+        ROW("y1", RN64, kDefaultNaN, IE | PE, ERR_NONE, kPlusInf),
+        ROW("jn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(5), kPlusInf),
+        ROW("jn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(2), kMinusInf),
+        ROW("jn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(-2), kPlusInf),  // order 2 at -inf
+        ROW("yn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(7), kPlusInf),
+        // Phases at or beyond 2^63: fsincos would not reduce them.
+        ROW("j0", RN64, kDefaultNaN, IE | PE, ERR_NONE, k1e19),
+        ROW("j0", RN64, kDefaultNaN, IE | PE, ERR_NONE, k1e19 | kSign),
+        ROW("j1", RN64, kDefaultNaN, IE | PE, ERR_NONE, k1e19),
+        ROW("j1", RZ53, kDefaultNaN, IE | PE, ERR_NONE, k1e19 | kSign),
+        ROW("y0", RN64, kDefaultNaN, IE | PE, ERR_NONE, k1e19),
+        ROW("y1", RN64, kDefaultNaN, IE | PE, ERR_NONE, k1e19),
+        ROW("j0", RN64, kDefaultNaN, IE | UE | PE, ERR_NONE, 0x7FEFFFFFFFFFFFFF),  // Q0 ~ -1/(8x) is subnormal
+        // at 2^63 itself the subtraction decides: 2^63 - 1 under 64 bits, 2^63 under 53
+        ROW("j0", RN53, kDefaultNaN, IE | PE, ERR_NONE, kTwo63),
+        ROW("y0", RN53, kDefaultNaN, IE | PE, ERR_NONE, kTwo63),
+        ROW("j1", RN53, kDefaultNaN, IE | PE, ERR_NONE, kTwo63),
+        // y1 near 0 is -(2/pi)/x, beyond the double range only at the caller's store;
+        // at the smallest subnormal j1(x), rounded to double, underflows on the way.
+        ROW("y1", RN64, D(0xFFEF7A758770BEE9), PE, ERR_NONE, db(3.6e-309)),
+        ROW("y1", RN64, D(0xFFF0000000000000), OE | PE, ERR_NONE, db(3.4e-309)),
+        ROW("y1", RN64, D(0xFFF0000000000000), UE | OE | PE, ERR_NONE, 0x0000000000000001),
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
+    run_cases(rows);
+
+    // Below 2^63 the phase is reduced: a number, not a NaN.
+    for (const char *fn : {"j0", "y0", "j1", "y1"}) {
+        const Outcome o = call(fn, RN64, {kTwo63});
+        EXPECT_NE(o.result.se & 0x7FFF, 0x7FFF) << fn << "(2^63) under nearest/64";
+    }
+}
+
+// Every argument that is not above zero is a domain error, for every order: EDOM,
+// then 0/0, the unit's default NaN.
+TEST(Bessel, DomainErrors) {
+    const uint64_t bad[] = {db(0.0), db(-0.0), db(-1.0), 0x8000000000000001, kMinusInf, kQNaN, kQNaN | kSign, kSNaN};
+    std::vector<Case> rows;
+    for (uint64_t x : bad) {
+        rows.push_back(ROW("y0", RN64, kDefaultNaN, IE, ERR_DOM, x));
+        rows.push_back(ROW("y1", RN64, kDefaultNaN, IE, ERR_DOM, x));
+        for (int32_t n : {0, 1, 2, -1, -3, 40, INT_MIN, INT_MAX})
+            rows.push_back(ROW("yn", RN64, kDefaultNaN, IE, ERR_DOM, ib(n), x));
+    }
+    for (uint16_t cw : {RD53, RU64, RZ24}) {
+        rows.push_back(ROW("y0", cw, kDefaultNaN, IE, ERR_DOM, db(-0.0)));
+        rows.push_back(ROW("y1", cw, kDefaultNaN, IE, ERR_DOM, db(-2.5)));
+        rows.push_back(ROW("yn", cw, kDefaultNaN, IE, ERR_DOM, ib(2), db(0.0)));
+    }
+    // the smallest positive argument is not an error
+    rows.push_back(ROW("y0", RN64, D(0xC07D9FFC3469E1B4), PE, ERR_NONE, 0x0000000000000001));
+    run_cases(rows);
+}
+
+// Arguments of both regimes and of the edges, for the symmetry checks.
+const double kArgs[] = {0.0,  5e-324, 1e-300, 1e-20, 0.5,  1.0,    2.404825557695773, 3.0,  4.999999999999999,
+                        5.0,  7.5,    7.999999999999999, 8.0, 8.000000000000002, 9.0, 12.25, 30.0,  100.0,
+                        1e5,  1e15,   9.2e18, 1e19, 1e300};
+
+bool same(const Outcome &a, const Outcome &b) {
+    return a.result == b.result && (a.raised & ck::kIeeeFlags) == (b.raised & ck::kIeeeFlags) && a.err == b.err;
+}
+Outcome negated(Outcome o) {
+    o.result.se ^= 0x8000;
+    return o;
+}
+bool symmetric_mode(uint16_t cw) { return (cw & 0x0C00) == ck::kNearest || (cw & 0x0C00) == ck::kZero; }
+
+TEST(Bessel, Symmetries) {
+    for (uint16_t cw : kAllModes) {
+        const std::string mode = ck::describe_cw(cw);
+        for (double v : kArgs) {
+            const uint64_t x = db(v), mx = x ^ kSign;
+            EXPECT_TRUE(same(call("j0", cw, {mx}), call("j0", cw, {x}))) << "j0 even at " << v << " " << mode;
+            // J1 is odd bit for bit where its evaluation mirrors: the large regime
+            // negates exactly; the small one multiplies by the signed x, which
+            // mirrors unless the rounding is directed.
+            const Outcome j1 = call("j1", cw, {x});
+            if ((j1.result.se & 0x7FFF) != 0x7FFF && (v > 8 || symmetric_mode(cw))) {
+                EXPECT_TRUE(same(call("j1", cw, {mx}), negated(j1))) << "j1 odd at " << v << " " << mode;
+            }
+            EXPECT_TRUE(same(call("jn", cw, {ib(0), x}), call("j0", cw, {x}))) << v << " " << mode;
+            EXPECT_TRUE(same(call("jn", cw, {ib(1), x}), j1)) << v << " " << mode;
+            EXPECT_TRUE(same(call("jn", cw, {ib(-1), x}), call("j1", cw, {mx}))) << v << " " << mode;
+            for (int32_t n : {2, 3, 6, 7, 12, 13, 40}) {
+                EXPECT_TRUE(same(call("jn", cw, {ib(-n), x}), call("jn", cw, {ib(n), mx})))
+                    << "jn(" << -n << ", " << v << ") " << mode;
+                EXPECT_TRUE(same(call("jn", cw, {ib(-n), mx}), call("jn", cw, {ib(n), x})))
+                    << "jn(" << -n << ", -" << v << ") " << mode;
+            }
+            if (v <= 0) continue;
+            EXPECT_TRUE(same(call("yn", cw, {ib(0), x}), call("y0", cw, {x}))) << v << " " << mode;
+            const Outcome y1 = call("y1", cw, {x});
+            EXPECT_TRUE(same(call("yn", cw, {ib(1), x}), y1)) << v << " " << mode;
+            if ((y1.result.se & 0x7FFF) != 0x7FFF) {
+                EXPECT_TRUE(same(call("yn", cw, {ib(-1), x}), negated(y1))) << v << " " << mode;
+            }
+            for (int32_t n : {2, 3, 7, 12, 13}) {
+                const Outcome y = call("yn", cw, {ib(n), x});
+                if ((y.result.se & 0x7FFF) == 0x7FFF) continue;
+                EXPECT_TRUE(same(call("yn", cw, {ib(-n), x}), n % 2 ? negated(y) : y))
+                    << "yn(" << -n << ", " << v << ") " << mode;
+            }
+        }
+    }
+}
+
+// 8 belongs to the rational forms, the next double to Hankel's.  The weights P and
+// Q of the references are the doubles that j0_asymptotic / j1_asymptotic give.
+TEST(Bessel, RegimeBoundaryAtEight) {
+    run_cases({
+        ROW("j0", RN64, X(0x3FFC, 0xAFC53AABF37E80D3), PE, ERR_NONE, kEight),
+        ROW("j0", RN64, X(0x3FFC, 0xAFC53AABF37E80D3), PE, ERR_NONE, kEight | kSign),
+        ROW("j0", RN64, X(0x3FFC, 0xAFC53AABF37EBCE9), PE, ERR_NONE, kBelowEight),
+        ROW("j0", RN64, X(0xBFFD, 0x852587A3211C9B69), PE, ERR_NONE, db(3.0)),
+        ROW("j0", RN64, X(0x3FFE, 0xF03F8EAA61F9A330), PE, ERR_NONE, db(0.5)),
+        ROW("j1", RN64, X(0x3FFC, 0xF04482B0C3109A75), PE, ERR_NONE, kEight),
+        ROW("j1", RN64, X(0xBFFC, 0xF04482B0C3109A75), PE, ERR_NONE, kEight | kSign),
+        ROW("j1", RN64, X(0x3FFC, 0xF04482B0C3107649), PE, ERR_NONE, kBelowEight),
+        ROW("j1", RN64, X(0x3FFD, 0xE14E4F74B8636264), PE, ERR_NONE, db(1.0)),
+        ROW("y0", RN64, R(y_small_ref<kEight, 0xC3C3C8CA6335AD90, 0x4444D19197C94502, 0x3FC5F8A7557E6FD0, 0>),
+            REF_FLAGS, ERR_NONE, kEight),
+        ROW("y1", RN64, R(y_small_ref<kEight, 0xC4A4D490ADA9458F, 0x44EAC47974FBEF77, 0x3FCE089056186213, 1>),
+            REF_FLAGS, ERR_NONE, kEight),
+        ROW("y0", RN64, R(y_small_ref<db(1.0), 0x43FCD95D4A6F2D5E, 0x44346E03ECD7C32D, 0x3FE87C7FDBD7B8EF, 0>),
+            REF_FLAGS, ERR_NONE, db(1.0)),
+        ROW("y1", RN64, R(y_small_ref<db(1.0), 0xC4AF74BBCE31BE34, 0x44DB318CBB9D002E, 0x3FDC29C9EE970C6C, 1>),
+            REF_FLAGS, ERR_NONE, db(1.0)),
+        ROW("j0", RN64, R(hankel_ref<kAboveEight, 0x3FEFF735723C2F2A, 0xBF8FB84626E66C41, 1, false>), REF_FLAGS,
+            ERR_NONE, kAboveEight),
+        ROW("j0", RN64, R(hankel_ref<kAboveEight, 0x3FEFF735723C2F2A, 0xBF8FB84626E66C41, 1, false>), REF_FLAGS,
+            ERR_NONE, kAboveEight | kSign),
+        ROW("y0", RN64, R(hankel_ref<kAboveEight, 0x3FEFF735723C2F2A, 0xBF8FB84626E66C41, 1, true>), REF_FLAGS,
+            ERR_NONE, kAboveEight),
+        ROW("j1", RN64, R(hankel_ref<kAboveEight, 0x3FF0075D72B47FFE, 0x3FA7E6C188CAB083, 3, false>), REF_FLAGS,
+            ERR_NONE, kAboveEight),
+        ROW("j1", RN64,
+            R(+[] { return u::fchs(hankel_ref<kAboveEight, 0x3FF0075D72B47FFE, 0x3FA7E6C188CAB083, 3, false>()); }),
+            REF_FLAGS, ERR_NONE, kAboveEight | kSign),
+        ROW("y1", RN64, R(hankel_ref<kAboveEight, 0x3FF0075D72B47FFE, 0x3FA7E6C188CAB083, 3, true>), REF_FLAGS,
+            ERR_NONE, kAboveEight),
+        ROW("j0", RN64, R(hankel_ref<db(10.0), 0x3FEFFA53DE4DD9C4, 0xBF89744F8902F520, 1, false>), REF_FLAGS,
+            ERR_NONE, db(10.0)),
+        ROW("y1", RN64, R(hankel_ref<db(10.0), 0x3FF004BE53D51308, 0x3FA32619C4BEC3B3, 3, true>), REF_FLAGS,
+            ERR_NONE, db(10.0)),
+    });
+}
+
+// jn goes up from J0 and J1 when x >= n (equality included) and down by Miller's
+// method below; each path rounds one running value after K(n) steps.  The downward
+// results for x <= 8 are plain arithmetic: their bits are written out.
+TEST(Bessel, RecurrencePaths) {
+    run_cases({
+        ROW("jn", RN64, R(upward_ref<5, db(5.0), false>), REF_FLAGS, ERR_NONE, ib(5), db(5.0)),
+        ROW("jn", RN64, X(0x3FFD, 0x85B436B27DCDF7F2), PE, ERR_NONE, ib(5), db(4.999999999999999)),
+        // K(12) = 10: b rounded after ten downward steps, one more follows (without
+        // that rounding the last bits would be ...6BF03B47)
+        ROW("jn", RN64, X(0x3FE8, 0xF45AAA306BF04917), PE, ERR_NONE, ib(12), db(3.0)),
+        ROW("jn", RN64, X(0x3FE8, 0xF45AAA306BF04917), PE, ERR_NONE, ib(-12), db(-3.0)),
+        // K(13) = 10: a rounded after ten upward steps, two more follow
+        ROW("jn", RN64, R(upward_ref<13, db(30.0), false>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
+        ROW("jn", RN53, R(upward_ref<13, db(30.0), false>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
+        ROW("jn", RD64, R(upward_ref<13, db(30.0), false>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
+        ROW("jn", RN64, R(upward_ref<7, db(7.5), false>), REF_FLAGS, ERR_NONE, ib(7), db(7.5)),
+        ROW("jn", RN64, X(0x3FEB, 0xC9A385A3CC7A6B59), PE, ERR_NONE, ib(7), db(1.0)),
+        ROW("jn", RN64, X(0x3FF5, 0x9D9AD2381D9CD856), PE, ERR_NONE, ib(6), db(2.0)),
+        ROW("jn", RN64, X(0x3F57, 0x9C48A3682FE76171), PE, ERR_NONE, ib(30), db(0.5)),
+        ROW("jn", RN64, X(0x3FFB, 0xEB5284AFD4DF3705), PE, ERR_NONE, ib(2), db(1.0)),  // J2(1) = 0.1149034849319...
+        ROW("jn", RN64, X(0x3FFC, 0xEDA86406A81CCCC0), PE, ERR_NONE, ib(2), db(-1.5)),   // negative x goes down
+        // yn always goes up, with r = 1/x unrounded, and rounds a after K(n) steps
+        ROW("yn", RN64, R(upward_ref<2, db(1.0), true>), REF_FLAGS, ERR_NONE, ib(2), db(1.0)),  // -1.65068260681625...
+        ROW("yn", RN64, R(upward_ref<13, db(3.0), true>), REF_FLAGS, ERR_NONE, ib(13), db(3.0)),
+        ROW("yn", RU53, R(upward_ref<13, db(30.0), true>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
+        ROW("yn", RN64, R(+[] { return -upward_ref<13, db(30.0), true>(); }), REF_FLAGS, ERR_NONE, ib(-13), db(30.0)),
+        // jn(20, 1e-20): b passes the double range where it is rounded, after 15 of
+        // its 19 steps; the infinities then meet and give a NaN
+        ROW("jn", RN64, kDefaultNaN, IE | OE | PE, ERR_NONE, ib(20), db(1e-20)),
+    });
+}
+
+// J(n, -x) = (-1)^n J(n, x): both paths mirror under round-to-nearest and toward
+// zero.  Beyond -n the upward recurrence serves, as beyond n: Miller's method with
+// its fixed 16 terms is far off there (it would give jn(13, -38.103) = 160.37).
+TEST(Bessel, NegativeArguments) {
+    for (uint16_t cw : {RN64, RZ64, RN53, RZ53}) {
+        for (double v : kArgs) {
+            if (v == 0) continue;  // jn(n, -0) is +0 for every n >= 2
+            const uint64_t x = db(v);
+            for (int32_t n : {2, 3, 7, 12, 13, 40}) {
+                const Outcome pos = call("jn", cw, {ib(n), x});
+                if ((pos.result.se & 0x7FFF) == 0x7FFF) continue;
+                EXPECT_TRUE(same(call("jn", cw, {ib(n), x ^ kSign}), n % 2 ? negated(pos) : pos))
+                    << "jn(" << n << ", -" << v << ") " << ck::describe_cw(cw);
+            }
+        }
+    }
+    run_cases({
+        ROW("jn", RN64, R(upward_ref<13, db(-38.103), false>), REF_FLAGS, ERR_NONE, ib(13), db(-38.103)),
+        ROW("jn", RN64, R(upward_ref<13, db(-38.103), false>), REF_FLAGS, ERR_NONE, ib(-13), db(38.103)),
+        ROW("jn", RN64, R(upward_ref<5, db(-5.0), false>), REF_FLAGS, ERR_NONE, ib(5), db(-5.0)),
+        ROW("jn", RD64, R(upward_ref<2, db(-100.0), false>), REF_FLAGS, ERR_NONE, ib(-2), db(100.0)),
+    });
+}
+
+// The order INT_MIN has no 32-bit negation: it is taken as the even order 2^31.
+// Computing it costs 2^31 steps (seconds), so only the cases that end early are
+// here; the sign of x is what the folding changes.
+TEST(Bessel, OrderIntMin) {
+    run_cases({
+        ROW("jn", RN64, kPlusZero, NONE, ERR_NONE, ib(INT_MIN), db(-0.0)),
+        ROW("yn", RN64, kDefaultNaN, IE, ERR_DOM, ib(INT_MIN), db(-5.0)),
+    });
+}
+
+}  // namespace
