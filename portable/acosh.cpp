@@ -26,7 +26,8 @@ const double kLarge = kx::from_bits(0x4415AF1D78B58C40);    // 1e20
 
 extern "C" long double acosh(double x) {
     const long double lx = u::load(x);
-    if (u::fcom(u::load(kLarge), lx).below) return (log1p(x) + u::load(kLowLn2)) + u::load(kHighLn2);
+    const u::Order large = u::fcom(u::load(kLarge), lx);
+    if (large.below && !large.unordered) return (log1p(x) + u::load(kLowLn2)) + u::load(kHighLn2);
     const long double a = u::fsqrt(lx + u::load(kMinusOne));
     const long double b = u::fsqrt(lx + u::load(kOne));
     return log1p(u::store_double(a * (b + a)));

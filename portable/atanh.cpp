@@ -2,8 +2,8 @@
 // with the sign of x.
 //
 // No domain test; the arithmetic gives every special result:
-//   |x| = 1        1 - a = 0: 2a/(1 - a) = +inf with divide-by-zero, log1p(+inf) =
-//                  +inf, and the result is +-inf
+//   |x| = 1        1 - a = +0: 2a/(1 - a) = +inf with divide-by-zero, log1p(+inf) =
+//                  +inf, and the result is +-inf in every rounding mode
 //   1 < |x| < inf  2a/(1 - a) < -2: log1p gives the default NaN with invalid
 //   |x| = inf      inf/-inf: the default NaN with invalid
 //   NaN            through the quotient to log1p, which makes it the default NaN
@@ -24,6 +24,10 @@ const double kHalf = kx::from_bits(0x3FE0000000000000);  // 0.5
 extern "C" long double atanh(double x) {
     const double h = u::store_double(copysign(kHalf, x));
     const long double a = copysign(x, kOne);
-    const long double q = a / (u::load(kOne) - a);
+    // Rounding down, 1 - 1 is -0: the pole would become -inf and log1p's NaN.  At
+    // |x| = 1 the difference is taken as +0.
+    long double d = u::load(kOne) - a;
+    if ((kx::bits(x) & 0x7FFFFFFFFFFFFFFFull) == 0x3FF0000000000000ull) d = u::fabs(d);
+    const long double q = a / d;
     return log1p(u::store_double(q + q)) * u::load(h);
 }

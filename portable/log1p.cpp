@@ -20,8 +20,11 @@
 // and the sum is delivered without a final rounding.
 //
 // For k = 1023 (x >= 2^1023 - 1) the factor t = 2^-1023 is subnormal; scalb's
-// gradual-underflow path delivers it exactly.  Comparisons are the signalling kind,
-// so a NaN argument raises invalid at the first one as well as at the division.
+// gradual-underflow path delivers it exactly.  For x >= 2^1023 k is 1023 without
+// forming 1 + x: rounded upward, or to 24 bits, that sum can leave the double range,
+// and logb(+inf) is no exponent (k would become the integer store's 0x80000000).
+// Comparisons are the signalling kind, so a NaN argument raises invalid at the first
+// one as well as at the division.
 #include <stdint.h>
 
 #include "frame/bits.h"
@@ -58,7 +61,9 @@ extern "C" long double log1p(double x) {
     if (u::fcom(u::load(kMinusOne), lx).below) {
         if (u::fcom(copysign(x, kOne), u::load(kTiny)).below) return lx;
 
-        int32_t k = u::store_int32(logb(u::store_double(u::load(kOne) + lx)));
+        int32_t k = (kx::hi(x) & 0xFFF00000) == 0x7FE00000
+                        ? 1023
+                        : u::store_int32(logb(u::store_double(u::load(kOne) + lx)));
         long double z = u::round_double(scalb(x, as_double(-k)));
         long double t = u::round_double(scalb(kOne, as_double(-k)));
         if (!u::fcom(z + t, u::load(kSqrt2)).below) {

@@ -19,6 +19,7 @@ constexpr uint64_t kQuiet = 0x7FF8000000000123, kSignalling = 0x7FF0000000000001
 TEST(Acosh, Cases) {
     run_cases({
         ROW("acosh", RN64, X(0x0000, 0x0000000000000000), PE, ERR_NONE, db(1.0)),  // u = 0; sqrt(2) is inexact
+        ROW("acosh", RD64, X(0x8000, 0x0000000000000000), PE, ERR_NONE, db(1.0)),  // 1 + (-1) = -0 rounding down
         ROW("acosh", RN64, D(db(1.3169578969248166)), PE, ERR_NONE, db(2.0)),
         ROW("acosh", RN64, X(0x3FFF, 0xA892138CC021A3E6), PE, ERR_NONE, db(2.0)),  // log1p's sum, not rounded
         ROW("acosh", RN64, D(0x3E56A09E667F3BCD), PE, ERR_NONE, 0x3FF0000000000001),
@@ -80,6 +81,8 @@ TEST(Atanh, Cases) {
         // poles: 1 - |x| = 0, a division by zero
         ROW("atanh", RN64, kPlusInf, ZE, ERR_NONE, db(1.0)),
         ROW("atanh", RN64, kMinusInf, ZE, ERR_NONE, db(-1.0)),
+        ROW("atanh", RD64, kPlusInf, ZE, ERR_NONE, db(1.0)),  // 1 - 1 would be -0 rounding down
+        ROW("atanh", RD53, kMinusInf, ZE, ERR_NONE, db(-1.0)),
         // beyond: log1p of a value below -2, or inf/-inf; no errno
         ROW("atanh", RN64, kDefaultNaN, IE, ERR_NONE, db(2.0)),
         ROW("atanh", RN64, kDefaultNaN, IE, ERR_NONE, db(-2.0)),
@@ -98,6 +101,7 @@ TEST(InverseHyperbolic, FloatFormsDeliverTheDoubleResult) {
         ROW("asinhf", RN64, X(0xBFFE, 0xE1A1B30BCEA13800), PE, ERR_NONE, fb(-1.0f)),
         ROW("atanhf", RN64, D(0x3FE193EA7AAD030B), PE, ERR_NONE, fb(0.5f)),
         ROW("atanhf", RN64, kMinusInf, ZE, ERR_NONE, fb(-1.0f)),
+        ROW("atanhf", RD64, kMinusInf, ZE, ERR_NONE, fb(-1.0f)),
         ROW("acoshf", RN64, kDefaultNaN, IE, ERR_NONE, 0x7FC00123),
         ROW("asinhf", RN64, F(0xFFC00123), IE, ERR_NONE, 0xFFC00123),
         ROW("asinhf", RN64, F(0x80000000), NONE, ERR_NONE, fb(-0.0f)),

@@ -60,6 +60,22 @@ TEST(Log1p, Reduction) {
     });
 }
 
+// Rounded upward, or to 24 bits, 1 + x leaves the double range near the largest
+// double; the exponent is still 1023, and the result still about 709.78.
+TEST(Log1p, LargestArgumentsUnderEveryControlWord) {
+    run_cases({
+        ROW("log1p", RU64, X(0x4008, 0xB17217F7D1CF79AA), PE, ERR_NONE, 0x7FEFFFFFFFFFFFFF),
+        ROW("log1p", RU53, D(0x40862E42FEFA39F0), PE, ERR_NONE, 0x7FEFFFFFFFFFFFFF),
+        ROW("log1p", RN24, X(0x4008, 0xB172180000000000), PE, ERR_NONE, 0x7FEFFFFFFFFFFFFF),
+        ROW("log1p", RN24, X(0x4008, 0xB172180000000000), PE, ERR_NONE, 0x7FEFFFFFF0000000),  // top 24 bits all ones
+        ROW("log1p", RZ24, X(0x4008, 0xB172170000000000), PE, ERR_NONE, 0x7FEFFFFFFFFFFFFF),  // sum in range: the same k
+        ROW("log1p", RU24, X(0x4008, 0xB145BD0000000000), PE, ERR_NONE, 0x7FE0000000000000),
+        // through log1p: acosh's and asinh's large-argument steps
+        ROW("acosh", RU64, X(0x4008, 0xB19E747DCFC3ED89), PE, ERR_NONE, 0x7FEFFFFFFFFFFFFF),
+        ROW("asinh", RN24, X(0xC008, 0xB19E750000000000), PE, ERR_NONE, 0xFFEFFFFFFFFFFFFF),
+    });
+}
+
 TEST(LogL, Kernel) {
     run_cases({
         ROW("log__L", RN64, D(db(0.0)), NONE, ERR_NONE, db(0.0)),
