@@ -217,7 +217,9 @@ uint64_t to_bits(double d) {
 double sample(std::mt19937_64 &rng, Range r, bool as_float) {
     double x;
     if (rng() & 1) {
-        x = r.lo + (r.hi - r.lo) * std::uniform_real_distribution<double>(0, 1)(rng);
+        // lo (1 - u) + hi u: hi - lo would overflow for the whole format's range
+        const double u = std::uniform_real_distribution<double>(0, 1)(rng);
+        x = r.lo * (1 - u) + r.hi * u;
     } else {
         // uniform in bit pattern, on one side of zero at a time
         double lo = r.lo, hi = r.hi;
