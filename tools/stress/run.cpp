@@ -200,13 +200,18 @@ int random_run(const Options &opt) {
     if (calls == 0 && opt.seconds <= 0) calls = 200000;
     sh.deadline = calls == 0 ? now() + opt.seconds : 0;
 
+    char secbuf[32];
+    snprintf(secbuf, sizeof secbuf, "%g s", opt.seconds);
+    const std::string seconds_text = secbuf;
     printf("korvex-stress: seed %llu, %s over %zu functions, %d worker%s, 12 control words\n",
            static_cast<unsigned long long>(sh.seed),
-           calls ? (std::to_string(calls) + " calls").c_str() : (std::to_string(opt.seconds) + " s").c_str(),
+           calls ? (std::to_string(calls) + " calls").c_str() : seconds_text.c_str(),
            fns.size(), jobs, jobs == 1 ? "" : "s");
-    printf("  repeat with: korvex-stress --seed %llu%s%s\n", static_cast<unsigned long long>(sh.seed),
-           calls ? (" --calls " + std::to_string(calls)).c_str() : " (same number of calls)",
-           jobs > 1 ? (" --jobs " + std::to_string(jobs)).c_str() : "");
+    std::string extra = jobs > 1 ? " --jobs " + std::to_string(jobs) : "";
+    for (const std::string &n : opt.only) extra += " --function " + n;
+    if (calls)
+        printf("  repeat with: korvex-stress --seed %llu --calls %llu%s\n", static_cast<unsigned long long>(sh.seed),
+               static_cast<unsigned long long>(calls), extra.c_str());
     for (const std::string &t : rel.active()) printf("  identity: %s\n", t.c_str());
     fflush(stdout);
 
@@ -236,6 +241,9 @@ int random_run(const Options &opt) {
            static_cast<unsigned long long>(made), secs, secs > 0 ? double(made) / secs / 1e6 : 0.0,
            static_cast<unsigned long long>(fails), fails == 1 ? "" : "s",
            sh.stop ? " (stopped at --max-failures)" : "");
+    if (!calls && jobs == 1)
+        printf("  repeat with: korvex-stress --seed %llu --calls %llu%s\n", static_cast<unsigned long long>(sh.seed),
+               static_cast<unsigned long long>(made), extra.c_str());
     return fails ? 1 : status;
 }
 
