@@ -24,7 +24,7 @@ ARGS = {
     "Z": "const korvex_complex *", "Y": "const korvex_complexf *",
 }
 PUBLIC_RESULTS = {"d": "double", "f": "float", "i": "int"}
-PUBLIC_ARGS = dict(ARGS, C="struct korvex_complex", c="struct korvex_complexf",
+PUBLIC_ARGS = dict(ARGS, p="struct _exception *", C="KORVEX_COMPLEX", c="KORVEX_COMPLEXF",
                    Z="const struct korvex_complex *", Y="const struct korvex_complexf *")
 ATTRS = {"errno", "internal"}
 

@@ -10,32 +10,29 @@
 
 namespace kx {
 
-inline uint64_t bits(double x) {
+// By reference: the bits are read where the value lies (for an argument, its stack
+// slot).  A by-value copy lets GCC move the double through the x87 (fldl/fstpl),
+// which quiets a signalling NaN and raises invalid.
+inline uint64_t bits(const double &x) {
     uint64_t u;
     __builtin_memcpy(&u, &x, sizeof u);
     return u;
 }
-inline uint32_t bits(float x) {
+inline uint32_t bits(const float &x) {
     uint32_t u;
     __builtin_memcpy(&u, &x, sizeof u);
     return u;
 }
 // High word: sign, 11-bit exponent field (mask 0x7FF00000), top 20 fraction bits.
-inline uint32_t hi(double x) { return uint32_t(bits(x) >> 32); }
+inline uint32_t hi(const double &x) { return uint32_t(bits(x) >> 32); }
 // Low word: the other 32 fraction bits.
-inline uint32_t lo(double x) { return uint32_t(bits(x)); }
+inline uint32_t lo(const double &x) { return uint32_t(bits(x)); }
 
-inline double from_bits(uint64_t u) {
-    double x;
-    __builtin_memcpy(&x, &u, sizeof x);
-    return x;
-}
-inline float from_bits32(uint32_t u) {
-    float x;
-    __builtin_memcpy(&x, &u, sizeof x);
-    return x;
-}
-inline double from_words(uint32_t h, uint32_t l) { return from_bits(uint64_t(h) << 32 | l); }
+// constexpr, so that a constant written as its bit pattern is static data: a
+// namespace-scope `const double k = from_bits(...)` must not need a run-time initialiser.
+constexpr double from_bits(uint64_t u) { return __builtin_bit_cast(double, u); }
+constexpr float from_bits32(uint32_t u) { return __builtin_bit_cast(float, u); }
+constexpr double from_words(uint32_t h, uint32_t l) { return from_bits(uint64_t(h) << 32 | l); }
 
 // The 80-bit extended format as it lies in memory: significand (explicit integer bit)
 // then 16 bits of sign and exponent.  Sized to 12 bytes like i386's long double.

@@ -66,6 +66,14 @@ inline long double load(const int32_t &x) {
     asm volatile("fildl %1" : "=t"(r) : "m"(x));
     return r;
 }
+// A double given by its bit pattern.  A pattern built with integer operations stays
+// an integer until this load: held as a double, GCC may copy it through the unit
+// on the way (and a signalling NaN would be quieted there, with invalid).
+inline long double load_double_bits(const uint64_t &u) {
+    long double r;
+    asm volatile("fldl %1" : "=t"(r) : "m"(u));
+    return r;
+}
 
 // ---- constants, rounded by the current rounding mode ----
 inline long double fld1() { long double r; asm volatile("fld1" : "=t"(r)); return r; }
@@ -135,6 +143,17 @@ inline long double fptan(long double x) {
     asm volatile("fptan" : "=t"(one), "=u"(t) : "0"(x));
     asm volatile("fstp %%st(0)" : : "t"(one) : "st");
     return t;
+}
+// fptan on any operand, for callers that cannot rule out |x| >= 2^63: returns the
+// status word.  In range (C2 clear) x becomes tan(x) and the 1.0 pushed above it is
+// popped here; out of range the unit pushes nothing and x is left unchanged.
+inline uint16_t fptan_checked(long double &x) {
+    uint16_t sw;
+    asm volatile("fptan\n\tfnstsw %%ax\n\ttestw $0x0400, %%ax\n\tjnz 1f\n\tfstp %%st(0)\n1:"
+                 : "+t"(x), "=a"(sw)
+                 :
+                 : "cc");
+    return sw;
 }
 
 // Partial remainders of x by y (quotient truncated / rounded to nearest), exact.

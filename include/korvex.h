@@ -7,25 +7,51 @@
    Domain errors store 33 (EDOM) and range errors 34 (ERANGE) into the calling
    thread's errno; nothing else is ever stored there.
 
-   The names are the standard ones of the C and Unix mathematical libraries, so
-   this header is meant to stand in for <math.h>'s declarations of them, not to be
-   included beside it in the same translation unit. */
+   The names are the standard ones of the C and Unix mathematical libraries, and
+   the declarations here have the standard types, so this header may be included
+   beside <math.h> (before or after it).  Two names need care:
+
+   - cabs and cabsf take the complex value by value.  In C99 and later, and in C++
+     with GCC or Clang, this header declares them with double _Complex / float
+     _Complex, as <complex.h> and the compilers' built-ins do; on 32-bit x86 that is
+     the same argument layout as the structures korvex_complex and korvex_complexf
+     (two values, real part first), which other C++ and C90 callers pass instead.
+     f_cdabs and f_cabs take the same structures by reference.
+   - _matherr takes a struct _exception *, as the C run-time declares it; korvex
+     never reads the record.
+
+   On Windows the functions are declared __declspec(dllimport), as <math.h> does for
+   some of the same names; define KORVEX_NO_DLLIMPORT to declare them plainly. */
 #ifndef KORVEX_H
 #define KORVEX_H
 
 #include "korvex_types.h"
 
-#if defined(_WIN32) && !defined(KORVEX_STATIC)
+#if defined(_WIN32) && !defined(KORVEX_NO_DLLIMPORT)
 #define KORVEX_API __declspec(dllimport)
 #else
 #define KORVEX_API
 #endif
 
+#if !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L && \
+    !defined(__STDC_NO_COMPLEX__)
+#define KORVEX_COMPLEX double _Complex
+#define KORVEX_COMPLEXF float _Complex
+#elif defined(__cplusplus) && defined(__GNUC__)
+#define KORVEX_COMPLEX __complex__ double
+#define KORVEX_COMPLEXF __complex__ float
+#else
+#define KORVEX_COMPLEX struct korvex_complex
+#define KORVEX_COMPLEXF struct korvex_complexf
+#endif
+
+struct _exception;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-KORVEX_API int _matherr(void *);
+KORVEX_API int _matherr(struct _exception *);
 KORVEX_API double acos(double);
 KORVEX_API float acosf(float);
 KORVEX_API double acosh(double);
@@ -40,8 +66,8 @@ KORVEX_API float atan2f(float, float);
 KORVEX_API float atanf(float);
 KORVEX_API double atanh(double);
 KORVEX_API float atanhf(float);
-KORVEX_API double cabs(struct korvex_complex);
-KORVEX_API float cabsf(struct korvex_complexf);
+KORVEX_API double cabs(KORVEX_COMPLEX);
+KORVEX_API float cabsf(KORVEX_COMPLEXF);
 KORVEX_API double cbrt(double);
 KORVEX_API float cbrtf(float);
 KORVEX_API double ceil(double);

@@ -130,7 +130,18 @@ def check_so(path, names, errors):
         errors.append(f"{path}: does not export {', '.join(missing)}")
     if extra:
         errors.append(f"{path}: exports names that are not in the list: {', '.join(extra)}")
-    print(f"{path}: {len(defined)} dynamic symbols defined")
+    # Calls between our functions must be bound inside the library: a relocation that
+    # names one of them would let another library's function of that name take over.
+    try:
+        rel = subprocess.run(["readelf", "-rW", path], check=True, capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError) as exc:
+        errors.append(f"{path}: readelf failed: {exc}")
+        return
+    bound_outside = sorted({f[4] .split("@")[0] for f in (l.split() for l in rel.splitlines())
+                            if len(f) >= 5 and f[2].startswith("R_386_") and f[4].split("@")[0] in names})
+    if bound_outside:
+        errors.append(f"{path}: calls resolved at load time, not bound to korvex's own: {', '.join(bound_outside)}")
+    print(f"{path}: {len(defined)} dynamic symbols defined, internal calls bound inside")
 
 
 def main():

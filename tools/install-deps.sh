@@ -14,7 +14,8 @@ packages=(
     wine wine32:i386
     libgtest-dev:i386 libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386
     googletest
-    gfortran gfortran-multilib
+    gfortran gfortran-multilib gfortran-mingw-w64-i686
+    gnuplot-nox
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -1,4 +1,4 @@
-// MPFR as the accuracy oracle (Linux build only).
+// MPFR as the accuracy oracle (Linux build only), for the tests and korvex-ulp.
 //
 // ulp_error() measures a delivered result the way a caller sees it: the extended
 // value rounded to double (or float) in round-to-nearest, against the exact value

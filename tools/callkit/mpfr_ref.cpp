@@ -33,6 +33,18 @@ double ulp_error(double stored, mpfr_srcptr exact, int bits) {
     if (e < emin) e = emin;
     mpfr_t d;
     mpfr_init2(d, 256);
+    // Beyond the midpoint between the largest finite value and 2^emax, the correctly
+    // rounded result is the infinity itself.
+    mpfr_set_ui_2exp(d, 1, bits == 24 ? 128 : 1024, MPFR_RNDN);
+    mpfr_t half_ulp;
+    mpfr_init2(half_ulp, 64);
+    mpfr_set_ui_2exp(half_ulp, 1, (bits == 24 ? 128 : 1024) - bits - 1, MPFR_RNDN);
+    mpfr_sub(d, d, half_ulp, MPFR_RNDN);
+    mpfr_clear(half_ulp);
+    if (isinf(stored) && mpfr_cmpabs(exact, d) >= 0 && (stored > 0) == (mpfr_sgn(exact) > 0)) {
+        mpfr_clear(d);
+        return 0.0;
+    }
     if (isinf(stored)) {
         // An overflowed store against a finite exact value: measure from the largest finite.
         mpfr_set_d(d, stored > 0 ? 1.7976931348623157e308 : -1.7976931348623157e308, MPFR_RNDN);

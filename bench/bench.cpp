@@ -1,0 +1,270 @@
+// korvex beside glibc's i386 libm, and beside the bare x87 sequences of its
+// computing paths, on the same fixed inputs.
+//
+// For every exported function with a counterpart: throughput (independent calls
+// over 1024 inputs) and latency (each argument depends on the previous result,
+// f(a[i] + r * 0)), in ns per call.  The ratios are formed from the same run and
+// printed as a table at the end; run it on a quiet machine and compare ratios, not
+// absolute times.
+//
+//   korvex-bench [--lib PATH] [Google Benchmark options, e.g. --benchmark_filter=exp]
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "callkit.h"
+
+namespace ck = kx::callkit;
+
+extern "C" {
+#define BARE(n) double bare_##n(double);
+BARE(exp) BARE(log) BARE(log10) BARE(sqrt) BARE(sin) BARE(cos) BARE(tan) BARE(asin) BARE(acos) BARE(atan)
+BARE(sinh) BARE(cosh) BARE(tanh) BARE(fabs)
+#undef BARE
+double bare_pow(double, double);
+double bare_atan2(double, double);
+double bare_remainder(double, double);
+float bare_expf(float);
+float bare_logf(float);
+float bare_sqrtf(float);
+float bare_sinf(float);
+}
+
+namespace {
+
+struct Input {
+    double lo, hi;
+    bool log_uniform;
+};
+
+// Input ranges, written once per function (a second range for the second argument).
+struct Setup {
+    const char *name;
+    Input x, y;
+    void *bare;
+};
+
+const Input kSmall{-10, 10, false}, kUnit{-1, 1, false}, kPositive{1e-300, 1e300, true};
+std::vector<Setup> setups() {
+    return {
+        {"exp", {-700, 700, false}, {}, (void *)bare_exp},
+        {"expf", {-87, 88, false}, {}, (void *)bare_expf},
+        {"log", kPositive, {}, (void *)bare_log},
+        {"log10", kPositive, {}, (void *)bare_log10},
+        {"logf", {1e-37, 1e37, true}, {}, (void *)bare_logf},
+        {"log10f", {1e-37, 1e37, true}, {}, nullptr},
+        {"sqrt", {0, 1e300, false}, {}, (void *)bare_sqrt},
+        {"sqrtf", {0, 1e30, false}, {}, (void *)bare_sqrtf},
+        {"pow", {1e-3, 100, false}, {-10, 10, false}, (void *)bare_pow},
+        {"powf", {1e-3, 100, false}, {-10, 10, false}, nullptr},
+        {"sin", kSmall, {}, (void *)bare_sin},
+        {"cos", kSmall, {}, (void *)bare_cos},
+        {"tan", kSmall, {}, (void *)bare_tan},
+        {"sinf", kSmall, {}, (void *)bare_sinf},
+        {"cosf", kSmall, {}, nullptr},
+        {"tanf", kSmall, {}, nullptr},
+        {"asin", kUnit, {}, (void *)bare_asin},
+        {"acos", kUnit, {}, (void *)bare_acos},
+        {"asinf", kUnit, {}, nullptr},
+        {"acosf", kUnit, {}, nullptr},
+        {"atan", kSmall, {}, (void *)bare_atan},
+        {"atanf", kSmall, {}, nullptr},
+        {"atan2", kSmall, kSmall, (void *)bare_atan2},
+        {"atan2f", kSmall, kSmall, nullptr},
+        {"sinh", {-700, 700, false}, {}, (void *)bare_sinh},
+        {"cosh", {-700, 700, false}, {}, (void *)bare_cosh},
+        {"tanh", {-20, 20, false}, {}, (void *)bare_tanh},
+        {"sinhf", {-88, 88, false}, {}, nullptr},
+        {"coshf", {-88, 88, false}, {}, nullptr},
+        {"tanhf", kSmall, {}, nullptr},
+        {"asinh", {-1e10, 1e10, false}, {}, nullptr},
+        {"acosh", {1, 1e10, false}, {}, nullptr},
+        {"atanh", {-0.999, 0.999, false}, {}, nullptr},
+        {"asinhf", {-1e10, 1e10, false}, {}, nullptr},
+        {"acoshf", {1, 1e10, false}, {}, nullptr},
+        {"atanhf", {-0.999, 0.999, false}, {}, nullptr},
+        {"log1p", {-0.999, 1e10, false}, {}, nullptr},
+        {"log1pf", {-0.999, 1e10, false}, {}, nullptr},
+        {"cbrt", {-1e300, 1e300, false}, {}, nullptr},
+        {"cbrtf", {-1e30, 1e30, false}, {}, nullptr},
+        {"erf", {-6, 6, false}, {}, nullptr},
+        {"erfc", {-6, 27, false}, {}, nullptr},
+        {"lgamma", {-100, 1000, false}, {}, nullptr},
+        {"gamma", {-100, 1000, false}, {}, nullptr},
+        {"j0", {0.1, 50, false}, {}, nullptr},
+        {"j1", {0.1, 50, false}, {}, nullptr},
+        {"y0", {0.1, 50, false}, {}, nullptr},
+        {"y1", {0.1, 50, false}, {}, nullptr},
+        {"jn", {2, 10, false}, {0.1, 50, false}, nullptr},
+        {"yn", {2, 10, false}, {0.1, 50, false}, nullptr},
+        {"floor", {-1e10, 1e10, false}, {}, nullptr},
+        {"ceil", {-1e10, 1e10, false}, {}, nullptr},
+        {"rint", {-1e10, 1e10, false}, {}, nullptr},
+        {"floorf", {-1e6, 1e6, false}, {}, nullptr},
+        {"ceilf", {-1e6, 1e6, false}, {}, nullptr},
+        {"rintf", {-1e6, 1e6, false}, {}, nullptr},
+        {"fabs", kSmall, {}, (void *)bare_fabs},
+        {"fabsf", kSmall, {}, nullptr},
+        {"fmod", {-1e10, 1e10, false}, {1, 100, false}, nullptr},
+        {"fmodf", {-1e6, 1e6, false}, {1, 100, false}, nullptr},
+        {"remainder", {-1e10, 1e10, false}, {1, 100, false}, (void *)bare_remainder},
+        {"hypot", {-1e10, 1e10, false}, {-1e10, 1e10, false}, nullptr},
+        {"hypotf", {-1e10, 1e10, false}, {-1e10, 1e10, false}, nullptr},
+        {"copysign", kSmall, kSmall, nullptr},
+        {"logb", kPositive, {}, nullptr},
+        {"scalb", kSmall, {-100, 100, false}, nullptr},
+        {"finite", kSmall, {}, nullptr},
+    };
+}
+
+constexpr int kN = 1024;
+
+struct Inputs {
+    std::vector<double> x, y;
+};
+
+Inputs make_inputs(const Setup &s, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    Inputs in;
+    auto draw = [&](const Input &r) {
+        std::uniform_real_distribution<double> u(0, 1);
+        if (r.log_uniform) return r.lo * std::pow(r.hi / r.lo, u(rng));
+        return r.lo + (r.hi - r.lo) * u(rng);
+    };
+    for (int i = 0; i < kN; ++i) {
+        in.x.push_back(draw(s.x));
+        in.y.push_back(s.y.hi > s.y.lo ? draw(s.y) : 0.0);
+    }
+    return in;
+}
+
+using F_d = double (*)(double);
+using F_f = float (*)(float);
+using F_dd = double (*)(double, double);
+using F_ff = float (*)(float, float);
+using F_id = double (*)(int, double);
+using I_d = int (*)(double);
+
+volatile double g_zero = 0.0;
+
+// One benchmark body for every signature: throughput or latency over the inputs.
+void run(benchmark::State &state, const char *sig, void *fn, const Inputs *in, bool latency) {
+    const double *x = in->x.data(), *y = in->y.data();
+    const double zero = g_zero;
+    double acc = 0;
+    for (auto _ : state) {
+        double r = 0;
+        for (int i = 0; i < kN; ++i) {
+            const double xi = latency ? x[i] + r * zero : x[i];
+            double v;
+            if (!strcmp(sig, "d:d")) v = ((F_d)fn)(xi);
+            else if (!strcmp(sig, "f:f")) v = ((F_f)fn)(float(xi));
+            else if (!strcmp(sig, "d:dd")) v = ((F_dd)fn)(xi, y[i]);
+            else if (!strcmp(sig, "f:ff")) v = ((F_ff)fn)(float(xi), float(y[i]));
+            else if (!strcmp(sig, "d:id")) v = ((F_id)fn)(int(xi), y[i] + r * zero);
+            else v = ((I_d)fn)(xi);
+            r = v;
+            acc += v;
+        }
+        benchmark::DoNotOptimize(acc);
+    }
+    state.counters["ns/call"] = benchmark::Counter(double(state.iterations()) * kN,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Collects the per-call times for the ratio table.
+class Collect : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &r : runs) {
+            auto it = r.counters.find("ns/call");
+            if (it != r.counters.end()) ns[r.benchmark_name()] = it->second.value * 1e9;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string lib_path;
+    std::vector<char *> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--lib") && i + 1 < argc) lib_path = argv[++i];
+        else rest.push_back(argv[i]);
+    }
+    if (lib_path.empty()) {
+        std::string dir = argv[0];
+        size_t cut = dir.find_last_of('/');
+        lib_path = (cut == std::string::npos ? std::string("./") : dir.substr(0, cut + 1)) + "libkorvex.so";
+    }
+    ck::Library korvex;
+    if (!korvex.open(lib_path)) {
+        fprintf(stderr, "korvex-bench: %s\n", korvex.error().c_str());
+        return 2;
+    }
+    void *libm = dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!libm) {
+        fprintf(stderr, "korvex-bench: cannot load glibc's libm: %s\n", dlerror());
+        return 2;
+    }
+
+    static std::vector<Setup> all = setups();
+    static std::vector<Inputs> inputs;
+    inputs.reserve(all.size());
+    std::vector<std::string> rows;
+    for (const Setup &s : all) {
+        const ck::Entry *e = ck::find(s.name);
+        void *ours = korvex.resolve(s.name);
+        if (!e || !ours) continue;
+        inputs.push_back(make_inputs(s, std::hash<std::string>()(s.name)));
+        const Inputs *in = &inputs.back();
+        const char *sig = e->sig;
+        void *theirs = dlsym(libm, s.name);
+        rows.push_back(s.name);
+        for (int lat = 0; lat < 2; ++lat) {
+            const std::string mode = lat ? "/latency" : "/throughput";
+            benchmark::RegisterBenchmark((std::string(s.name) + "/korvex" + mode).c_str(), run, sig, ours, in, lat == 1);
+            if (theirs)
+                benchmark::RegisterBenchmark((std::string(s.name) + "/glibc" + mode).c_str(), run, sig, theirs, in,
+                                             lat == 1);
+            if (s.bare)
+                benchmark::RegisterBenchmark((std::string(s.name) + "/bare" + mode).c_str(), run, sig, s.bare, in,
+                                             lat == 1);
+        }
+    }
+    int rargc = int(rest.size());
+    benchmark::Initialize(&rargc, rest.data());
+    Collect reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    printf("\n%-10s %-10s %10s %10s %10s %12s %12s\n", "function", "mode", "korvex ns", "glibc ns", "bare ns",
+           "korvex/glibc", "korvex/bare");
+    for (const std::string &n : rows) {
+        for (const char *mode : {"throughput", "latency"}) {
+            auto get = [&](const char *who) {
+                auto it = reporter.ns.find(n + "/" + who + "/" + mode);
+                return it == reporter.ns.end() ? -1.0 : it->second;
+            };
+            double k = get("korvex"), g = get("glibc"), b = get("bare");
+            if (k < 0) continue;
+            auto cell = [](double v) {
+                char buf[32];
+                if (v < 0) snprintf(buf, sizeof buf, "-");
+                else snprintf(buf, sizeof buf, "%.2f", v);
+                return std::string(buf);
+            };
+            printf("%-10s %-10s %10s %10s %10s %12s %12s\n", n.c_str(), mode, cell(k).c_str(), cell(g).c_str(),
+                   cell(b).c_str(), g > 0 ? cell(k / g).c_str() : "-", b > 0 ? cell(k / b).c_str() : "-");
+        }
+    }
+    return 0;
+}

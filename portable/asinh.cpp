@@ -1,0 +1,43 @@
+// asinh(x) = sign(x) ln(a + sqrt(a^2 + 1)), a = |x|, through log1p.
+//
+//   a <= 1e-10, or x a NaN   x itself (+-0 keep their sign, a NaN its payload)
+//   a >= 1e20                (log1p(a) + lowln2) + highln2, rounded to double
+//   otherwise                s = 1/a, q = s + sqrt(s^2 + 1), w = a + a/q rounded
+//                            to double (a/q = sqrt(a^2 + 1) - 1, so 1 + w is
+//                            a + sqrt(a^2 + 1)), and log1p(w) rounded to double
+//
+// Unlike acosh and atanh the magnitude is rounded to double before copysign puts
+// the sign of x back: the result is a double value, and asinh(-x) = -asinh(x)
+// holds bit for bit.  asinh(+-inf) takes the large path: log1p(+inf) = +inf.
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+const double kHighLn2 = kx::from_bits(0x3FE62E42FEE00000);  // 0.69314718036912382
+const double kLowLn2 = kx::from_bits(0x3DEA39EF35793C76);   // 1.9082149292705877e-10
+const double kLarge = kx::from_bits(0x4415AF1D78B58C40);    // 1e20
+const double kSmall = kx::from_bits(0x3DDB7CDFD9D7BDBB);    // 1e-10
+const double kOne = kx::from_bits(0x3FF0000000000000);      // 1.0
+
+}  // namespace
+
+extern "C" long double asinh(double x) {
+    const long double a = copysign(x, kOne);
+    const u::Order small = u::fcom(a, u::load(kSmall));
+    if (small.below || small.equal) return u::load(x);  // unordered reads as both
+
+    double r;
+    if (!u::fcom(a, u::load(kLarge)).below) {
+        r = u::store_double((log1p(u::store_double(a)) + u::load(kLowLn2)) + u::load(kHighLn2));
+    } else {
+        const long double s = u::load(kOne) / a;
+        const long double q = s + u::fsqrt(s * s + u::load(kOne));
+        const double w = u::store_double(a + a / q);
+        r = u::store_double(log1p(w));
+    }
+    return copysign(r, x);
+}

@@ -1,0 +1,7 @@
+// asinhf: the float argument widened to double (exactly, by the unit) and asinh of it;
+// the extended value is delivered as asinh leaves it, and rounds to float only at
+// the caller's store.
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+extern "C" long double asinhf(float x) { return asinh(kx::x87::store_double(kx::x87::load(x))); }

@@ -1,0 +1,29 @@
+// atanh(x) = (1/2) ln((1 + x)/(1 - x)) = h log1p(2a / (1 - a)), a = |x|, h = +-1/2
+// with the sign of x.
+//
+// No domain test; the arithmetic gives every special result:
+//   |x| = 1        1 - a = 0: 2a/(1 - a) = +inf with divide-by-zero, log1p(+inf) =
+//                  +inf, and the result is +-inf
+//   1 < |x| < inf  2a/(1 - a) < -2: log1p gives the default NaN with invalid
+//   |x| = inf      inf/-inf: the default NaN with invalid
+//   NaN            through the quotient to log1p, which makes it the default NaN
+// The product with h is delivered in extended, without rounding.
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+const double kOne = kx::from_bits(0x3FF0000000000000);   // 1.0
+const double kHalf = kx::from_bits(0x3FE0000000000000);  // 0.5
+
+}  // namespace
+
+extern "C" long double atanh(double x) {
+    const double h = u::store_double(copysign(kHalf, x));
+    const long double a = copysign(x, kOne);
+    const long double q = a / (u::load(kOne) - a);
+    return log1p(u::store_double(q + q)) * u::load(h);
+}

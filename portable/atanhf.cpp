@@ -1,0 +1,7 @@
+// atanhf: the float argument widened to double (exactly, by the unit) and atanh of it;
+// the extended value is delivered as atanh leaves it, and rounds to float only at
+// the caller's store.
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+extern "C" long double atanhf(float x) { return atanh(kx::x87::store_double(kx::x87::load(x))); }

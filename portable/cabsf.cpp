@@ -1,0 +1,21 @@
+// cabsf, f_cabs: cabs of a single complex (by value, and by reference for Fortran),
+// its parts converted to double (exact), the extended result unchanged.
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+inline long double cabs_of(const float &re, const float &im) {
+    korvex_complex z;
+    z.re = u::store_double(u::load(re));
+    z.im = u::store_double(u::load(im));
+    return cabs(z);
+}
+
+}  // namespace
+
+extern "C" long double cabsf(korvex_complexf z) { return cabs_of(z.re, z.im); }
+
+extern "C" long double f_cabs(const korvex_complexf *p) { return cabs_of(p->re, p->im); }

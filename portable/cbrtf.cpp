@@ -1,0 +1,7 @@
+// cbrtf: the float argument widened to double (exactly, by the unit) and cbrt of it;
+// the extended value is delivered as cbrt leaves it, and rounds to float only at
+// the caller's store.
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+extern "C" long double cbrtf(float x) { return cbrt(kx::x87::store_double(kx::x87::load(x))); }

@@ -1,0 +1,59 @@
+// floor, ceil, rint.
+//
+// floor masks the fraction bits of |x| (see integral.h) and so raises no flag for
+// any number: for a negative x with a fraction it adds 1 to the magnitude and
+// negates.  ceil(x) is -floor(-x), both negations exact sign changes, so
+// ceil(-0.5) = -0.
+//
+// rint rounds in the caller's mode by adding T = 2^52 with the sign of x and storing
+// the sum as a double: at that size the units bit is the last bit of the
+// significand, so the store is the rounding to an integer (inexact when it rounds).
+// Subtracting T again is exact.  A zero result takes the sign that the mode gives
+// to T - T: +0 under round-to-nearest whatever the sign of x (rint(-0.3) = +0), -0
+// under round-down whatever the sign of x.  |x| >= 2^52 is already integral.
+//
+// The comparisons are the signalling kind: a NaN raises invalid.  floor delivers
+// a NaN as it was loaded (quieted); rint carries it through the addition.
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+#include "portable/integral.h"
+
+namespace {
+
+namespace u = kx::x87;
+using kx::portable::kSignBit;
+
+const double kZero = 0.0;                 // 0x0000000000000000
+const double kOne = 1.0;                  // 0x3FF0000000000000
+const double kTwo52 = 4503599627370496.0;  // 0x4330000000000000, 2^52
+
+}  // namespace
+
+extern "C" long double floor(double x) {
+    const long double v = u::load(x);
+    const u::Order o = u::fcom(v, u::load(kZero));
+    if (o.equal || o.unordered) return v;  // +-0 keep their sign; a NaN comes back
+
+    const uint64_t y = kx::bits(x) & ~kSignBit;
+    const int e = kx::portable::unbiased_exponent(y);
+    const uint64_t t = e < 0 ? 0 : e > 52 ? y : kx::portable::clear_fraction(y, e);
+    if (kx::bits(x) & kSignBit) {
+        long double m = u::load_double_bits(t);
+        if (t != y) m = m + u::load(kOne);  // a fraction was cut off: one more below
+        return u::fchs(m);
+    }
+    return u::load_double_bits(t);
+}
+
+extern "C" long double ceil(double x) { return u::fchs(floor(kx::from_bits(kx::bits(x) ^ kSignBit))); }
+
+extern "C" long double rint(double x) {
+    const long double a = u::round_double(copysign(x, kOne));
+    if (!u::fcom(a, u::load(kTwo52)).below) return u::load(x);  // |x| >= 2^52, ordered
+    const long double t = copysign(kTwo52, x);
+    const long double w = u::round_double(u::load(x) + t);  // the rounding to an integer
+    return u::fchs(t) + w;
+}

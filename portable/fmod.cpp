@@ -1,0 +1,30 @@
+// fmod: x - n y with n = x / y truncated toward zero, exactly.
+//
+// A zero divisor, or a NaN one (the signalling comparison is unordered and raises
+// invalid), gives x back rather than a NaN.  Otherwise the unit's partial remainder
+// runs until it reports completion (C2 clear): each step is exact and cuts the
+// exponent difference by up to 63, so 1e300 by 1e-300 takes a few dozen steps.  The
+// remainder is then stored as a double, which it already is.  The unit decides the
+// other special operands: an infinite dividend is invalid (the default NaN), an
+// infinite divisor gives the dividend, a NaN dividend stays a NaN.  The result
+// has the sign of x, zero included.
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+const double kZero = 0.0;  // 0x0000000000000000
+
+}  // namespace
+
+extern "C" long double fmod(double x, double y) {
+    const long double d = u::load(y);
+    const u::Order o = u::fcom(d, u::load(kZero));
+    if (o.equal || o.unordered) return u::load(x);
+    long double r = u::load(x);
+    while (u::fprem(r, d) & u::kC2) {
+    }
+    return u::round_double(r);
+}

@@ -1,0 +1,80 @@
+// hypot: sqrt(x^2 + y^2) through the ratio of the magnitudes, never their squares.
+//
+// Special operands, from the high words:
+//   x inf (or a NaN whose high word reads as one)  |x|
+//   x NaN        |y| if y is inf or NaN, else x unchanged
+//   y inf        |y|;  y NaN: y unchanged
+// so an infinity wins over a NaN in either position.
+//
+// For finite values, A >= B the magnitudes: A alone when B is 0 or when the biased
+// exponents differ by more than 30 (B is then below half an ulp of A and nothing
+// is raised).  Otherwise, with R = A/B + sqrt(1 + (A/B)^2),
+//   result = A + B / R,  formed as A + B * (1 / R)
+// where R comes from one of two forms, chosen on r = A - B:
+//   r > B (A/B > 2)   r = A / B,  R = r + sqrt(r r + 1)
+//   else              r = (A - B) / B,  t = (r + 2) r,
+//                     R = ((r + t / (sqrt(2 + t) + sqrt 2)) + lo) + hi
+// with hi + lo = 1 + sqrt 2 split over two doubles: near A = B the sum is formed
+// from the small quantity r, which carries the cancellation exactly.  Every step
+// stays in the extended registers and the result is not rounded: A/B is at most
+// 2^31, so nothing overflows or underflows before the caller's store.
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+constexpr uint32_t kExponent = 0x7FF00000;
+constexpr uint32_t kMagnitudeHi = 0x7FFFFFFF;
+constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
+
+const double kOnePlusSqrt2Hi = 2.4142135623730949;     // 0x4003504F333F9DE6
+const double kOnePlusSqrt2Lo = 1.2537167179050217e-16;  // 0x3CA21165F626CDD5
+const double kSqrt2 = 1.4142135623730951;              // 0x3FF6A09E667F3BCD
+const double kTwo = 2.0;                               // 0x4000000000000000
+const double kOne = 1.0;                               // 0x3FF0000000000000
+const double kZero = 0.0;                              // 0x0000000000000000
+
+inline long double magnitude(double x) {
+    const uint64_t m = kx::bits(x) & kMagnitude;
+    return u::load_double_bits(m);
+}
+inline uint32_t biased_exponent(uint64_t m) { return uint32_t(m >> 52); }  // m: sign clear
+
+}  // namespace
+
+extern "C" long double hypot(double x, double y) {
+    const uint32_t hx = kx::hi(x), hy = kx::hi(y);
+    if ((hx & kExponent) == kExponent) {
+        if ((hx & kMagnitudeHi) == kExponent) return magnitude(x);
+        return (hy & kExponent) == kExponent ? magnitude(y) : u::load(x);
+    }
+    if ((hy & kExponent) == kExponent) return (hy & kMagnitudeHi) == kExponent ? magnitude(y) : u::load(y);
+
+    // The magnitudes stay bit patterns until they are loaded: see x87::load_double_bits.
+    const uint64_t a = kx::bits(x) & kMagnitude, b = kx::bits(y) & kMagnitude;
+    const bool a_larger = !u::fcom(u::load_double_bits(a), u::load_double_bits(b)).below;  // a >= b
+    const uint64_t big = a_larger ? a : b, small = a_larger ? b : a;
+    if (big == 0) return u::load(kZero);
+    if (small == 0) return u::load_double_bits(big);
+    if (int(biased_exponent(big) - biased_exponent(small)) > 30) return u::load_double_bits(big);
+
+    const long double A = u::load_double_bits(big), B = u::load_double_bits(small);
+    long double r = A - B;
+    long double R;
+    const u::Order o = u::fcom(r, B);
+    if (!o.below && !o.equal) {  // r > B
+        r = A / B;
+        R = r + u::fsqrt(r * r + u::load(kOne));
+    } else {
+        r = r / B;
+        const long double t = (r + u::load(kTwo)) * r;
+        R = ((r + t / (u::fsqrt(u::load(kTwo) + t) + u::load(kSqrt2))) + u::load(kOnePlusSqrt2Lo)) +
+            u::load(kOnePlusSqrt2Hi);
+    }
+    return A + B * (u::load(kOne) / R);
+}

@@ -1,0 +1,88 @@
+// log1p(x) = ln(1 + x) without forming 1 + x as the answer's basis.
+//
+//   x = +inf                   +inf
+//   x = -inf or NaN            0/0: the default NaN, invalid (a NaN's payload is lost)
+//   |x| < 1e-20                x (so +-0 keep their sign)
+//   -1 < x                     the reduction below
+//   x = -1                     -1/0: -inf, divide-by-zero
+//   x < -1                     0/0: the default NaN, invalid
+//
+// Reduction: 1 + x = 2^k (z + t) with k = logb(1 + x), z = x 2^-k, t = 2^-k, and
+// z + t brought below sqrt(2) by one more halving.  With T = t - 1 the reduced
+// argument is f = z + T, formed as X (rounded to the caller's precision) plus the
+// error c = (z - X) + T of that addition.  Then, with s = X / (2 + X) and
+// H = X^2 / 2,
+//   ln(1 + f) = X - H + s (H + R(s^2)) + c (1 - X),   R = log__L,
+// and k ln 2 is added in two parts: k * lowln2 inside the correction term, and
+// k * highln2 last.  highln2 has its 21 low bits zero, so k * highln2 is exact for
+// every k (|k| <= 1024) under 53- or 64-bit precision.  H, S = s, the correction and the kernel's argument are
+// rounded to double where round_double stands below; everything else stays extended
+// and the sum is delivered without a final rounding.
+//
+// For k = 1023 (x >= 2^1023 - 1) the factor t = 2^-1023 is subnormal; scalb's
+// gradual-underflow path delivers it exactly.  Comparisons are the signalling kind,
+// so a NaN argument raises invalid at the first one as well as at the division.
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+const double kHighLn2 = kx::from_bits(0x3FE62E42FEE00000);  // 0.69314718036912382, 21 low bits zero
+const double kLowLn2 = kx::from_bits(0x3DEA39EF35793C76);   // 1.9082149292705877e-10
+const double kSqrt2 = kx::from_bits(0x3FF6A09E667F3BCD);    // 1.4142135623730951
+const double kTiny = kx::from_bits(0x3BC79CA10C924223);     // 1e-20 (9.9999999999999995e-21)
+const double kOne = kx::from_bits(0x3FF0000000000000);      // 1.0
+const double kMinusOne = kx::from_bits(0xBFF0000000000000); // -1.0
+const double kHalf = kx::from_bits(0x3FE0000000000000);     // 0.5
+const double kZero = kx::from_bits(0x0000000000000000);     // 0.0
+const double kTwo = kx::from_bits(0x4000000000000000);      // 2.0
+
+inline long double invalid() { return u::load(kZero) / u::load(kZero); }
+
+inline double as_double(int32_t n) { return u::store_double(u::load(n)); }
+
+}  // namespace
+
+extern "C" long double log1p(double x) {
+    if (!finite(x)) {
+        const long double lx = u::load(x);
+        if (!u::fcom(lx, u::load(kZero)).below) return lx;  // +inf; unordered reads as below
+        return invalid();
+    }
+    const long double lx = u::load(x);
+    if (u::fcom(u::load(kMinusOne), lx).below) {
+        if (u::fcom(copysign(x, kOne), u::load(kTiny)).below) return lx;
+
+        int32_t k = u::store_int32(logb(u::store_double(u::load(kOne) + lx)));
+        long double z = u::round_double(scalb(x, as_double(-k)));
+        long double t = u::round_double(scalb(kOne, as_double(-k)));
+        if (!u::fcom(z + t, u::load(kSqrt2)).below) {
+            k += 1;
+            z = u::round_double(z * u::load(kHalf));
+            t = u::round_double(t * u::load(kHalf));
+        }
+
+        const long double T = t - u::load(kOne);
+        const long double X = T + z;
+        const long double Xd = u::round_double(X);
+        const long double c = (z - X) + T;
+
+        const long double s = X / (u::load(kTwo) + X);
+        const long double S = u::round_double(s);
+        const long double H = u::round_double((X * X) * u::load(kHalf));
+        const long double lk = u::load(k);
+        const long double C = u::round_double((lk * u::load(kLowLn2) + c) - c * X);
+        const long double L = log__L(u::store_double(s * s));
+
+        long double r = (L + H) * S + C;
+        r = r + (Xd - H);
+        return r + u::load(kHighLn2) * lk;
+    }
+    if (u::fcom(lx, u::load(kMinusOne)).equal) return u::load(kMinusOne) / u::load(kZero);
+    return invalid();
+}

@@ -1,0 +1,7 @@
+// log1pf: the float argument widened to double (exactly, by the unit) and log1p of it;
+// the extended value is delivered as log1p leaves it, and rounds to float only at
+// the caller's store.
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+extern "C" long double log1pf(float x) { return log1p(kx::x87::store_double(kx::x87::load(x))); }

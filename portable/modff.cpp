@@ -1,0 +1,13 @@
+// modff: modf on x as a double (exact), the integral part then stored as a float
+// (exact again), the fraction delivered as modf gives it.
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace u = kx::x87;
+
+extern "C" long double modff(float x, float *ip) {
+    double whole;
+    const long double f = modf(u::store_double(u::load(x)), &whole);
+    *ip = u::store_float(u::load(whole));
+    return f;
+}

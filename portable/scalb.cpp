@@ -1,0 +1,102 @@
+// scalb(x, N): x * 2^N by rewriting the exponent field.
+//
+//   x = +-0 or NaN (compares equal to 0 or unordered)   x (a NaN quieted, with invalid)
+//   x = +-inf                                            x
+//   N < -2100 or N a NaN                                 the underflow value
+//   N > 2100                                             the overflow value
+//   x subnormal                                          scalb(x * 2^54, N - 54)
+//   k = trunc(e + N), e the biased exponent of x:
+//     1 <= k <= 2046     x with exponent field k, exact
+//     k >= 2047          the overflow value
+//     -53 <= k <= 0      (x with exponent field 1) * 2^(k - 1), in extended
+//     k <= -54           the underflow value
+//
+// The overflow and underflow values are extended numbers outside the double range
+// (about 3.4e308 and 9e-616), both positive whatever the sign of x: the caller's
+// store to double turns them into +inf or +0 and raises overflow or underflow.  The
+// gradual-underflow product is exact in extended and rounds once, at that store.
+// (The pre-scaling and that product are ordinary multiplications: under 24-bit
+// precision control they round like any other.)
+//
+// e + N is rounded to double and truncated toward zero, so a fraction of N is
+// dropped after the addition: scalb(1, 0.5) = 1, scalb(1, -0.5) = 0.5.  The
+// truncation is done on the bits of that double: an integer conversion by the
+// compiler would switch the rounding control.
+//
+// The powers of two 2^54 and 2^(k - 1) come from scalb(1.0, .) itself, which always
+// ends in the exact exponent rewrite: the recursion is at most two levels deep.
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+const double kHuge = kx::from_bits(0x7FEE42D130773B76);  // 1.7e308 (1.6999999999999999e+308)
+const double kTiny = kx::from_bits(0x00159283684DBA77);  // 3.0e-308 (3.0000000000000002e-308)
+constexpr int kShift = 4;                                 // exponent field in the top 16 bits
+constexpr int32_t kPrescale = 54;                         // 2^54 brings a subnormal up; also the underflow depth
+constexpr uint16_t kExponent = 0x7FF0;
+
+const double kOne = kx::from_bits(0x3FF0000000000000);           // 1.0
+const double kRangeHigh = kx::from_bits(0x40A0680000000000);     // 2100.0
+const double kRangeLow = kx::from_bits(0xC0A0680000000000);      // -2100.0
+const double kZero = kx::from_bits(0x0000000000000000);          // 0.0
+
+// 1.7e308 + 1.7e308 and 3.0e-308 * 3.0e-308, formed by the unit at run time.
+inline long double overflow_value() { return u::load(kHuge) + u::load(kHuge); }
+inline long double underflow_value() { return u::load(kTiny) * u::load(kTiny); }
+
+inline double as_double(int32_t n) { return u::store_double(u::load(n)); }
+
+// x with its exponent field replaced by k (1 <= k <= 2046).
+inline double with_exponent(double x, int32_t k) {
+    const uint64_t top = kx::bits(x) >> 48;
+    const uint64_t field = uint64_t(k) << kShift;
+    return kx::from_bits((kx::bits(x) & 0x0000FFFFFFFFFFFFull) | ((top & ~uint64_t(kExponent)) | field) << 48);
+}
+
+// Truncation toward zero of a double of magnitude below 2^31, on its bits.
+inline int32_t truncate(double s) {
+    const uint64_t b = kx::bits(s);
+    const int ex = int((b >> 52) & 0x7FF) - 1023;
+    if (ex < 0) return 0;
+    const uint64_t m = (b & 0x000FFFFFFFFFFFFFull) | 0x0010000000000000ull;
+    const int32_t v = int32_t(m >> (52 - ex));
+    return (b >> 63) ? -v : v;
+}
+
+}  // namespace
+
+extern "C" long double scalb(double x, double n) {
+    const long double lx = u::load(x);
+    const u::Order zero = u::fcom(lx, u::load(kZero));
+    if (zero.equal) return lx;  // +-0, or a NaN (unordered reads as equal)
+
+    const uint16_t top = uint16_t(kx::bits(x) >> 48);
+    const uint16_t e = top & kExponent;
+    if (e == kExponent) return lx;  // +-inf
+
+    const long double ln = u::load(n);
+    if (u::fcom(ln, u::load(kRangeLow)).below) return underflow_value();  // also a NaN N
+    if (u::fcom(u::load(kRangeHigh), ln).below) return overflow_value();
+
+    if (e == 0) {
+        const double scaled = u::store_double(lx * scalb(kOne, as_double(kPrescale)));
+        const double reduced = u::store_double(ln - u::load(kPrescale));
+        return scalb(scaled, reduced);
+    }
+
+    const int32_t biased = e >> kShift;
+    const int32_t k = truncate(u::store_double(u::load(biased) + ln));
+    if (k >= 1) {
+        if (k >= 2047) return overflow_value();
+        return u::load(with_exponent(x, k));
+    }
+    if (k < -(kPrescale - 1)) return underflow_value();
+    const double bottom = with_exponent(x, 1);  // +-1.f * 2^-1022
+    return u::load(bottom) * scalb(kOne, as_double(k - 1));
+}

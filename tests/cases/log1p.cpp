@@ -1,0 +1,97 @@
+// log1p, log1pf and the kernel log__L: the special arguments and the NaN each one
+// gives, the tiny-argument threshold, the ends of the reduction (k = -53, k = 1023
+// with its subnormal factor, k = 1024 after the halving), and log1pf as log1p.
+#include <gtest/gtest.h>
+
+#include "table.h"
+
+namespace {
+
+using namespace kx::test;
+
+const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
+const Want kMinusInfX = X(0xFFFF, 0x8000000000000000);
+
+TEST(Log1p, SpecialArguments) {
+    run_cases({
+        // tiny: x itself, signs of zero kept
+        ROW("log1p", RN64, D(db(0.0)), NONE, ERR_NONE, db(0.0)),
+        ROW("log1p", RN64, D(db(-0.0)), NONE, ERR_NONE, db(-0.0)),
+        ROW("log1p", RD64, D(db(-0.0)), NONE, ERR_NONE, db(-0.0)),
+        ROW("log1p", RN64, D(db(1e-21)), NONE, ERR_NONE, db(1e-21)),
+        ROW("log1p", RN64, D(db(-1e-21)), NONE, ERR_NONE, db(-1e-21)),
+        ROW("log1p", RN64, D(0x0000000000000001), NONE, ERR_NONE, 0x0000000000000001),
+        ROW("log1p", RN64, D(0x3BC79CA10C924222), NONE, ERR_NONE, 0x3BC79CA10C924222),  // just below 1e-20
+        ROW("log1p", RN64, D(db(1e-20)), PE, ERR_NONE, db(1e-20)),                      // computed, same double
+        // -1, below -1, infinities and NaNs
+        ROW("log1p", RN64, kMinusInfX, ZE, ERR_NONE, db(-1.0)),
+        ROW("log1p", RZ53, kMinusInfX, ZE, ERR_NONE, db(-1.0)),
+        ROW("log1p", RN64, kDefaultNaN, IE, ERR_NONE, 0xBFF0000000000001),
+        ROW("log1p", RN64, kDefaultNaN, IE, ERR_NONE, db(-2.0)),
+        ROW("log1p", RN64, kDefaultNaN, IE, ERR_NONE, 0xFFEFFFFFFFFFFFFF),
+        ROW("log1p", RN64, kDefaultNaN, IE, ERR_NONE, 0xFFF0000000000000),
+        ROW("log1p", RN64, X(0x7FFF, 0x8000000000000000), NONE, ERR_NONE, 0x7FF0000000000000),
+        ROW("log1p", RN64, kDefaultNaN, IE, ERR_NONE, 0x7FF8000000000123),  // never the argument's payload
+        ROW("log1p", RN64, kDefaultNaN, IE, ERR_NONE, 0xFFF8000000000000),
+        ROW("log1p", RN64, kDefaultNaN, IE, ERR_NONE, 0x7FF0000000000001),
+    });
+}
+
+TEST(Log1p, Reduction) {
+    run_cases({
+        // log1p(1): k = 1, X = 0, so the result is lowln2 + highln2 rounded once, in the
+        // caller's mode: ln 2 = 0xB17217F7D1CF79AB.C9... * 2^-64
+        ROW("log1p", RN64, X(0x3FFE, 0xB17217F7D1CF79AC), PE, ERR_NONE, db(1.0)),
+        ROW("log1p", RU64, X(0x3FFE, 0xB17217F7D1CF79AC), PE, ERR_NONE, db(1.0)),
+        ROW("log1p", RD64, X(0x3FFE, 0xB17217F7D1CF79AB), PE, ERR_NONE, db(1.0)),
+        ROW("log1p", RZ64, X(0x3FFE, 0xB17217F7D1CF79AB), PE, ERR_NONE, db(1.0)),
+        ROW("log1p", RN64, D(0x3FE62E42FEFA39EF), PE, ERR_NONE, db(1.0)),
+        ROW("log1p", RN53, D(0x3FE62E42FEFA39EF), PE, ERR_NONE, db(1.0)),
+        // k = -53: 1 + x = 2^-53 exactly
+        ROW("log1p", RN64, D(db(-36.736800569677101)), PE, ERR_NONE, 0xBFEFFFFFFFFFFFFF),
+        // k = 1023 with t = 2^-1023 from scalb's gradual underflow; k = 1024 after halving
+        ROW("log1p", RN64, D(db(709.08956571282405)), PE, ERR_NONE, 0x7FE0000000000000),
+        ROW("log1p", RN64, D(db(709.78271289338397)), PE, ERR_NONE, 0x7FEFFFFFFFFFFFFF),
+        // both sides of the halving: 1 + x just below sqrt(2), and equal to it (halved)
+        ROW("log1p", RN64, D(0x3FD62E42FEFA39F0), PE, ERR_NONE, 0x3FDA827999FCEF33),
+        ROW("log1p", RN64, D(0x3FD62E42FEFA39F0), PE, ERR_NONE, 0x3FDA827999FCEF34),
+        ROW("log1p", RN64, D(0x3FD62E42FEFA39F1), PE, ERR_NONE, 0x3FDA827999FCEF35),
+        ROW("log1p", RN64, D(db(-0.69314718055994529)), PE, ERR_NONE, db(-0.5)),
+    });
+}
+
+TEST(LogL, Kernel) {
+    run_cases({
+        ROW("log__L", RN64, D(db(0.0)), NONE, ERR_NONE, db(0.0)),
+        ROW("log__L", RD64, D(db(0.0)), NONE, ERR_NONE, db(0.0)),
+        // no argument check: a NaN goes through the polynomial (quieted on loading)
+        ROW("log__L", RN64, X(0x7FFF, 0xC000000000000800), IE, ERR_NONE, 0x7FF0000000000001),
+        ROW("log__L", RN64, D(0xFFF8000000000123), NONE, ERR_NONE, 0xFFF8000000000123),
+    });
+}
+
+// log1pf widens exactly and calls log1p: the same extended value and flags.
+TEST(Log1p, FloatFormIsDoubleForm) {
+    const uint32_t args[] = {0x00000000, 0x80000000, 0x00000001, 0x3F800000, 0xBF000000, 0x3ED413CD,
+                             0xBF7FFFFF, 0x7F7FFFFF, 0x1E3CE508, 0x40400000, 0x7149F2CA, 0xBF800000,
+                             0xC0000000, 0x7F800000, 0xFF800000, 0x7FC00000, 0xFFC00123, 0x7F800001};
+    for (uint16_t cw : kAllModes) {
+        for (uint32_t x : args) {
+            const double widened = double(__builtin_bit_cast(float, x));
+            Outcome f = call("log1pf", cw, {x});
+            Outcome d = call("log1p", cw, {db(widened)});
+            if ((x & 0x7FC00000) == 0x7F800000 && (x & 0x003FFFFF)) {
+                // a signalling float is quieted by the widening itself: the same result
+                // as log1p of the quiet double, invalid either way
+                EXPECT_EQ(kx::callkit::hex(f.result), "FFFF:C000000000000000");
+                EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, IE);
+                continue;
+            }
+            EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result))
+                << "x = 0x" << std::hex << x << " under " << kx::callkit::describe_cw(cw);
+            EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, d.raised & kx::callkit::kIeeeFlags) << "x = 0x" << std::hex << x;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,625 @@
+// korvex-ulp: the accuracy of every function against MPFR, in ulps of the result as
+// a caller stores it (double, or float for the float functions).
+//
+//   korvex-ulp [--lib PATH] [--samples N] [--threads N] [--function NAME]...
+//              [--precision 64|53|both] [--modes nearest|all]
+//              [--write FILE.md] [--plots DIR]
+//   korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]
+//
+// For each function: random arguments across each documented range (half uniform in
+// value, half uniform in bit pattern, so that every binade is visited), and the 200
+// neighbours on each side of every threshold of the function's classification.
+// Functions that are exact by design are measured the same way and must show zero.
+// --exhaustive runs all 2^32 arguments of a one-argument float function on all cores.
+#include <math.h>
+#include <mpfr.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "callkit.h"
+#include "mpfr_ref.h"
+
+namespace ck = kx::callkit;
+
+namespace {
+
+// ---- the exact values ----
+using Exact = void (*)(mpfr_ptr out, const double *a);
+
+void set(mpfr_ptr m, double x) { mpfr_set_d(m, x, MPFR_RNDN); }
+
+template <int (*F)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)>
+void one(mpfr_ptr out, const double *a) {
+    mpfr_t x;
+    mpfr_init2(x, 64);
+    set(x, a[0]);
+    F(out, x, MPFR_RNDN);
+    mpfr_clear(x);
+}
+template <int (*F)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t)>
+void two(mpfr_ptr out, const double *a) {
+    mpfr_t x, y;
+    mpfr_inits2(64, x, y, (mpfr_ptr)0);
+    set(x, a[0]);
+    set(y, a[1]);
+    F(out, x, y, MPFR_RNDN);
+    mpfr_clears(x, y, (mpfr_ptr)0);
+}
+template <int (*F)(mpfr_ptr, long, mpfr_srcptr, mpfr_rnd_t)>
+void order(mpfr_ptr out, const double *a) {
+    mpfr_t x;
+    mpfr_init2(x, 64);
+    set(x, a[1]);
+    F(out, long(a[0]), x, MPFR_RNDN);
+    mpfr_clear(x);
+}
+void lgamma_exact(mpfr_ptr out, const double *a) {
+    mpfr_t x;
+    mpfr_init2(x, 64);
+    set(x, a[0]);
+    int sign;
+    mpfr_lgamma(out, &sign, x, MPFR_RNDN);
+    mpfr_clear(x);
+}
+int mpfr_rint_n(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_rint(r, x, MPFR_RNDN); }
+int mpfr_floor_(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_floor(r, x); }
+int mpfr_ceil_(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_ceil(r, x); }
+int mpfr_abs_(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t d) { return mpfr_abs(r, x, d); }
+int mpfr_frac_(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t d) { return mpfr_frac(r, x, d); }
+int mpfr_copysign_(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t d) { return mpfr_copysign(r, x, y, d); }
+int mpfr_remainder_(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t d) { return mpfr_remainder(r, x, y, d); }
+void logb_exact(mpfr_ptr out, const double *a) {
+    int e;
+    frexp(a[0], &e);
+    mpfr_set_si(out, std::max(e - 1, -1022), MPFR_RNDN);
+}
+void scalb_exact(mpfr_ptr out, const double *a) {
+    set(out, a[0]);
+    mpfr_mul_2si(out, out, long(a[1]), MPFR_RNDN);
+}
+
+// ---- what is measured, over which arguments ----
+struct Range {
+    double lo, hi;
+};
+struct Oracle {
+    const char *name;
+    Exact exact;
+    std::vector<Range> x;        // first (or only) argument
+    std::vector<Range> y;        // second argument, for two-argument functions
+    std::vector<double> edges;   // thresholds of the classification (first argument)
+    bool exact_by_design = false;
+    std::vector<int> orders = {};  // jn, yn: the orders measured
+};
+
+const double kBig = 1.7976931348623157e308;
+
+std::vector<Oracle> oracles() {
+    const std::vector<Range> all = {{-kBig, kBig}};
+    const std::vector<Range> unit = {{-1, 1}};
+    return {
+        {"exp", one<mpfr_exp>, {{-700, 700}, {-1, 1}}, {}, {0x1p-31, -0x1p-31, 709.78, -708.39, 16384}},
+        {"expf", one<mpfr_exp>, {{-87, 88}, {-1, 1}}, {}, {0x1p-31, 88.72f, -87.33f}},
+        {"log", one<mpfr_log>, {{1e-300, 1e300}, {0.5, 2}}, {}, {1.0}},
+        {"log10", one<mpfr_log10>, {{1e-300, 1e300}, {0.5, 2}}, {}, {1.0, 10.0}},
+        {"logf", one<mpfr_log>, {{1e-37, 1e37}, {0.5, 2}}, {}, {1.0}},
+        {"log10f", one<mpfr_log10>, {{1e-37, 1e37}, {0.5, 2}}, {}, {1.0}},
+        {"sqrt", one<mpfr_sqrt>, {{0, kBig}}, {}, {}},
+        {"sqrtf", one<mpfr_sqrt>, {{0, 3.4e38}}, {}, {}},
+        {"pow", two<mpfr_pow>, {{0, 100}}, {{-10, 10}}, {}},
+        {"powf", two<mpfr_pow>, {{0, 100}}, {{-10, 10}}, {}},
+        {"f_powrr", two<mpfr_pow>, {{0, 100}}, {{-10, 10}}, {}},
+        {"sin", one<mpfr_sin>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
+        {"cos", one<mpfr_cos>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
+        {"tan", one<mpfr_tan>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
+        {"sinf", one<mpfr_sin>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
+        {"cosf", one<mpfr_cos>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
+        {"tanf", one<mpfr_tan>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
+        {"asin", one<mpfr_asin>, unit, {}, {0.5, -0.5, 1.0, -1.0}},
+        {"acos", one<mpfr_acos>, unit, {}, {0.5, -0.5, 1.0, -1.0}},
+        {"asinf", one<mpfr_asin>, unit, {}, {}},
+        {"acosf", one<mpfr_acos>, unit, {}, {}},
+        {"atan", one<mpfr_atan>, {{-10, 10}, {-1e300, 1e300}}, {}, {}},
+        {"atanf", one<mpfr_atan>, {{-10, 10}, {-1e30, 1e30}}, {}, {}},
+        {"atan2", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}},
+        {"atan2f", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}},
+        {"f90_atan2", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}},
+        {"f90_atan2f", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}},
+        {"sinh", one<mpfr_sinh>, {{-710, 710}, {-1, 1}}, {}, {0x1p-28, 1024}},
+        {"cosh", one<mpfr_cosh>, {{-710, 710}, {-1, 1}}, {}, {1024}},
+        {"tanh", one<mpfr_tanh>, {{-25, 25}, {-1, 1}}, {}, {}},
+        {"sinhf", one<mpfr_sinh>, {{-89, 89}, {-1, 1}}, {}, {}},
+        {"coshf", one<mpfr_cosh>, {{-89, 89}, {-1, 1}}, {}, {}},
+        {"tanhf", one<mpfr_tanh>, {{-10, 10}, {-1, 1}}, {}, {}},
+        {"asinh", one<mpfr_asinh>, {{-1e300, 1e300}, {-1, 1}}, {}, {}},
+        {"acosh", one<mpfr_acosh>, {{1, 1e300}, {1, 2}}, {}, {1.0}},
+        {"atanh", one<mpfr_atanh>, unit, {}, {0.5, -0.5}},
+        {"asinhf", one<mpfr_asinh>, {{-1e30, 1e30}, {-1, 1}}, {}, {}},
+        {"acoshf", one<mpfr_acosh>, {{1, 1e30}, {1, 2}}, {}, {}},
+        {"atanhf", one<mpfr_atanh>, unit, {}, {}},
+        {"log1p", one<mpfr_log1p>, {{-1, 1e300}, {-0.5, 0.5}}, {}, {}},
+        {"log1pf", one<mpfr_log1p>, {{-1, 1e30}, {-0.5, 0.5}}, {}, {}},
+        {"cbrt", one<mpfr_cbrt>, all, {}, {}},
+        {"cbrtf", one<mpfr_cbrt>, {{-3.4e38, 3.4e38}}, {}, {}},
+        {"erf", one<mpfr_erf>, {{-6, 6}}, {}, {0.5, -0.5, 4.0, -4.0}},
+        {"erfc", one<mpfr_erfc>, {{-6, 27}}, {}, {0.5, 4.0, -0.5}},
+        {"lgamma", lgamma_exact, {{1e-300, 1e300}, {-100, 100}}, {}, {1.0, 2.0, -0.5}},
+        {"gamma", lgamma_exact, {{1e-300, 1e300}, {-100, 100}}, {}, {}},
+        {"j0", one<mpfr_j0>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
+        {"y0", one<mpfr_y0>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
+        {"j1", one<mpfr_j1>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
+        {"y1", one<mpfr_y1>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
+        {"jn", order<mpfr_jn>, {}, {{0.1, 50}}, {}, false, {2, 5, 20}},
+        {"yn", order<mpfr_yn>, {}, {{0.1, 50}}, {}, false, {2, 5, 20}},
+        {"hypot", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
+        {"hypotf", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
+        {"cabs", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
+        {"cabsf", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
+        {"f_cdabs", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
+        {"f_cabs", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
+        // exact by design: the error must be zero
+        {"floor", one<mpfr_floor_>, all, {}, {}, true},
+        {"ceil", one<mpfr_ceil_>, all, {}, {}, true},
+        {"rint", one<mpfr_rint_n>, {{-1e17, 1e17}}, {}, {}, true},
+        {"floorf", one<mpfr_floor_>, {{-1e9, 1e9}}, {}, {}, true},
+        {"ceilf", one<mpfr_ceil_>, {{-1e9, 1e9}}, {}, {}, true},
+        {"rintf", one<mpfr_rint_n>, {{-1e9, 1e9}}, {}, {}, true},
+        {"fabs", one<mpfr_abs_>, all, {}, {}, true},
+        {"fabsf", one<mpfr_abs_>, {{-3.4e38, 3.4e38}}, {}, {}, true},
+        {"copysign", two<mpfr_copysign_>, all, all, {}, true},
+        {"fmod", two<mpfr_fmod>, {{-1e300, 1e300}}, {{-1e10, 1e10}}, {}, true},
+        {"fmodf", two<mpfr_fmod>, {{-1e30, 1e30}}, {{-1e5, 1e5}}, {}, true},
+        {"remainder", two<mpfr_remainder_>, {{-1e300, 1e300}}, {{-1e10, 1e10}}, {}, true},
+        {"modf", one<mpfr_frac_>, {{-1e17, 1e17}}, {}, {}, true},
+        {"modff", one<mpfr_frac_>, {{-1e9, 1e9}}, {}, {}, true},
+        {"logb", logb_exact, all, {}, {}, true},
+        {"scalb", scalb_exact, {{-1e10, 1e10}}, {{-1000, 1000}}, {}, true},
+    };
+}
+
+// ---- sampling ----
+double from_bits(uint64_t u) {
+    double d;
+    memcpy(&d, &u, 8);
+    return d;
+}
+uint64_t to_bits(double d) {
+    uint64_t u;
+    memcpy(&u, &d, 8);
+    return u;
+}
+
+double sample(std::mt19937_64 &rng, Range r, bool as_float) {
+    double x;
+    if (rng() & 1) {
+        x = r.lo + (r.hi - r.lo) * std::uniform_real_distribution<double>(0, 1)(rng);
+    } else {
+        // uniform in bit pattern, on one side of zero at a time
+        double lo = r.lo, hi = r.hi;
+        bool neg = false;
+        if (lo < 0 && hi > 0) {
+            neg = rng() % 2;
+            if (neg) hi = 0; else lo = 0;
+        } else if (hi <= 0) {
+            neg = true;
+        }
+        double a = (neg ? -hi : lo) + 0.0, b = (neg ? -lo : hi) + 0.0;  // 0 <= a <= b, never -0
+        uint64_t ua = to_bits(a), ub = to_bits(b);
+        x = from_bits(ua + rng() % (ub - ua + 1));
+        if (neg) x = -x;
+    }
+    if (as_float) x = double(float(x));
+    return x;
+}
+
+// ---- one measurement ----
+struct Worst {
+    double ulp = 0;
+    std::vector<double> at;
+    long samples = 0, correct = 0, above_one = 0;
+    std::vector<std::pair<double, double>> points;  // (argument, error) for the plot
+};
+
+struct Measure {
+    const ck::Library *lib;
+    const ck::Entry *entry;
+    const Oracle *oracle;
+    uint16_t cw;
+};
+
+bool is_float_entry(const ck::Entry &e) { return e.result() == 'f'; }
+
+// Calls the function on the argument values a (doubles; floats already exact) and
+// returns the error of the stored result, or NaN when the call is outside the measure
+// (a NaN argument, a result that the oracle cannot give).
+double measure_one(const Measure &m, const double *a, mpfr_ptr exact, int *correct) {
+    const ck::Entry &e = *m.entry;
+    const bool fl = is_float_entry(e);
+    std::vector<uint64_t> slots;
+    int k = 0;
+    for (const char *p = e.args(); *p; ++p) {
+        switch (*p) {
+            case 'd': slots.push_back(to_bits(a[k++])); break;
+            case 'f': { float f = float(a[k++]); uint32_t u; memcpy(&u, &f, 4); slots.push_back(u); break; }
+            case 'i': slots.push_back(uint64_t(uint32_t(int32_t(a[k++])))); break;
+            case 'C': case 'Z': slots.push_back(to_bits(a[0])); slots.push_back(to_bits(a[1])); k = 2; break;
+            case 'c': case 'Y': for (int j = 0; j < 2; ++j) { float f = float(a[j]); uint32_t u; memcpy(&u, &f, 4); slots.push_back(u); } k = 2; break;
+            default: break;
+        }
+    }
+    void *fn = m.lib->resolve(e.name);
+    ck::Outcome out;
+    if (!fn || !ck::invoke(fn, e, slots.data(), int(slots.size()), m.cw, &out)) return NAN;
+    double got;
+    if (strchr(e.args(), 'D')) {
+        // modf: the fraction is the result, as stored
+        uint64_t b;
+        ck::store(out.result, 8, m.cw, &b);
+        got = from_bits(b);
+    } else if (!e.floating()) {
+        return NAN;
+    } else if (fl) {
+        uint64_t b;
+        ck::store(out.result, 4, m.cw, &b);
+        float f;
+        uint32_t u = uint32_t(b);
+        memcpy(&f, &u, 4);
+        got = f;
+    } else {
+        uint64_t b;
+        ck::store(out.result, 8, m.cw, &b);
+        got = from_bits(b);
+    }
+    m.oracle->exact(exact, a);
+    if (mpfr_nan_p(exact)) return NAN;
+    if (fl) {
+        // the oracle's value for a float result: rounded through float's range
+        if (mpfr_cmpabs_ui(exact, 0) > 0 && mpfr_get_exp(exact) > 128) return isinf(got) ? 0 : INFINITY;
+    }
+    double err = kx::test::ulp_error(got, exact, fl ? 24 : 53);
+    mpfr_t rounded;
+    mpfr_init2(rounded, fl ? 24 : 53);
+    mpfr_set(rounded, exact, MPFR_RNDN);
+    if (fl) mpfr_subnormalize(rounded, mpfr_check_range(rounded, 0, MPFR_RNDN), MPFR_RNDN);
+    *correct = mpfr_get_d(rounded, MPFR_RNDN) == got || (isinf(got) && mpfr_inf_p(rounded));
+    mpfr_clear(rounded);
+    return err;
+}
+
+std::vector<std::vector<double>> arguments(const Oracle &o, const ck::Entry &e, long n, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    const bool fl = strchr(e.args(), 'f') || strchr(e.args(), 'c') || strchr(e.args(), 'Y');
+    std::vector<std::vector<double>> args;
+    if (!o.orders.empty()) {
+        for (int ord : o.orders)
+            for (long i = 0; i < n / long(o.orders.size()); ++i) args.push_back({double(ord), sample(rng, o.y[i % o.y.size()], false)});
+        return args;
+    }
+    for (long i = 0; i < n; ++i) {
+        std::vector<double> a = {sample(rng, o.x[i % o.x.size()], fl)};
+        if (!o.y.empty()) a.push_back(sample(rng, o.y[i % o.y.size()], fl));
+        args.push_back(a);
+    }
+    // neighbours of every threshold
+    for (double t : o.edges) {
+        double up = fl ? double(float(t)) : t, down = up;
+        for (int i = 0; i < 200; ++i) {
+            up = fl ? double(nextafterf(float(up), INFINITY)) : nextafter(up, INFINITY);
+            down = fl ? double(nextafterf(float(down), -INFINITY)) : nextafter(down, -INFINITY);
+            std::vector<double> a = {up}, b = {down};
+            if (!o.y.empty()) {
+                a.push_back(1.0);
+                b.push_back(1.0);
+            }
+            args.push_back(a);
+            args.push_back(b);
+        }
+    }
+    return args;
+}
+
+Worst run(const Measure &m, const std::vector<std::vector<double>> &args, int threads, bool keep_points) {
+    Worst total;
+    std::mutex mu;
+    std::atomic<size_t> next{0};
+    auto work = [&]() {
+        Worst w;
+        mpfr_t exact;
+        mpfr_init2(exact, 200);
+        for (;;) {
+            size_t i = next.fetch_add(256);
+            if (i >= args.size()) break;
+            for (size_t j = i; j < std::min(args.size(), i + 256); ++j) {
+                int correct = 0;
+                double err = measure_one(m, args[j].data(), exact, &correct);
+                if (isnan(err)) continue;
+                ++w.samples;
+                w.correct += correct;
+                w.above_one += err > 1.0;
+                if (err > w.ulp || w.at.empty()) {
+                    if (err > w.ulp) w.ulp = err;
+                    if (err >= w.ulp) w.at = args[j];
+                }
+                if (keep_points && (j % 4 == 0 || err > 0.5)) w.points.push_back({args[j].back(), err});
+            }
+        }
+        mpfr_clear(exact);
+        mpfr_free_cache();
+        std::lock_guard<std::mutex> lock(mu);
+        total.samples += w.samples;
+        total.correct += w.correct;
+        total.above_one += w.above_one;
+        if (w.ulp > total.ulp || total.at.empty()) {
+            total.ulp = std::max(total.ulp, w.ulp);
+            if (w.ulp >= total.ulp) total.at = w.at;
+        }
+        total.points.insert(total.points.end(), w.points.begin(), w.points.end());
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (auto &t : pool) t.join();
+    return total;
+}
+
+bool o_is_order(const ck::Entry &e) { return e.args()[0] == 'i'; }
+
+std::string arg_text(const ck::Entry &e, const std::vector<double> &a) {
+    std::string s;
+    const bool fl = strchr(e.args(), 'f') || strchr(e.args(), 'c') || strchr(e.args(), 'Y');
+    for (size_t i = 0; i < a.size(); ++i) {
+        char buf[64];
+        if (!o_is_order(e) || i > 0) {
+            if (fl) {
+                float f = float(a[i]);
+                uint32_t u;
+                memcpy(&u, &f, 4);
+                snprintf(buf, sizeof buf, "%.9g (0x%08X)", double(f), u);
+            } else {
+                snprintf(buf, sizeof buf, "%.17g (0x%016llX)", a[i], (unsigned long long)to_bits(a[i]));
+            }
+        } else {
+            snprintf(buf, sizeof buf, "n=%d", int(a[i]));
+        }
+        s += (i ? ", " : "") + std::string(buf);
+    }
+    return s;
+}
+
+
+[[noreturn]] void usage(const std::string &msg) {
+    fprintf(stderr, "korvex-ulp: %s\n", msg.c_str());
+    fprintf(stderr,
+            "usage: korvex-ulp [--lib PATH] [--samples N] [--threads N] [--function NAME]... [--precision 64|53|both]\n"
+            "                  [--modes nearest|all] [--write FILE.md] [--plots DIR]\n"
+            "       korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]\n");
+    exit(2);
+}
+
+std::string default_library(const char *argv0) {
+    std::string dir = argv0;
+    size_t cut = dir.find_last_of('/');
+    return (cut == std::string::npos ? std::string("./") : dir.substr(0, cut + 1)) + "libkorvex.so";
+}
+
+void plot(const std::string &dir, const std::string &name, const std::string &label, const Worst &w, Range r) {
+    const std::string data = dir + "/" + name + ".dat", png = dir + "/" + name + ".png";
+    FILE *f = fopen(data.c_str(), "w");
+    if (!f) {
+        fprintf(stderr, "korvex-ulp: cannot write %s\n", data.c_str());
+        return;
+    }
+    for (const auto &p : w.points)
+        if (p.first >= r.lo && p.first <= r.hi) fprintf(f, "%.17g %.6g\n", p.first, p.second);
+    fclose(f);
+    const std::string cmd = "gnuplot -e \"set terminal pngcairo size 900,360 noenhanced; set output '" + png +
+                            "'; set title '" + label + "'; set xlabel 'argument'; set ylabel 'error (ulp)'; "
+                            "plot '" + data + "' using 1:2 with points pt 7 ps 0.15 notitle\" 2>/dev/null";
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "korvex-ulp: gnuplot failed for %s (is gnuplot installed?)\n", name.c_str());
+    remove(data.c_str());
+}
+
+// Every float argument of a one-argument float function.
+int exhaustive(const ck::Library &lib, const ck::Entry &e, const Oracle &o, uint16_t cw, int threads) {
+    std::atomic<uint64_t> next{0}, done{0}, bad{0}, correct{0}, measured{0};
+    std::mutex mu;
+    double worst = 0;
+    uint32_t worst_at = 0;
+    const uint64_t total = 1ull << 32, chunk = 1 << 16;
+    Measure m{&lib, &e, &o, cw};
+    auto work = [&]() {
+        mpfr_t exact;
+        mpfr_init2(exact, 200);
+        double w = 0;
+        uint32_t wat = 0;
+        for (;;) {
+            uint64_t start = next.fetch_add(chunk);
+            if (start >= total) break;
+            for (uint64_t u = start; u < start + chunk; ++u) {
+                float f;
+                uint32_t b = uint32_t(u);
+                memcpy(&f, &b, 4);
+                if (isnan(f)) continue;
+                double a[1] = {double(f)};
+                int c = 0;
+                double err = measure_one(m, a, exact, &c);
+                if (isnan(err)) continue;
+                ++measured;
+                correct += c;
+                if (err > 1.0) ++bad;
+                if (err > w) {
+                    w = err;
+                    wat = b;
+                }
+            }
+            done += chunk;
+        }
+        mpfr_clear(exact);
+        mpfr_free_cache();
+        std::lock_guard<std::mutex> lock(mu);
+        if (w > worst) {
+            worst = w;
+            worst_at = wat;
+        }
+    };
+    auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+    while (done.load() < total) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        double frac = double(done.load()) / double(total);
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        int bar = int(frac * 40);
+        fprintf(stderr, "\r%s [%-40s] %5.1f%%  %.2e args/s  %.0f s left ", e.name, std::string(bar, '#').c_str(),
+                100 * frac, double(done.load()) / std::max(secs, 1e-9), frac > 0 ? secs * (1 - frac) / frac : 0.0);
+    }
+    for (auto &t : pool) t.join();
+    fprintf(stderr, "\n");
+    printf("%s under %s: all %llu non-NaN float arguments: max %.4g ulp at 0x%08X, %.4f%% correctly rounded, %llu above 1 ulp\n",
+           e.name, ck::describe_cw(cw).c_str(), (unsigned long long)measured.load(), worst, worst_at,
+           100.0 * double(correct.load()) / double(std::max<uint64_t>(measured.load(), 1)),
+           (unsigned long long)bad.load());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string lib_path, write_to, plots, exhaustive_fn;
+    long samples = 20000;
+    int threads = int(std::thread::hardware_concurrency());
+    if (threads < 1) threads = 1;
+    std::vector<std::string> only;
+    std::vector<int> precisions = {64, 53};
+    bool all_modes = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage(a + " needs a value");
+            return argv[++i];
+        };
+        auto number = [&](long lo, long hi) {
+            std::string v = value();
+            char *end;
+            long n = strtol(v.c_str(), &end, 10);
+            if (*end || v.empty() || n < lo || n > hi) usage("bad value '" + v + "' for " + a);
+            return n;
+        };
+        if (a == "--lib") lib_path = value();
+        else if (a == "--samples") samples = number(1, 1000000000);
+        else if (a == "--threads") threads = int(number(1, 1024));
+        else if (a == "--function") only.push_back(value());
+        else if (a == "--write") write_to = value();
+        else if (a == "--plots") plots = value();
+        else if (a == "--exhaustive") exhaustive_fn = value();
+        else if (a == "--precision") {
+            std::string v = value();
+            if (v == "64") precisions = {64};
+            else if (v == "53") precisions = {53};
+            else if (v == "both") precisions = {64, 53};
+            else usage("bad precision '" + v + "'");
+        } else if (a == "--modes") {
+            std::string v = value();
+            if (v == "all") all_modes = true;
+            else if (v != "nearest") usage("bad modes '" + v + "'");
+        } else usage("unknown argument '" + a + "'");
+    }
+    if (lib_path.empty()) lib_path = default_library(argv[0]);
+    ck::Library lib;
+    if (!lib.open(lib_path)) {
+        fprintf(stderr, "korvex-ulp: %s\n", lib.error().c_str());
+        return 2;
+    }
+    const std::vector<Oracle> table = oracles();
+    auto oracle_of = [&](const std::string &name) -> const Oracle * {
+        for (const Oracle &o : table)
+            if (name == o.name) return &o;
+        return nullptr;
+    };
+
+    if (!exhaustive_fn.empty()) {
+        const ck::Entry *e = ck::find(exhaustive_fn.c_str());
+        const Oracle *o = oracle_of(exhaustive_fn);
+        if (!e || !o || strcmp(e->sig, "f:f") != 0) usage("--exhaustive takes a one-argument float function with an oracle");
+        if (!lib.resolve(e->name)) usage(exhaustive_fn + " is not exported by " + lib_path);
+        return exhaustive(lib, *e, *o, ck::control_word(ck::kNearest, precisions[0]), threads);
+    }
+    for (const std::string &n : only)
+        if (!oracle_of(n)) usage("no accuracy measure for '" + n + "'");
+
+    std::string md = "# Accuracy\n\n"
+                     "Error of each function's result as a caller stores it (double, or float for the float\n"
+                     "functions) against MPFR's exact value, in ulps, measured by `korvex-ulp`";
+    md += " over " + std::to_string(samples) + " random arguments per function and precision (half uniform\n"
+          "in value, half uniform in bit pattern over each range) plus the 200 neighbours on each side of\n"
+          "every threshold of the function's classification. \"Correct\" is the share of results equal to\n"
+          "the correctly rounded one. Functions that are exact by design must show 0.\n\n"
+          "The x87 transcendental instructions differ in their last bits between processors; these\n"
+          "figures are from one machine.\n\n"
+          "| function | control word | ranges | samples | max ulp | at argument | correct | > 1 ulp |\n"
+          "|---|---|---|---|---|---|---|---|\n";
+    int status = 0;
+    std::vector<uint16_t> cws;
+    for (int p : precisions) {
+        cws.push_back(ck::control_word(ck::kNearest, p));
+        if (all_modes) {
+            cws.push_back(ck::control_word(ck::kDown, p));
+            cws.push_back(ck::control_word(ck::kUp, p));
+            cws.push_back(ck::control_word(ck::kZero, p));
+        }
+    }
+    for (const Oracle &o : table) {
+        if (!only.empty() && std::find(only.begin(), only.end(), o.name) == only.end()) continue;
+        const ck::Entry *e = ck::find(o.name);
+        if (!e || !lib.resolve(o.name)) {
+            if (!only.empty()) fprintf(stderr, "korvex-ulp: %s is not in this build\n", o.name);
+            continue;
+        }
+        std::string ranges;
+        for (const Range &r : (o.orders.empty() ? o.x : o.y)) {
+            char buf[64];
+            snprintf(buf, sizeof buf, "%s[%.3g, %.3g]", ranges.empty() ? "" : " ", r.lo, r.hi);
+            ranges += buf;
+        }
+        const auto args = arguments(o, *e, samples, 0x6B6F7276ull ^ std::hash<std::string>()(o.name));
+        for (uint16_t cw : cws) {
+            Measure m{&lib, e, &o, cw};
+            Worst w = run(m, args, threads, !plots.empty() && cw == cws[0]);
+            char line[512];
+            snprintf(line, sizeof line, "| `%s` | %s | %s | %ld | %.4g | %s | %.2f%% | %ld |\n", o.name,
+                     ck::describe_cw(cw).c_str(), ranges.c_str(), w.samples, w.ulp,
+                     w.ulp > 0 ? arg_text(*e, w.at).c_str() : "-",
+                     100.0 * double(w.correct) / double(std::max(w.samples, 1L)), w.above_one);
+            md += line;
+            printf("%s", line);
+            fflush(stdout);
+            if (o.exact_by_design && w.ulp != 0) {
+                fprintf(stderr, "korvex-ulp: %s is exact by design but shows %.4g ulp\n", o.name, w.ulp);
+                status = 1;
+            }
+            if (!plots.empty() && cw == cws[0] && !o.exact_by_design)
+                plot(plots, o.name, std::string(o.name) + " under " + ck::describe_cw(cw), w,
+                     o.orders.empty() ? o.x[0] : o.y[0]);
+        }
+    }
+    if (!write_to.empty()) {
+        FILE *f = fopen(write_to.c_str(), "w");
+        if (!f) {
+            fprintf(stderr, "korvex-ulp: cannot write %s\n", write_to.c_str());
+            return 2;
+        }
+        fputs(md.c_str(), f);
+        fclose(f);
+        fprintf(stderr, "korvex-ulp: wrote %s\n", write_to.c_str());
+    }
+    return status;
+}

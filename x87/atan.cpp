@@ -1,0 +1,72 @@
+// atan, atan2, the Fortran entries f90_atan2, and their float forms: all on the
+// unit's partial arctangent fpatan, atan2(y, x) over the full circle with its own
+// handling of signed zeros, infinities and NaNs.  No errno, no special-result routine.
+//
+//   atan(x)            atan2(x, 1)
+//   atan2(y, x)        +0 when y and x are both zeros (all four sign pairs), found on the
+//                      bits (a NaN has a non-zero exponent, so never takes this path);
+//                      otherwise atan2(y, x)
+//   f90_atan2(y, x)    +pi (fldpi, under the caller's rounding) when y is -0 and x < 0,
+//                      -inf included; otherwise atan2(y, x), zero pairs included
+//
+// The Fortran test compares x with 0 by the signalling comparison, after fxam has
+// found y to be -0: a NaN x raises invalid there, before fpatan passes the NaN on.
+// (Every double and float loads as a zero or a normal extended number, so fxam's
+// zero class with the sign set is -0 and nothing else.)
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+const double kZero = 0.0;
+
+// fxam: zero class is C3 set, C2 and C0 clear; C1 is the sign.
+inline bool is_minus_zero(long double y) {
+    const uint16_t sw = u::fxam(y);
+    return (sw & (u::kC3 | u::kC2 | u::kC0 | u::kC1)) == (u::kC3 | u::kC1);
+}
+
+// The Fortran entries, once both arguments are loaded.
+inline long double f90_atan2_of(long double y, long double x) {
+    if (is_minus_zero(y)) {
+        const u::Order o = u::fcom(x, u::fldz());  // x against 0, signalling
+        if (o.below && !o.unordered) return u::fldpi();
+    }
+    return u::fpatan(y, x);
+}
+
+}  // namespace
+
+extern "C" long double atan(double x) { return u::fpatan(u::load(x), u::fld1()); }
+extern "C" long double atanf(float x) { return u::fpatan(u::load(x), u::fld1()); }
+
+extern "C" long double atan2(double y, double x) {
+    if (((kx::hi(y) | kx::hi(x)) & 0x7FFFFFFF) == 0 && (kx::lo(y) | kx::lo(x)) == 0) return kZero;
+    long double vy = u::load(y);
+    long double vx = u::load(x);
+    return u::fpatan(vy, vx);
+}
+
+extern "C" long double atan2f(float y, float x) {
+    if (((kx::bits(y) | kx::bits(x)) & 0x7FFFFFFF) == 0) return kZero;
+    long double vy = u::load(y);
+    long double vx = u::load(x);
+    return u::fpatan(vy, vx);
+}
+
+extern "C" long double f90_atan2(double y, double x) {
+    long double vy = u::load(y);
+    long double vx = u::load(x);
+    return f90_atan2_of(vy, vx);
+}
+
+extern "C" long double f90_atan2f(float y, float x) {
+    long double vy = u::load(y);
+    long double vx = u::load(x);
+    return f90_atan2_of(vy, vx);
+}

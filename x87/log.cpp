@@ -1,0 +1,69 @@
+// log, log10, logf, log10f: c * log2(x) in one fyl2x, with c = ln 2 or log10(2).
+//
+// Classification on the bit pattern (float masks in brackets), before anything
+// enters the unit:
+//   E < 0x7FF00000 [0x7F800000]    finite:
+//     sign clear                     fyl2x(c, x); +0 gives -inf with divide-by-zero
+//                                    from the instruction, a subnormal goes in as it is
+//     sign set, -0                   errno = EDOM, signed_inf(1): -inf, no flag
+//     sign set, other                errno = EDOM, signal_nan: invalid
+//   E all ones, fraction zero      +inf: signed_inf(0); -inf: signal_nan (errno untouched)
+//   E all ones, fraction nonzero   quiet NaN: pass_nan, unchanged; signalling: signal_nan
+//
+// c is the unit's built-in constant, rounded by the caller's rounding mode
+// (round-down and round-toward-zero give the significands ending ...AB and ...98);
+// neither it nor fyl2x depends on the precision control.
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/error.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+enum Base { kNatural, kDecimal };
+
+// The common path: the constant first, then the argument, then the instruction.
+template <Base B, typename T>
+inline long double log_positive(const T &x) {
+    long double c = B == kNatural ? u::fldln2() : u::fldlg2();
+    long double v = u::load(x);
+    return u::fyl2x(c, v);
+}
+
+template <Base B>
+inline long double log_double(const double &x) {
+    const uint32_t hx = kx::hi(x);
+    const uint32_t lx = kx::lo(x);
+    if ((hx & 0x7FF00000) < 0x7FF00000) {
+        if (!(hx & 0x80000000)) return log_positive<B>(x);
+        kx::set_errno(kx::kEdom);
+        if ((hx & 0x7FFFFFFF) == 0 && lx == 0) return signed_inf(1);
+        return signal_nan();
+    }
+    if ((hx & 0x000FFFFF) == 0 && lx == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
+    return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
+}
+
+template <Base B>
+inline long double log_float(const float &x) {
+    const uint32_t hx = kx::bits(x);
+    if ((hx & 0x7F800000) < 0x7F800000) {
+        if (!(hx & 0x80000000)) return log_positive<B>(x);
+        kx::set_errno(kx::kEdom);
+        if ((hx & 0x7FFFFFFF) == 0) return signed_inf(1);
+        return signal_nan();
+    }
+    if ((hx & 0x007FFFFF) == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
+    return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
+}
+
+}  // namespace
+
+extern "C" long double log(double x) { return log_double<kNatural>(x); }
+extern "C" long double log10(double x) { return log_double<kDecimal>(x); }
+extern "C" long double logf(float x) { return log_float<kNatural>(x); }
+extern "C" long double log10f(float x) { return log_float<kDecimal>(x); }

@@ -1,0 +1,28 @@
+// remainder, fabs, fabsf: exact operations of the unit.
+//
+// remainder(x, y) = x - n y with n = x/y rounded to nearest, ties to even: fprem1
+// until the unit reports the reduction complete (C2 clear).  Each partial step
+// lowers the exponent difference by at most 63, so operands far apart (up to about
+// 2100 binades for doubles) take a few dozen steps, each exact.  No test of y: the
+// unit's own rules give the special cases (y = +-0 or x = +-inf: default NaN with
+// invalid; y = +-inf: x; a NaN operand: a NaN).  The remainder is delivered as it
+// stands in the register; |r| <= |y|/2 and a zero has the sign of x.
+//
+// fabs, fabsf: the argument with its sign bit cleared, a NaN included.  Loading a
+// signalling NaN quiets it and raises invalid, like any other load.
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace u = kx::x87;
+
+extern "C" long double remainder(double x, double y) {
+    long double d = u::load(y);
+    long double r = u::load(x);
+    while (u::fprem1(r, d) & u::kC2) {
+    }
+    return r;
+}
+
+extern "C" long double fabs(double x) { return u::fabs(u::load(x)); }
+
+extern "C" long double fabsf(float x) { return u::fabs(u::load(x)); }

@@ -1,0 +1,93 @@
+// sin, cos, tan and their float forms: the unit's fsin, fcos and fptan, plus an exact
+// reduction for the arguments that the unit refuses.
+//
+// There is no classification: zeros, infinities and NaNs are what the instruction
+// makes of them (a quiet NaN passes, a signalling one is quieted with invalid, an
+// infinity gives the default NaN with invalid).  No errno, no special-result routine.
+//
+// The unit computes F(x) for |x| < 2^63; at and above that it sets C2 and leaves the
+// operand alone.  Only then do we reduce, by the partial remainder with the quotient
+// rounded to nearest (fprem1) against
+//
+//   R = 0x403E:C90FDAA22168C235 = 14488038916154245685, the integer nearest pi * 2^62,
+//
+// repeating while C2 reports the remainder incomplete.  The remainder is exact and
+// |r| <= R/2 < 2^63, so F(r) is always in range; the result is F(x rem R), not F(x).
+//
+// tan: fptan pushes 1.0 above the tangent of an in-range operand and pushes nothing
+// for an out-of-range one; fptan_checked pops the 1.0 only in the first case, so the
+// register stack holds exactly the result on every path.
+//
+// The float forms load the float exactly and run the same code: sinf(v) and sin(v)
+// deliver the same extended value.  The register entries (sin_reg, ..., asm in
+// trig_reg.S) hand the operand already in ST(0) to the *_core functions below, which
+// are the same code from the step after the load on.
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "kx_entries.h"
+
+namespace {
+
+namespace u = kx::x87;
+
+const long double kR = kx::ext(0x403E, 0xC90FDAA22168C235);  // 14488038916154245685
+
+// x rem R, exact; x is finite with |x| >= 2^63 (the unit has just refused it).
+inline long double reduce(long double x) {
+    long double r = kR;
+    while (u::fprem1(x, r) & u::kC2) {
+    }
+    return x;
+}
+
+inline long double sin_of(long double x) {
+    if (u::fsin(x) & u::kC2) {
+        x = reduce(x);
+        u::fsin(x);
+    }
+    return x;
+}
+
+inline long double cos_of(long double x) {
+    if (u::fcos(x) & u::kC2) {
+        x = reduce(x);
+        u::fcos(x);
+    }
+    return x;
+}
+
+inline long double tan_of(long double x) {
+    if (u::fptan_checked(x) & u::kC2) {
+        x = reduce(x);
+        u::fptan_checked(x);
+    }
+    return x;
+}
+
+}  // namespace
+
+// The register entries' bodies: the operand arrives as an ordinary argument (the asm
+// entry stores ST(0) to the stack with fstpt, which keeps every bit of it, signalling
+// NaNs included, and raises nothing).  Not exported: hidden on ELF, absent from the
+// .def on Windows.
+#if defined(_WIN32)
+#define KX_HIDDEN
+#else
+#define KX_HIDDEN __attribute__((visibility("hidden")))
+#endif
+extern "C" KX_HIDDEN long double sin_core(long double x);
+extern "C" KX_HIDDEN long double cos_core(long double x);
+extern "C" KX_HIDDEN long double tan_core(long double x);
+
+extern "C" long double sin_core(long double x) { return sin_of(x); }
+extern "C" long double cos_core(long double x) { return cos_of(x); }
+extern "C" long double tan_core(long double x) { return tan_of(x); }
+
+extern "C" long double sin(double x) { return sin_of(u::load(x)); }
+extern "C" long double sinf(float x) { return sin_of(u::load(x)); }
+extern "C" long double cos(double x) { return cos_of(u::load(x)); }
+extern "C" long double cosf(float x) { return cos_of(u::load(x)); }
+extern "C" long double tan(double x) { return tan_of(u::load(x)); }
+extern "C" long double tanf(float x) { return tan_of(u::load(x)); }
