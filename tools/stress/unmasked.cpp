@@ -267,6 +267,7 @@ int unmasked_run(const Options &opt) {
         c.fn = f;
         c.n = n.nargs;
         c.slots[0] = n.arg;
+        c.cw = 0x037F;
         Result masked = trap_call(c, 0x037F);
         if (masked.trapped) {
             fail(std::string(n.what) + ": an exception with every exception masked");
@@ -293,6 +294,7 @@ int unmasked_run(const Options &opt) {
             Call c;
             c.fn = f;
             c.n = int(args.size());
+            c.cw = 0x037F;
             for (int k = 0; k < c.n; ++k) c.slots[k] = args[k];
             ++calls;
             Result masked = trap_call(c, 0x037F);
@@ -307,8 +309,10 @@ int unmasked_run(const Options &opt) {
                 if (r.trapped)
                     fail(describe(c) + ": " + ck::flag_names(r.pending) + " exception at " + addr(r.fip, base) +
                          " with invalid, divide-by-zero and overflow unmasked, though the masked call raised none");
-                else if ((f.e->floating() && r.value != masked.value) || r.eax != masked.eax || r.err != masked.err)
-                    fail(describe(c) + ": another result with invalid, divide-by-zero and overflow unmasked");
+                else if ((f.e->floating() ? r.value != masked.value : r.eax != masked.eax) || r.err != masked.err)
+                    fail(describe(c) + ": with invalid, divide-by-zero and overflow unmasked the result is " +
+                         ck::hex(r.value) + " (errno " + std::to_string(r.err) + "), masked " + ck::hex(masked.value) +
+                         " (errno " + std::to_string(masked.err) + ")");
                 continue;
             }
             for (uint16_t x : {ck::kInvalid, ck::kZeroDivide, ck::kOverflow}) {
