@@ -122,8 +122,11 @@ bool maps(char a, char b) {
     return (a == 'f' && b == 'd') || ((a == 'c' || a == 'Y' || a == 'Z') && b == 'C') || (a == 'F' && b == 'D');
 }
 
+// Bit for bit, except where a NaN is involved: for a NaN argument or a NaN result
+// only "both are NaNs" is promised (which sign a NaN gets from a negation is the
+// arithmetic's business).
 bool sign_flip_nan_tolerant_equal(const ck::Ext &want, const ck::Ext &got, bool nan_arg) {
-    if (nan_arg) return is_nan(want) == is_nan(got) && is_nan(got);
+    if (nan_arg || is_nan(want) || is_nan(got)) return is_nan(want) && is_nan(got);
     return want == got;
 }
 
