@@ -132,8 +132,13 @@ std::string describe(const Call &c) {
 std::string repeat_command(const Call &c) {
     static const char *kRound[] = {"nearest", "down", "up", "zero"};
     const int prec = ((c.cw >> 8) & 3) == 3 ? 64 : ((c.cw >> 8) & 3) == 2 ? 53 : 24;
-    std::string s = std::string("tools/korvex-eval --round ") + kRound[(c.cw >> 10) & 3] +
-                    " --precision " + std::to_string(prec) + " " + c.fn.e->name;
+#ifdef _WIN32
+    const char *eval = "tools/korvex-eval --dll";  // the DLL, under Wine
+#else
+    const char *eval = "tools/korvex-eval";
+#endif
+    std::string s = std::string(eval) + " --round " + kRound[(c.cw >> 10) & 3] + " --precision " +
+                    std::to_string(prec) + " " + c.fn.e->name;
     int k = 0;
     for (const char *a = c.fn.e->args(); *a; ++a) {
         if (*a == 'D' || *a == 'F') continue;

@@ -184,25 +184,27 @@ Relations::Relations(const ck::Library &lib) {
             broken_ = true;
             continue;
         }
-        rows_.push_back(new Active{&row, s, o, text});
+        rows_.push_back(std::unique_ptr<Active>(new Active{&row, s, o, text}));
     }
 }
 
+Relations::~Relations() = default;
+
 std::vector<std::string> Relations::active() const {
     std::vector<std::string> v;
-    for (const Active *a : rows_) v.push_back(a->text);
+    for (const auto &a : rows_) v.push_back(a->text);
     return v;
 }
 
 bool Relations::has(const ck::Entry *e) const {
-    for (const Active *a : rows_)
+    for (const auto &a : rows_)
         if (a->subject.e == e) return true;
     return false;
 }
 
 bool Relations::check(const Call &c, const ck::Outcome &o, std::string *why) const {
     bool ok = true;
-    for (const Active *a : rows_) {
+    for (const auto &a : rows_) {
         if (a->subject.e != c.fn.e) continue;
         const Row &row = *a->row;
         if (row.modes == kSymmetricModes && !sign_symmetric(c.cw)) continue;

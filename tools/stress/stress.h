@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,7 @@ ck::Ext extend(uint64_t d);     // double -> extended, likewise
 class Relations {
 public:
     explicit Relations(const ck::Library &lib);
+    ~Relations();
     bool check(const Call &c, const ck::Outcome &o, std::string *why) const;
     // Names of the active rows, for the summary ("log1pf = log1p(double)").
     std::vector<std::string> active() const;
@@ -109,7 +111,7 @@ public:
 
 private:
     struct Active;
-    std::vector<Active *> rows_;
+    std::vector<std::unique_ptr<Active>> rows_;
     bool broken_ = false;
 };
 
