@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -79,15 +80,19 @@ int thread_run(const Options &opt) {
 
     const int nthreads = opt.threads;
     const uint64_t per_thread = opt.calls ? opt.calls : 100000;
-    printf("korvex-stress: seed %llu, %d threads x %llu calls; work list: %zu calls that store errno, %zu that do not\n",
+    printf("korvex-stress: seed %llu, %d threads x %llu calls; work list: %zu calls that store errno, %zu that do not\n"
+           "  repeat with: korvex-stress --threads %d --seed %llu --calls %llu\n",
            static_cast<unsigned long long>(seed), nthreads, static_cast<unsigned long long>(per_thread),
-           storing.size(), quiet.size());
+           storing.size(), quiet.size(), nthreads, static_cast<unsigned long long>(seed),
+           static_cast<unsigned long long>(per_thread));
     fflush(stdout);
 
     install_crash_report();
     std::atomic<int> ready{0};
     std::atomic<uint64_t> failures{0};
     std::mutex print;
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[nthreads]);
+    for (int t = 0; t < nthreads; ++t) done[t] = false;
     auto body = [&](int t) {
         crash_stack_for_thread();
         Rng tr(mix(seed + 1000 + uint64_t(t)));
@@ -110,10 +115,20 @@ int thread_run(const Options &opt) {
                 }
             }
         }
+        done[t] = true;
     };
     const double start = now();
     std::vector<std::thread> threads;
     for (int t = 0; t < nthreads; ++t) threads.emplace_back(body, t);
+    struct Ctx {
+        int n;
+    } ctx{nthreads};
+    auto finished = [](void *p) {
+        uint64_t s = 0;
+        for (int t = 0; t < static_cast<Ctx *>(p)->n; ++t) s += noted_index(t);
+        return s;
+    };
+    supervise(nthreads, done.get(), finished, &ctx, per_thread * nthreads, opt.progress, opt.call_timeout, "calls");
     for (auto &t : threads) t.join();
     const double secs = now() - start;
     const uint64_t fails = failures.load();
