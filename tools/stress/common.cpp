@@ -1,0 +1,305 @@
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "stress.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace kx::stress {
+
+// ---- random numbers ----
+uint64_t mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+Rng::Rng(uint64_t seed) {
+    for (int i = 0; i < 4; ++i) s_[i] = seed = mix(seed);
+}
+uint64_t Rng::next() {
+    auto rotl = [](uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
+    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+}
+
+const uint16_t kControlWords[12] = {
+    ck::control_word(ck::kNearest, 64), ck::control_word(ck::kDown, 64), ck::control_word(ck::kUp, 64),
+    ck::control_word(ck::kZero, 64),    ck::control_word(ck::kNearest, 53), ck::control_word(ck::kDown, 53),
+    ck::control_word(ck::kUp, 53),      ck::control_word(ck::kZero, 53), ck::control_word(ck::kNearest, 24),
+    ck::control_word(ck::kDown, 24),    ck::control_word(ck::kUp, 24),   ck::control_word(ck::kZero, 24)};
+bool sign_symmetric(uint16_t cw) {
+    const uint16_t rc = cw & 0x0C00;
+    return rc == ck::kNearest || rc == ck::kZero;
+}
+
+double now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// ---- the library ----
+std::string default_library(const char *argv0) {
+    std::string dir = argv0;
+    size_t cut = dir.find_last_of("/\\");
+    dir = cut == std::string::npos ? "" : dir.substr(0, cut + 1);
+#ifdef _WIN32
+    return dir + "korvex.dll";
+#else
+    return (dir.empty() ? "./" : dir) + "libkorvex.so";
+#endif
+}
+
+bool open_library(ck::Library &lib, const std::string &path) {
+    if (lib.open(path)) return true;
+    fprintf(stderr, "korvex-stress: %s\n", lib.error().c_str());
+    return false;
+}
+
+Fn lookup(const ck::Library &lib, const char *name) {
+    Fn f;
+    const ck::Entry *e = ck::find(name);
+    if (!e || e->internal()) return f;
+    f.e = e;
+    f.p = lib.resolve(name);
+    return f;
+}
+
+std::vector<Fn> public_functions(const ck::Library &lib, std::vector<std::string> *missing) {
+    std::vector<Fn> out;
+    for (size_t k = 0; k < ck::entry_count(); ++k) {
+        const ck::Entry &e = ck::entries()[k];
+        if (e.internal()) continue;
+        Fn f{&e, lib.resolve(e.name)};
+        if (f)
+            out.push_back(f);
+        else if (missing)
+            missing->push_back(e.name);
+    }
+    return out;
+}
+
+bool run(const Call &c, ck::Outcome *out) { return ck::invoke(c.fn.p, *c.fn.e, c.slots, c.n, c.cw, out); }
+
+// ---- text ----
+namespace {
+
+std::string hexn(uint64_t v, int digits) {
+    char buf[24];
+    snprintf(buf, sizeof buf, "0x%0*llX", digits, static_cast<unsigned long long>(v));
+    return buf;
+}
+int width_of(char letter) { return strchr("fcYip", letter) ? 8 : 16; }
+
+}  // namespace
+
+std::string describe(const Call &c) {
+    const ck::Entry &e = *c.fn.e;
+    std::string s = std::string(e.name) + "(";
+    int k = 0;
+    bool first = true;
+    for (const char *a = e.args(); *a; ++a) {
+        s += first ? "" : ", ";
+        first = false;
+        if (*a == 'D' || *a == 'F') {
+            s += "&out";
+            continue;
+        }
+        const int n = strchr("CcZYr", *a) ? 2 : 1;
+        for (int j = 0; j < n && k < c.n; ++j, ++k) s += (j ? " " : "") + hexn(c.slots[k], width_of(*a));
+    }
+    char cw[16];
+    snprintf(cw, sizeof cw, "%04X", c.cw);
+    return s + ") under " + ck::describe_cw(c.cw) + " (control word " + cw + ")";
+}
+
+std::string repeat_command(const Call &c) {
+    static const char *kRound[] = {"nearest", "down", "up", "zero"};
+    const int prec = ((c.cw >> 8) & 3) == 3 ? 64 : ((c.cw >> 8) & 3) == 2 ? 53 : 24;
+#ifdef _WIN32
+    const char *eval = "tools/korvex-eval --dll";  // the DLL, under Wine
+#else
+    const char *eval = "tools/korvex-eval";
+#endif
+    std::string s = std::string(eval) + " --round " + kRound[(c.cw >> 10) & 3] + " --precision " +
+                    std::to_string(prec) + " " + c.fn.e->name;
+    int k = 0;
+    for (const char *a = c.fn.e->args(); *a; ++a) {
+        if (*a == 'D' || *a == 'F') continue;
+        const int n = strchr("CcZYr", *a) ? 2 : 1;
+        for (int j = 0; j < n && k < c.n; ++j, ++k) {
+            if (*a == 'i')
+                s += " " + std::to_string(int32_t(uint32_t(c.slots[k])));
+            else
+                s += " " + hexn(c.slots[k], width_of(*a));
+        }
+    }
+    return s;
+}
+
+std::string describe_outcome(const ck::Entry &e, const ck::Outcome &o) {
+    std::string s;
+    if (e.floating())
+        s = "result " + ck::hex(o.result);
+    else
+        s = "result " + std::to_string(int32_t(o.eax));
+    s += ", flags " + ck::flag_names(o.raised);
+    s += ", errno " + (o.err == ck::kErrnoSentinel ? std::string("unchanged") : std::to_string(o.err));
+    if (strchr(e.args(), 'D') || strchr(e.args(), 'F')) s += ", out " + hexn(o.out, strchr(e.args(), 'F') ? 8 : 16);
+    s += ", stack " + std::to_string(o.depth_before) + "->" + std::to_string(o.depth_after);
+    char cw[8];
+    snprintf(cw, sizeof cw, "%04X", o.cw_after);
+    return s + ", control word after " + cw;
+}
+
+std::string frame_violations(const ck::Entry &e, const ck::Outcome &o, uint16_t cw) {
+    std::string bad;
+    const int grow = e.floating() ? 1 : 0;
+    if (o.depth_after - o.depth_before != grow)
+        bad += " register stack " + std::to_string(o.depth_before) + "->" + std::to_string(o.depth_after) + ";";
+    if (o.cw_after != cw) bad += " control word changed;";
+    if (o.raised & ck::kStackFault) bad += " stack fault;";
+    const bool errno_ok =
+        o.err == ck::kErrnoSentinel || (e.sets_errno() && (o.err == 33 || o.err == 34));
+    if (!errno_ok) bad += " errno " + std::to_string(o.err) + (e.sets_errno() ? ";" : " from a function that never sets it;");
+    return bad;
+}
+
+// ---- bits ----
+bool is_nan_d(uint64_t b) { return (b & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull; }
+bool is_snan_d(uint64_t b) { return is_nan_d(b) && !(b & 0x0008000000000000ull); }
+bool is_nan_f(uint32_t b) { return (b & 0x7FFFFFFFu) > 0x7F800000u; }
+bool is_snan_f(uint32_t b) { return is_nan_f(b) && !(b & 0x00400000u); }
+bool is_nan(const ck::Ext &x) { return (x.se & 0x7FFF) == 0x7FFF && (x.m << 1) != 0; }
+
+uint64_t widen(uint32_t f) {
+    const uint64_t sign = uint64_t(f >> 31) << 63;
+    const uint32_t e = (f >> 23) & 0xFF, m = f & 0x7FFFFF;
+    if (e == 0xFF) return sign | 0x7FF0000000000000ull | uint64_t(m) << 29 | (m ? 0x0008000000000000ull : 0);
+    if (e != 0) return sign | uint64_t(e - 127 + 1023) << 52 | uint64_t(m) << 29;
+    if (m == 0) return sign;
+    int shift = 0;  // subnormal float: normal as a double
+    uint32_t mm = m;
+    while (!(mm & 0x800000)) mm <<= 1, ++shift;
+    return sign | uint64_t(1 - 127 - shift + 1023) << 52 | uint64_t(mm & 0x7FFFFF) << 29;
+}
+
+ck::Ext extend(uint64_t d) {
+    const uint16_t sign = uint16_t(d >> 48) & 0x8000;
+    const uint32_t e = uint32_t(d >> 52) & 0x7FF;
+    const uint64_t m = d & 0x000FFFFFFFFFFFFFull;
+    if (e == 0x7FF) return {uint16_t(sign | 0x7FFF), 0x8000000000000000ull | m << 11 | (m ? 0x4000000000000000ull : 0)};
+    if (e != 0) return {uint16_t(sign | (e - 1023 + 16383)), 0x8000000000000000ull | m << 11};
+    if (m == 0) return {sign, 0};
+    uint64_t mm = m << 11;
+    int shift = 0;
+    while (!(mm & 0x8000000000000000ull)) mm <<= 1, ++shift;
+    return {uint16_t(sign | (16383 - 1022 - shift)), mm};  // the leading bit of m is bit 52 - shift
+}
+
+// ---- crash and hang reports ----
+namespace {
+
+struct Slot {
+    std::atomic<const Call *> call{nullptr};
+    std::atomic<uint64_t> index{0};
+    uint64_t seed = 0;
+};
+constexpr int kSlots = 256;
+Slot g_slots[kSlots];
+thread_local int t_worker = -1;
+
+void report_current(const char *what, int worker) {
+    char buf[1024];
+    const Call *c = worker >= 0 && worker < kSlots ? g_slots[worker].call.load() : nullptr;
+    if (c) {
+        std::string d = describe(*c);
+        snprintf(buf, sizeof buf, "korvex-stress: FAIL %s in %s\n  seed %llu, worker %d, call %llu\n  repeat: %s\n",
+                 what, d.c_str(), static_cast<unsigned long long>(g_slots[worker].seed), worker,
+                 static_cast<unsigned long long>(g_slots[worker].index.load()), repeat_command(*c).c_str());
+    } else {
+        snprintf(buf, sizeof buf, "korvex-stress: FAIL %s outside a library call\n", what);
+    }
+    fputs(buf, stderr);
+    fflush(stderr);
+}
+
+#ifdef _WIN32
+LONG WINAPI on_crash(EXCEPTION_POINTERS *ep) {
+    char what[96];
+    snprintf(what, sizeof what, "exception 0x%08lX at 0x%08lX",
+             static_cast<unsigned long>(ep->ExceptionRecord->ExceptionCode),
+             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ep->ExceptionRecord->ExceptionAddress)));
+    report_current(what, t_worker);
+    ExitProcess(1);
+}
+#else
+void on_crash(int sig) {
+    char what[64];
+    snprintf(what, sizeof what, "signal %d (%s)", sig, strsignal(sig));
+    report_current(what, t_worker);
+    _exit(1);
+}
+#endif
+
+}  // namespace
+
+void install_crash_report() {
+#ifdef _WIN32
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(on_crash);
+#else
+    crash_stack_for_thread();
+    struct sigaction sa {};
+    sa.sa_handler = on_crash;
+    sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &sa, nullptr);
+#endif
+}
+
+void crash_stack_for_thread() {
+#ifndef _WIN32
+    // A stack overflow in the library is reported too: the handler runs on a stack of its own.
+    static thread_local char altstack[1 << 16];
+    stack_t ss{};
+    ss.ss_sp = altstack;
+    ss.ss_size = sizeof altstack;
+    sigaltstack(&ss, nullptr);
+#endif
+}
+
+void note_call(const Call *c, uint64_t seed, int worker, uint64_t index) {
+    if (worker < 0 || worker >= kSlots) return;
+    t_worker = worker;
+    Slot &s = g_slots[worker];
+    s.seed = seed;
+    s.call.store(c, std::memory_order_relaxed);
+    s.index.store(index, std::memory_order_relaxed);
+}
+
+// Used by the watchdog (run.cpp): the index each worker last noted, and the report.
+uint64_t noted_index(int worker) { return g_slots[worker].index.load(std::memory_order_relaxed); }
+void report_hang(int worker, double seconds) {
+    char what[96];
+    snprintf(what, sizeof what, "no return for %.0f s (hang)", seconds);
+    report_current(what, worker);
+}
+
+}  // namespace kx::stress

@@ -1,0 +1,162 @@
+// korvex-stress: the pieces shared by its modes (random run, threads, load and
+// unload, unmasked exceptions, exhaustive float sweep).
+//
+// Everything is driven by the export list (callkit's entries): a function that is
+// added to the list is stressed from the next build on.  What the tool knows about
+// individual functions (identities, order costs) sits in one table, relations.cpp,
+// whose rows name functions that may not exist yet: a row whose functions are not
+// exported is skipped.
+#pragma once
+
+#include <stdint.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "callkit.h"
+
+namespace kx::stress {
+
+namespace ck = kx::callkit;
+
+// ---- random numbers: splitmix64 seeding xoshiro256** ----
+class Rng {
+public:
+    explicit Rng(uint64_t seed);
+    uint64_t next();
+    uint32_t below(uint32_t n) { return uint32_t((next() >> 32) * n >> 32); }  // 0 <= r < n
+    bool chance(uint32_t one_in) { return below(one_in) == 0; }
+
+private:
+    uint64_t s_[4];
+};
+uint64_t mix(uint64_t x);  // splitmix64 step, for deriving seeds
+
+// ---- control words: the four rounding modes under 64-, 53- and 24-bit precision ----
+extern const uint16_t kControlWords[12];
+bool sign_symmetric(uint16_t cw);  // nearest or toward zero: rounding commutes with negation
+
+// ---- the library ----
+std::string default_library(const char *argv0);
+bool open_library(ck::Library &lib, const std::string &path);  // prints the error
+
+// A function of the export list, resolved in a loaded library.
+struct Fn {
+    const ck::Entry *e = nullptr;
+    void *p = nullptr;
+    explicit operator bool() const { return p != nullptr; }
+};
+Fn lookup(const ck::Library &lib, const char *name);  // empty if not listed, internal or not exported
+// Every public entry; those the library lacks are returned in *missing.
+std::vector<Fn> public_functions(const ck::Library &lib, std::vector<std::string> *missing);
+
+// ---- one call ----
+constexpr int kMaxSlots = 8;
+struct Call {
+    Fn fn;
+    uint64_t slots[kMaxSlots] = {};
+    int n = 0;
+    uint16_t cw = 0;
+};
+bool run(const Call &c, ck::Outcome *out);  // false only if the slots do not fit the signature
+
+// Text: "exp(0x...)", the control word, a command line that repeats the call.
+std::string describe(const Call &c);
+std::string describe_outcome(const ck::Entry &e, const ck::Outcome &o);
+std::string repeat_command(const Call &c);
+
+// The promises every call keeps, whatever the arguments: the register stack grew by
+// exactly the result, the control word is the caller's, no stack fault, errno left
+// alone or (functions with the errno attribute only) 33 or 34.  Returns "" if kept.
+std::string frame_violations(const ck::Entry &e, const ck::Outcome &o, uint16_t cw);
+
+// ---- arguments ----
+// Random bit patterns of every class for an argument letter; the cost rule for
+// orders is applied by draw_arguments.
+uint64_t random_double(Rng &r);
+uint32_t random_float(Rng &r);
+uint32_t random_order(Rng &r);
+void draw_arguments(Rng &r, Call &c);
+// A fixed list of every class, for the exhaustive modes (threads, unmasked).
+const std::vector<uint64_t> &class_doubles();
+const std::vector<uint64_t> &class_floats();
+const std::vector<uint64_t> &class_ints();
+std::vector<std::vector<uint64_t>> class_combinations(const ck::Entry &e);
+
+// Bit-level helpers.
+bool is_nan_d(uint64_t b);
+bool is_snan_d(uint64_t b);
+bool is_nan_f(uint32_t b);
+bool is_snan_f(uint32_t b);
+bool is_nan(const ck::Ext &x);
+uint64_t widen(uint32_t f);     // float -> double as the unit converts it (a signalling NaN is quieted)
+ck::Ext extend(uint64_t d);     // double -> extended, likewise
+
+// ---- relations between functions (relations.cpp) ----
+// For one call, check every identity and symmetry the library promises for its
+// function; calls the related functions itself.  Appends a message per broken
+// promise to *why; returns false if any.
+class Relations {
+public:
+    explicit Relations(const ck::Library &lib);
+    ~Relations();
+    bool check(const Call &c, const ck::Outcome &o, std::string *why) const;
+    // Names of the active rows, for the summary ("log1pf = log1p(double)").
+    std::vector<std::string> active() const;
+    bool has(const ck::Entry *e) const;
+    bool broken() const { return broken_; }  // a row that does not fit its signatures
+    struct Row;
+
+private:
+    struct Active;
+    std::vector<std::unique_ptr<Active>> rows_;
+    bool broken_ = false;
+};
+
+// The per-function cost rule for integer orders (relations.cpp): jn and yn run a
+// recurrence of |n| steps.  Applied by draw_arguments.
+void apply_order_cost(Rng &r, Call &c);
+constexpr int32_t kOrderCap = 2000;
+
+// ---- modes ----
+struct Options {
+    std::string lib;
+    uint64_t seed = 0;
+    bool seed_given = false;
+    uint64_t calls = 0;
+    double seconds = 0;
+    int jobs = 1;
+    int threads = 8;
+    int cycles = 10000;
+    std::vector<std::string> only;  // restrict to these functions
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    uint16_t cw = 0x037F;
+    bool progress = false;
+    int max_failures = 20;
+    double call_timeout = 30;
+    const char *argv0 = "";
+};
+int random_run(const Options &o);
+int thread_run(const Options &o);
+int load_unload_run(const Options &o);
+int unmasked_run(const Options &o);
+int exhaustive_run(const Options &o);
+
+// Progress line (a bar on a terminal) and the hang watchdog for worker threads
+// 0..workers-1; returns when every done[w] is set.
+void supervise(int workers, const std::atomic<bool> *done, uint64_t (*finished)(void *), void *ctx, uint64_t total,
+               bool bar, double call_timeout, const char *unit);
+
+// Monotonic seconds.
+double now();
+// Installs handlers that report a crash (with the call in progress) and exit 1.
+void install_crash_report();
+void crash_stack_for_thread();  // each worker thread, before its first call
+// The call a thread is making, for the crash report and the watchdog.
+void note_call(const Call *c, uint64_t seed, int worker, uint64_t index);
+uint64_t noted_index(int worker);
+void report_hang(int worker, double seconds);
+
+}  // namespace kx::stress

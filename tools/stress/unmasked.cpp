@@ -1,0 +1,333 @@
+// Unmasked exceptions.  A caller that unmasks invalid, divide-by-zero or overflow
+// must get the processor's exception from the operation that raises the flag; the
+// library neither catches it nor masks it.
+//
+// The x87 reports an unmasked exception at the next waiting floating-point
+// instruction after the one that raised it.  kx_trap_call (trap.S) puts an fwait
+// right after the call, so the exception arrives at the latest there; the handler
+// (SIGFPE natively, the unhandled-exception filter under Windows, so that a handler
+// of the library's own would hide it) records the pending exception bits, the
+// address of the raising instruction (the unit's last instruction pointer) and where
+// the exception was delivered, and resumes at kx_trap_resume.  Checked:
+//   - the named cases: exp of a signalling NaN with invalid unmasked (errno 34 is
+//     already stored when the exception comes: it is stored before the special
+//     result), signal_inf with divide-by-zero unmasked, exp(12000) with overflow
+//     unmasked (the scaling overflows the extended range);
+//   - for every exported function and arguments of every class: a call that raised
+//     invalid, divide-by-zero or overflow with all exceptions masked raises exactly
+//     that exception when it alone is unmasked, from an instruction of the library,
+//     delivered in the library or at the fwait after the call; a call that raised
+//     none of them runs to the same result with all three unmasked.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "stress.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <signal.h>
+#include <ucontext.h>
+#include <unistd.h>
+#endif
+
+extern "C" {
+struct kx_frame {
+    uint32_t fn, words, nwords, cw, mode, st0;
+};
+struct kx_raw {
+    uint32_t eax;
+    uint16_t sw, cw_after;
+    uint8_t env_before[28], env_after[28];
+    uint8_t st0[10], pad[2];
+};
+int kx_trap_call(const kx_frame *, kx_raw *);
+void kx_trap_resume(void);
+extern char kx_trap_wait[];
+}
+
+namespace kx::stress {
+
+namespace {
+
+struct Trap {
+    volatile bool armed = false;
+    volatile bool hit = false;
+    volatile uint16_t pending = 0;  // exception bits that were raised and unmasked
+    volatile uint32_t fip = 0;      // the raising instruction
+    volatile uint32_t eip = 0;      // where the exception was delivered
+};
+Trap g_trap;
+
+#ifdef _WIN32
+LONG WINAPI on_exception(EXCEPTION_POINTERS *ep) {
+    const DWORD code = ep->ExceptionRecord->ExceptionCode;
+    const bool fp = code >= EXCEPTION_FLT_DENORMAL_OPERAND && code <= EXCEPTION_FLT_UNDERFLOW;
+    if (!g_trap.armed || !fp) {
+        fprintf(stderr, "korvex-stress: FAIL exception 0x%08lX at 0x%08lX\n", static_cast<unsigned long>(code),
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ep->ExceptionRecord->ExceptionAddress)));
+        ExitProcess(1);
+    }
+    CONTEXT *ctx = ep->ContextRecord;
+    g_trap.hit = true;
+    g_trap.pending = uint16_t(ctx->FloatSave.StatusWord & ~ctx->FloatSave.ControlWord & 0x3F);
+    g_trap.fip = ctx->FloatSave.ErrorOffset;
+    g_trap.eip = ctx->Eip;
+    ctx->Eip = DWORD(reinterpret_cast<uintptr_t>(&kx_trap_resume));
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+void install() {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    SetUnhandledExceptionFilter(on_exception);
+}
+uintptr_t module_of(uintptr_t addr) {
+    HMODULE h = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCSTR>(addr), &h))
+        return 0;
+    return reinterpret_cast<uintptr_t>(h);
+}
+#else
+void on_fpe(int, siginfo_t *, void *p) {
+    ucontext_t *uc = static_cast<ucontext_t *>(p);
+    if (!g_trap.armed) {
+        static const char msg[] = "korvex-stress: FAIL SIGFPE outside a checked call\n";
+        (void)!write(2, msg, sizeof msg - 1);
+        _exit(1);
+    }
+    g_trap.hit = true;
+    if (uc->uc_mcontext.fpregs) {
+        g_trap.pending = uint16_t(uc->uc_mcontext.fpregs->sw & ~uc->uc_mcontext.fpregs->cw & 0x3F);
+        g_trap.fip = uint32_t(uc->uc_mcontext.fpregs->ipoff);
+    }
+    g_trap.eip = uint32_t(uc->uc_mcontext.gregs[REG_EIP]);
+    uc->uc_mcontext.gregs[REG_EIP] = greg_t(reinterpret_cast<uintptr_t>(&kx_trap_resume));
+}
+bool install() {
+    struct sigaction old {};
+    sigaction(SIGFPE, nullptr, &old);
+    const bool untouched = old.sa_handler == SIG_DFL && !(old.sa_flags & SA_SIGINFO);
+    struct sigaction sa {};
+    sa.sa_sigaction = on_fpe;
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGFPE, &sa, nullptr);
+    return untouched;
+}
+uintptr_t module_of(uintptr_t addr) {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(addr), &info)) return 0;
+    return reinterpret_cast<uintptr_t>(info.dli_fbase);
+}
+#endif
+
+struct Result {
+    bool trapped = false;
+    uint16_t pending = 0;
+    uint32_t fip = 0, eip = 0;
+    ck::Ext value;
+    uint32_t eax = 0;
+    uint16_t raised = 0;
+    int err = 0;
+};
+
+// The argument words of a call, as callkit lays them out.
+Result trap_call(const Call &c, uint16_t cw) {
+    const ck::Entry &e = *c.fn.e;
+    uint32_t words[16];
+    int nw = 0, s = 0;
+    double dbuf[2];
+    float fbuf[2];
+    uint64_t outbuf = 0;
+    for (const char *a = e.args(); *a; ++a) {
+        switch (*a) {
+            case 'd': words[nw++] = uint32_t(c.slots[s]); words[nw++] = uint32_t(c.slots[s] >> 32); ++s; break;
+            case 'f': case 'i': case 'p': words[nw++] = uint32_t(c.slots[s++]); break;
+            case 'C':
+                for (int k = 0; k < 2; ++k, ++s) {
+                    words[nw++] = uint32_t(c.slots[s]);
+                    words[nw++] = uint32_t(c.slots[s] >> 32);
+                }
+                break;
+            case 'c': words[nw++] = uint32_t(c.slots[s++]); words[nw++] = uint32_t(c.slots[s++]); break;
+            case 'Z':
+                memcpy(&dbuf[0], &c.slots[s], 8);
+                memcpy(&dbuf[1], &c.slots[s + 1], 8);
+                s += 2;
+                words[nw++] = uint32_t(reinterpret_cast<uintptr_t>(dbuf));
+                break;
+            case 'Y': {
+                const uint32_t re = uint32_t(c.slots[s]), im = uint32_t(c.slots[s + 1]);
+                memcpy(&fbuf[0], &re, 4);
+                memcpy(&fbuf[1], &im, 4);
+                s += 2;
+                words[nw++] = uint32_t(reinterpret_cast<uintptr_t>(fbuf));
+                break;
+            }
+            case 'D': case 'F': words[nw++] = uint32_t(reinterpret_cast<uintptr_t>(&outbuf)); break;
+            default: break;
+        }
+    }
+    kx_frame f{uint32_t(reinterpret_cast<uintptr_t>(c.fn.p)), uint32_t(reinterpret_cast<uintptr_t>(words)),
+               uint32_t(nw), cw, e.floating() ? 1u : 0u, 0};
+    kx_raw raw;
+    memset(&raw, 0, sizeof raw);
+    g_trap.hit = false;
+    g_trap.pending = 0;
+    g_trap.armed = true;
+    errno = ck::kErrnoSentinel;
+    const int trapped = kx_trap_call(&f, &raw);
+    Result r;
+    r.err = errno;
+    g_trap.armed = false;
+    r.trapped = trapped != 0;
+    if (r.trapped != g_trap.hit) r.trapped = true;  // resumed without the handler: cannot happen
+    r.pending = g_trap.pending;
+    r.fip = g_trap.fip;
+    r.eip = g_trap.eip;
+    r.eax = raw.eax;
+    r.raised = raw.sw & 0x3F;
+    if (!r.trapped && e.floating()) {
+        memcpy(&r.value.m, raw.st0, 8);
+        memcpy(&r.value.se, raw.st0 + 8, 2);
+    }
+    return r;
+}
+
+std::string addr(uint32_t a, uintptr_t lib) {
+    char buf[48];
+    if (lib && module_of(a) == lib)
+        snprintf(buf, sizeof buf, "library+0x%X", unsigned(a - lib));
+    else if (a == uint32_t(reinterpret_cast<uintptr_t>(kx_trap_wait)))
+        snprintf(buf, sizeof buf, "the fwait after the call");
+    else
+        snprintf(buf, sizeof buf, "0x%08X (outside the library)", unsigned(a));
+    return buf;
+}
+
+const char *flag_name(uint16_t x) {
+    return x == ck::kInvalid ? "invalid" : x == ck::kZeroDivide ? "divide-by-zero" : x == ck::kOverflow ? "overflow" : "?";
+}
+
+// Checks one call with exception x unmasked: it must trap with x from the library.
+// Returns "" or what went wrong.
+std::string expect_trap(const Call &c, uint16_t x, uintptr_t lib, Result *out = nullptr) {
+    const uint16_t cw = uint16_t(0x037F & ~x);
+    Result r = trap_call(c, cw);
+    if (out) *out = r;
+    if (!r.trapped) return std::string("no exception with ") + flag_name(x) + " unmasked (flags " + ck::flag_names(r.raised) + ")";
+    std::string bad;
+    if (r.pending != x) bad += " pending exceptions " + ck::flag_names(r.pending) + ";";
+    if (module_of(r.fip) != lib) bad += " raised at " + addr(r.fip, lib) + ";";
+    if (module_of(r.eip) != lib && r.eip != uint32_t(reinterpret_cast<uintptr_t>(kx_trap_wait)))
+        bad += " delivered at " + addr(r.eip, lib) + ";";
+    return bad;
+}
+
+}  // namespace
+
+int unmasked_run(const Options &opt) {
+    ck::Library lib;
+    if (!open_library(lib, opt.lib)) return 2;
+    int status = 0;
+    auto fail = [&](const std::string &m) {
+        if (++status <= opt.max_failures) fprintf(stderr, "korvex-stress: FAIL %s\n", m.c_str());
+    };
+#ifdef _WIN32
+    install();
+#else
+    if (!install()) fail("a SIGFPE handler is installed once the library is loaded");
+#endif
+    std::vector<Fn> fns = public_functions(lib, nullptr);
+    if (fns.empty()) return 2;
+    const uintptr_t base = module_of(reinterpret_cast<uintptr_t>(fns[0].p));
+
+    // The named cases.
+    struct Named {
+        const char *fn;
+        uint64_t arg;
+        int nargs;
+        uint16_t unmask;
+        int err;
+        const char *what;
+    };
+    const Named kNamed[] = {
+        {"exp", 0x7FF0000000000001ull, 1, ck::kInvalid, 34, "exp(signalling NaN), invalid unmasked"},
+        {"signal_inf", 0, 0, ck::kZeroDivide, ck::kErrnoSentinel, "signal_inf(), divide-by-zero unmasked"},
+        {"exp", 0x40C7700000000000ull, 1, ck::kOverflow, ck::kErrnoSentinel, "exp(12000), overflow unmasked"},
+        {"expf", 0x7F800001ull, 1, ck::kInvalid, 34, "expf(signalling NaN), invalid unmasked"},
+    };
+    int named = 0;
+    for (const Named &n : kNamed) {
+        Fn f = lookup(lib, n.fn);
+        if (!f) continue;
+        Call c;
+        c.fn = f;
+        c.n = n.nargs;
+        c.slots[0] = n.arg;
+        c.cw = 0x037F;
+        Result masked = trap_call(c, 0x037F);
+        if (masked.trapped) {
+            fail(std::string(n.what) + ": an exception with every exception masked");
+            continue;
+        }
+        Result r;
+        const std::string bad = expect_trap(c, n.unmask, base, &r);
+        if (!bad.empty()) {
+            fail(std::string(n.what) + ":" + bad);
+            continue;
+        }
+        if (r.err != n.err)
+            fail(std::string(n.what) + ": errno " + std::to_string(r.err) + " when the exception came, want " +
+                 std::to_string(n.err));
+        printf("korvex-stress: %s: %s exception raised at %s, delivered at %s\n", n.what, flag_name(n.unmask),
+               addr(r.fip, base).c_str(), addr(r.eip, base).c_str());
+        ++named;
+    }
+
+    // Every function, arguments of every class.
+    uint64_t traps = 0, clean = 0, calls = 0;
+    for (const Fn &f : fns) {
+        for (const auto &args : class_combinations(*f.e)) {
+            Call c;
+            c.fn = f;
+            c.n = int(args.size());
+            c.cw = 0x037F;
+            for (int k = 0; k < c.n; ++k) c.slots[k] = args[k];
+            ++calls;
+            Result masked = trap_call(c, 0x037F);
+            if (masked.trapped) {
+                fail(describe(c) + ": an exception with every exception masked");
+                continue;
+            }
+            const uint16_t hard = masked.raised & (ck::kInvalid | ck::kZeroDivide | ck::kOverflow);
+            if (!hard) {
+                Result r = trap_call(c, uint16_t(0x037F & ~(ck::kInvalid | ck::kZeroDivide | ck::kOverflow)));
+                ++clean;
+                if (r.trapped)
+                    fail(describe(c) + ": " + ck::flag_names(r.pending) + " exception at " + addr(r.fip, base) +
+                         " with invalid, divide-by-zero and overflow unmasked, though the masked call raised none");
+                else if ((f.e->floating() ? r.value != masked.value : r.eax != masked.eax) || r.err != masked.err)
+                    fail(describe(c) + ": with invalid, divide-by-zero and overflow unmasked the result is " +
+                         ck::hex(r.value) + " (errno " + std::to_string(r.err) + "), masked " + ck::hex(masked.value) +
+                         " (errno " + std::to_string(masked.err) + ")");
+                continue;
+            }
+            for (uint16_t x : {ck::kInvalid, ck::kZeroDivide, ck::kOverflow}) {
+                if (!(hard & x)) continue;
+                ++traps;
+                const std::string bad = expect_trap(c, x, base);
+                if (!bad.empty()) fail(describe(c) + ": " + flag_name(x) + " unmasked:" + bad);
+            }
+        }
+    }
+    printf("korvex-stress: %d named cases; %llu calls over %zu functions: %llu exceptions checked, %llu calls "
+           "without one%s\n",
+           named, static_cast<unsigned long long>(calls), fns.size(), static_cast<unsigned long long>(traps),
+           static_cast<unsigned long long>(clean), status ? "" : "; all as expected");
+    return status ? 1 : 0;
+}
+
+}  // namespace kx::stress
