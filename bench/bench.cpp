@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -134,7 +135,7 @@ Inputs make_inputs(const Setup &s, uint64_t seed) {
     Inputs in;
     auto draw = [&](const Input &r) {
         std::uniform_real_distribution<double> u(0, 1);
-        if (r.log_uniform) return r.lo * std::pow(r.hi / r.lo, u(rng));
+        if (r.log_uniform) return std::exp(std::log(r.lo) + u(rng) * (std::log(r.hi) - std::log(r.lo)));
         return r.lo + (r.hi - r.lo) * u(rng);
     };
     for (int i = 0; i < kN; ++i) {
@@ -153,29 +154,58 @@ using I_d = int (*)(double);
 
 volatile double g_zero = 0.0;
 
-// One benchmark body for every signature: throughput or latency over the inputs.
-void run(benchmark::State &state, const char *sig, void *fn, const Inputs *in, bool latency) {
+// An argument as a compiled caller passes it: computed in the x87 and stored to the
+// stack with one 8-byte (or 4-byte) store.  Copied as two 32-bit halves instead, the
+// callee's 8-byte load would miss store forwarding and pay for it on every call.
+inline double in_unit(double a) {
+    asm("" : "+t"(a));
+    return a;
+}
+
+// The loop for one signature: throughput (independent calls) or latency (each
+// argument depends on the previous result through r * 0).  The signature is
+// dispatched once, outside the timed loop.
+template <class Call>
+void loop(benchmark::State &state, const Inputs *in, bool latency, Call call) {
     const double *x = in->x.data(), *y = in->y.data();
     const double zero = g_zero;
     double acc = 0;
     for (auto _ : state) {
         double r = 0;
-        for (int i = 0; i < kN; ++i) {
-            const double xi = latency ? x[i] + r * zero : x[i];
-            double v;
-            if (!strcmp(sig, "d:d")) v = ((F_d)fn)(xi);
-            else if (!strcmp(sig, "f:f")) v = ((F_f)fn)(float(xi));
-            else if (!strcmp(sig, "d:dd")) v = ((F_dd)fn)(xi, y[i]);
-            else if (!strcmp(sig, "f:ff")) v = ((F_ff)fn)(float(xi), float(y[i]));
-            else if (!strcmp(sig, "d:id")) v = ((F_id)fn)(int(xi), y[i] + r * zero);
-            else v = ((I_d)fn)(xi);
-            r = v;
-            acc += v;
+        if (latency) {
+            for (int i = 0; i < kN; ++i) {
+                r = call(x[i] + r * zero, y[i] + r * zero);
+                acc += r;
+            }
+        } else {
+            for (int i = 0; i < kN; ++i) acc += call(x[i], y[i]);
         }
         benchmark::DoNotOptimize(acc);
     }
     state.counters["ns/call"] = benchmark::Counter(double(state.iterations()) * kN,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void run(benchmark::State &state, const char *sig, void *fn, const Inputs *in, bool latency) {
+    if (!strcmp(sig, "d:d")) {
+        F_d f = (F_d)fn;
+        loop(state, in, latency, [f](double a, double) { return f(in_unit(a)); });
+    } else if (!strcmp(sig, "f:f")) {
+        F_f f = (F_f)fn;
+        loop(state, in, latency, [f](double a, double) { return double(f(float(a))); });
+    } else if (!strcmp(sig, "d:dd")) {
+        F_dd f = (F_dd)fn;
+        loop(state, in, latency, [f](double a, double b) { return f(in_unit(a), in_unit(b)); });
+    } else if (!strcmp(sig, "f:ff")) {
+        F_ff f = (F_ff)fn;
+        loop(state, in, latency, [f](double a, double b) { return double(f(float(a), float(b))); });
+    } else if (!strcmp(sig, "d:id")) {
+        F_id f = (F_id)fn;
+        loop(state, in, latency, [f](double a, double b) { return f(int(a), in_unit(b)); });
+    } else {
+        I_d f = (I_d)fn;
+        loop(state, in, latency, [f](double a, double) { return double(f(in_unit(a))); });
+    }
 }
 
 // Collects the per-call times for the ratio table.

@@ -10,6 +10,14 @@
 
 namespace kx {
 
+// The type of a double parameter of an exported function.  The caller's stack gives
+// an argument 4-byte alignment; a parameter declared plain `double` wants 8, so
+// as soon as its address is taken (to read its bits, or to load it) GCC copies it
+// into an aligned slot with two 32-bit moves, and the 8-byte load that follows
+// misses store forwarding: about 10 ns on every call.  Declared 4-aligned, the
+// parameter is read where the caller stored it.
+typedef double arg_double __attribute__((aligned(4)));
+
 // By reference: the bits are read where the value lies (for an argument, its stack
 // slot).  A by-value copy lets GCC move the double through the x87 (fldl/fstpl),
 // which quiets a signalling NaN and raises invalid.

@@ -24,7 +24,7 @@ const double kLarge = kx::from_bits(0x4415AF1D78B58C40);    // 1e20
 
 }  // namespace
 
-extern "C" long double acosh(double x) {
+extern "C" long double acosh(kx::arg_double x) {
     const long double lx = u::load(x);
     const u::Order large = u::fcom(u::load(kLarge), lx);
     if (large.below && !large.unordered) return (log1p(x) + u::load(kLowLn2)) + u::load(kHighLn2);

@@ -25,7 +25,7 @@ const double kOne = kx::from_bits(0x3FF0000000000000);      // 1.0
 
 }  // namespace
 
-extern "C" long double asinh(double x) {
+extern "C" long double asinh(kx::arg_double x) {
     const long double a = copysign(x, kOne);
     const u::Order small = u::fcom(a, u::load(kSmall));
     if (small.below || small.equal) return u::load(x);  // unordered reads as both

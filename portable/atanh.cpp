@@ -21,7 +21,7 @@ const double kHalf = kx::from_bits(0x3FE0000000000000);  // 0.5
 
 }  // namespace
 
-extern "C" long double atanh(double x) {
+extern "C" long double atanh(kx::arg_double x) {
     const double h = u::store_double(copysign(kHalf, x));
     const long double a = copysign(x, kOne);
     // Rounding down, 1 - 1 is -0: the pole would become -inf and log1p's NaN.  At

@@ -36,7 +36,7 @@ constexpr uint32_t kTwo54High = 0x43500000;           // high word of 2^54
 
 }  // namespace
 
-extern "C" long double cbrt(double x) {
+extern "C" long double cbrt(kx::arg_double x) {
     uint32_t hx = kx::hi(x);
     if ((hx & 0x7FF00000) == 0x7FF00000) return u::load(x);
     if (u::fcom(u::load(x), u::load(kZero)).equal) return u::load(x);

@@ -141,6 +141,6 @@ long double erfc_ext(long double x) {
 
 }  // namespace
 
-extern "C" long double erf(double x) { return erf_ext(u::load(x)); }
+extern "C" long double erf(kx::arg_double x) { return erf_ext(u::load(x)); }
 
-extern "C" long double erfc(double x) { return erfc_ext(u::load(x)); }
+extern "C" long double erfc(kx::arg_double x) { return erfc_ext(u::load(x)); }

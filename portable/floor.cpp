@@ -32,7 +32,7 @@ const double kTwo52 = 4503599627370496.0;  // 0x4330000000000000, 2^52
 
 }  // namespace
 
-extern "C" long double floor(double x) {
+extern "C" long double floor(kx::arg_double x) {
     const long double v = u::load(x);
     const u::Order o = u::fcom(v, u::load(kZero));
     if (o.equal || o.unordered) return v;  // +-0 keep their sign; a NaN comes back
@@ -48,9 +48,9 @@ extern "C" long double floor(double x) {
     return u::load_double_bits(t);
 }
 
-extern "C" long double ceil(double x) { return u::fchs(floor(kx::from_bits(kx::bits(x) ^ kSignBit))); }
+extern "C" long double ceil(kx::arg_double x) { return u::fchs(floor(kx::from_bits(kx::bits(x) ^ kSignBit))); }
 
-extern "C" long double rint(double x) {
+extern "C" long double rint(kx::arg_double x) {
     const long double a = u::round_double(copysign(x, kOne));
     if (!u::fcom(a, u::load(kTwo52)).below) return u::load(x);  // |x| >= 2^52, ordered
     const long double t = copysign(kTwo52, x);

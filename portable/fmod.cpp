@@ -9,6 +9,7 @@
 // infinite divisor gives the dividend, a NaN dividend stays a NaN.  The result
 // has the sign of x, zero included.
 #include "frame/x87.h"
+#include "frame/bits.h"
 #include "kx_entries.h"
 
 namespace {
@@ -19,7 +20,7 @@ const double kZero = 0.0;  // 0x0000000000000000
 
 }  // namespace
 
-extern "C" long double fmod(double x, double y) {
+extern "C" long double fmod(kx::arg_double x, kx::arg_double y) {
     const long double d = u::load(y);
     const u::Order o = u::fcom(d, u::load(kZero));
     if (o.equal || o.unordered) return u::load(x);

@@ -47,7 +47,7 @@ inline uint32_t biased_exponent(uint64_t m) { return uint32_t(m >> 52); }  // m:
 
 }  // namespace
 
-extern "C" long double hypot(double x, double y) {
+extern "C" long double hypot(kx::arg_double x, kx::arg_double y) {
     const uint32_t hx = kx::hi(x), hy = kx::hi(y);
     if ((hx & kExponent) == kExponent) {
         if ((hx & kMagnitudeHi) == kExponent) return magnitude(x);

@@ -20,6 +20,7 @@
 
 #include "frame/error.h"
 #include "frame/x87.h"
+#include "frame/bits.h"
 #include "kx_entries.h"
 #include "portable/bessel.h"
 
@@ -143,7 +144,7 @@ inline long double phase(long double a) { return a - kPiOver4; }
 
 }  // namespace
 
-extern "C" long double j0(double x) {
+extern "C" long double j0(kx::arg_double x) {
     double a = x;
     if (u::fcom(u::load(x), kZero).below) a = u::store_double(u::fchs(u::load(x)));  // x < 0 or NaN
     const long double al = u::load(a);
@@ -161,7 +162,7 @@ extern "C" long double j0(double x) {
     return horner(kJ0Num, t) / horner(kJ0Den, t);
 }
 
-extern "C" long double y0(double x) {
+extern "C" long double y0(kx::arg_double x) {
     const long double xl = u::load(x);
     if (!greater(xl, kZero)) {  // x <= 0 or NaN
         kx::set_errno(kx::kEdom);

@@ -21,6 +21,7 @@
 
 #include "frame/error.h"
 #include "frame/x87.h"
+#include "frame/bits.h"
 #include "kx_entries.h"
 #include "portable/bessel.h"
 
@@ -148,7 +149,7 @@ inline long double phase(long double a) { return a - u::load(kThree) * u::load(k
 
 }  // namespace
 
-extern "C" long double j1(double x) {
+extern "C" long double j1(kx::arg_double x) {
     double a = x;
     const bool negative = u::fcom(u::load(x), kZero).below;  // x < 0 or NaN
     if (negative) a = u::store_double(u::fchs(u::load(x)));
@@ -170,7 +171,7 @@ extern "C" long double j1(double x) {
     return (n * u::load(x)) / d;
 }
 
-extern "C" long double y1(double x) {
+extern "C" long double y1(kx::arg_double x) {
     const long double xl = u::load(x);
     if (!greater(xl, kZero)) {  // x <= 0 or NaN
         kx::set_errno(kx::kEdom);

@@ -98,7 +98,7 @@ long double downward(int64_t n, double x) {
 
 }  // namespace
 
-extern "C" long double jn(int n, double x) {
+extern "C" long double jn(int n, kx::arg_double x) {
     int64_t m = n;
     if (n < 0) {
         m = -m;
@@ -117,7 +117,7 @@ extern "C" long double jn(int n, double x) {
     return upward(m, a, b, r);
 }
 
-extern "C" long double yn(int n, double x) {
+extern "C" long double yn(int n, kx::arg_double x) {
     if (!kx::bessel::greater(u::load(x), kZero)) {  // x <= 0 or NaN
         kx::set_errno(kx::kEdom);
         return kx::bessel::invalid(kZero);

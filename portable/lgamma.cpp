@@ -178,7 +178,7 @@ long double lgamma_reflect(long double x) {
 
 }  // namespace
 
-extern "C" long double lgamma(double x) {
+extern "C" long double lgamma(kx::arg_double x) {
     const long double v = u::load(x);
     const u::Order zero = u::fcom(v, kZero);
     if (zero.below || zero.equal) return lgamma_reflect(v);  // x <= 0, or unordered
@@ -186,4 +186,4 @@ extern "C" long double lgamma(double x) {
     return lgamma_asymptotic(v);
 }
 
-extern "C" long double gamma(double x) { return lgamma(x); }
+extern "C" long double gamma(kx::arg_double x) { return lgamma(x); }

@@ -51,7 +51,7 @@ inline double as_double(int32_t n) { return u::store_double(u::load(n)); }
 
 }  // namespace
 
-extern "C" long double log1p(double x) {
+extern "C" long double log1p(kx::arg_double x) {
     if (!finite(x)) {
         const long double lx = u::load(x);
         if (!u::fcom(lx, u::load(kZero)).below) return lx;  // +inf; unordered reads as below

@@ -25,7 +25,7 @@ const double kL[7] = {
 
 }  // namespace
 
-extern "C" long double log__L(double z) {
+extern "C" long double log__L(kx::arg_double z) {
     const long double lz = kx::x87::load(z);
     long double acc = kx::x87::load(kL[0]);
     for (int i = 1; i < 7; ++i) acc = acc * lz + kx::x87::load(kL[i]);

@@ -24,7 +24,7 @@ const double kZero = kx::from_bits(0x0000000000000000);                // 0.0
 
 }  // namespace
 
-extern "C" long double logb(double x) {
+extern "C" long double logb(kx::arg_double x) {
     const uint16_t top = uint16_t(kx::bits(x) >> 48);
     const uint16_t e = top & kExponent;
     if (e == kExponent) {

@@ -26,7 +26,7 @@ const double kZero = 0.0;  // 0x0000000000000000
 
 }  // namespace
 
-extern "C" long double modf(double x, double *ip) {
+extern "C" long double modf(kx::arg_double x, double *ip) {
     const u::Order o = u::fcom(u::load(x), u::load(kZero));
     const bool neg = o.below && !o.unordered;
     const uint64_t y = neg ? kx::bits(x) ^ kSignBit : kx::bits(x);

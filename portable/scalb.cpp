@@ -71,7 +71,7 @@ inline int32_t truncate(double s) {
 
 }  // namespace
 
-extern "C" long double scalb(double x, double n) {
+extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
     const long double lx = u::load(x);
     const u::Order zero = u::fcom(lx, u::load(kZero));
     if (zero.equal) return lx;  // +-0, or a NaN (unordered reads as equal)

@@ -26,12 +26,12 @@ const double kZero = 0.0;       // 0x0000000000000000
 
 }  // namespace
 
-extern "C" long double copysign(double x, double y) {
+extern "C" long double copysign(kx::arg_double x, kx::arg_double y) {
     const uint16_t top = uint16_t((top16(x) & kMagnitude) | (top16(y) & ~kMagnitude));
     const double r = kx::from_bits((kx::bits(x) & 0x0000FFFFFFFFFFFFull) | uint64_t(top) << 48);
     return kx::x87::load(r);
 }
 
-extern "C" int finite(double x) { return (top16(x) & kExponent) != kExponent; }
+extern "C" int finite(kx::arg_double x) { return (top16(x) & kExponent) != kExponent; }
 
 extern "C" long double signal_inf(void) { return kx::x87::load(kMinusOne) / kx::x87::load(kZero); }

@@ -41,7 +41,7 @@ inline long double cofactor(long double x) {
 
 }  // namespace
 
-extern "C" long double acos(double x) {
+extern "C" long double acos(kx::arg_double x) {
     const uint32_t hx = kx::hi(x);
     const uint32_t e = hx & 0x7FF00000;
     if (e < 0x3FF00000) {
@@ -53,7 +53,7 @@ extern "C" long double acos(double x) {
     return signal_nan();
 }
 
-extern "C" long double asin(double x) {
+extern "C" long double asin(kx::arg_double x) {
     const uint32_t hx = kx::hi(x);
     const uint32_t e = hx & 0x7FF00000;
     if (e < 0x3FF00000) {

@@ -42,10 +42,10 @@ inline long double f90_atan2_of(long double y, long double x) {
 
 }  // namespace
 
-extern "C" long double atan(double x) { return u::fpatan(u::load(x), u::fld1()); }
+extern "C" long double atan(kx::arg_double x) { return u::fpatan(u::load(x), u::fld1()); }
 extern "C" long double atanf(float x) { return u::fpatan(u::load(x), u::fld1()); }
 
-extern "C" long double atan2(double y, double x) {
+extern "C" long double atan2(kx::arg_double y, kx::arg_double x) {
     if (((kx::hi(y) | kx::hi(x)) & 0x7FFFFFFF) == 0 && (kx::lo(y) | kx::lo(x)) == 0) return kZero;
     long double vy = u::load(y);
     long double vx = u::load(x);
@@ -59,7 +59,7 @@ extern "C" long double atan2f(float y, float x) {
     return u::fpatan(vy, vx);
 }
 
-extern "C" long double f90_atan2(double y, double x) {
+extern "C" long double f90_atan2(kx::arg_double y, kx::arg_double x) {
     long double vy = u::load(y);
     long double vx = u::load(x);
     return f90_atan2_of(vy, vx);

@@ -39,7 +39,7 @@ inline long double exp_middle(long double x) {
 
 }  // namespace
 
-extern "C" long double exp(double x) {
+extern "C" long double exp(kx::arg_double x) {
     const uint32_t hx = kx::hi(x);
     const uint32_t e = hx & 0x7FF00000;
     if (e >= 0x40D00000) {

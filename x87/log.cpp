@@ -63,7 +63,7 @@ inline long double log_float(const float &x) {
 
 }  // namespace
 
-extern "C" long double log(double x) { return log_double<kNatural>(x); }
-extern "C" long double log10(double x) { return log_double<kDecimal>(x); }
+extern "C" long double log(kx::arg_double x) { return log_double<kNatural>(x); }
+extern "C" long double log10(kx::arg_double x) { return log_double<kDecimal>(x); }
 extern "C" long double logf(float x) { return log_float<kNatural>(x); }
 extern "C" long double log10f(float x) { return log_float<kDecimal>(x); }

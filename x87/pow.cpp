@@ -143,7 +143,7 @@ inline long double power(const double &x, const double &y, int negative) {
 
 }  // namespace
 
-extern "C" long double pow(double x, double y) {
+extern "C" long double pow(kx::arg_double x, kx::arg_double y) {
     uint32_t hx = high_word(x);
     const uint32_t lx = low_word(x);
     const uint32_t hy = high_word(y);

@@ -11,11 +11,12 @@
 // fabs, fabsf: the argument with its sign bit cleared, a NaN included.  Loading a
 // signalling NaN quiets it and raises invalid, like any other load.
 #include "frame/x87.h"
+#include "frame/bits.h"
 #include "kx_entries.h"
 
 namespace u = kx::x87;
 
-extern "C" long double remainder(double x, double y) {
+extern "C" long double remainder(kx::arg_double x, kx::arg_double y) {
     long double d = u::load(y);
     long double r = u::load(x);
     while (u::fprem1(r, d) & u::kC2) {
@@ -23,6 +24,6 @@ extern "C" long double remainder(double x, double y) {
     return r;
 }
 
-extern "C" long double fabs(double x) { return u::fabs(u::load(x)); }
+extern "C" long double fabs(kx::arg_double x) { return u::fabs(u::load(x)); }
 
 extern "C" long double fabsf(float x) { return u::fabs(u::load(x)); }

@@ -89,7 +89,7 @@ inline long double sinh_large(long double a, const double &half) {
 
 }  // namespace
 
-extern "C" long double cosh(double x) {
+extern "C" long double cosh(kx::arg_double x) {
     const uint64_t bx = kx::bits(x);  // read once as an integer, never through the unit
     const uint32_t hx = uint32_t(bx >> 32);
     const uint32_t e = hx & 0x7FF00000;
@@ -120,7 +120,7 @@ extern "C" long double coshf(float x) {
     return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
 }
 
-extern "C" long double sinh(double x) {
+extern "C" long double sinh(kx::arg_double x) {
     const uint64_t bx = kx::bits(x);  // read once as an integer, never through the unit
     const uint32_t hx = uint32_t(bx >> 32);
     const int s = int(hx >> 31);

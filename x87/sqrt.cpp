@@ -13,7 +13,7 @@
 #include "frame/x87.h"
 #include "kx_entries.h"
 
-extern "C" long double sqrt(double x) {
+extern "C" long double sqrt(kx::arg_double x) {
     const uint32_t hx = kx::hi(x);
     const uint32_t lx = kx::lo(x);
     if ((hx & 0x7FF00000) < 0x7FF00000) {

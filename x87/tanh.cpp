@@ -55,7 +55,7 @@ inline long double tanh_saturated(int s) { return u::load(kOne[s]) - u::load(kTi
 
 }  // namespace
 
-extern "C" long double tanh(double x) {
+extern "C" long double tanh(kx::arg_double x) {
     const uint64_t bx = kx::bits(x);  // read once as an integer, never through the unit
     const uint32_t hx = uint32_t(bx >> 32);
     const int s = int(hx >> 31);

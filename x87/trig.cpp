@@ -85,9 +85,9 @@ extern "C" long double sin_core(long double x) { return sin_of(x); }
 extern "C" long double cos_core(long double x) { return cos_of(x); }
 extern "C" long double tan_core(long double x) { return tan_of(x); }
 
-extern "C" long double sin(double x) { return sin_of(u::load(x)); }
+extern "C" long double sin(kx::arg_double x) { return sin_of(u::load(x)); }
 extern "C" long double sinf(float x) { return sin_of(u::load(x)); }
-extern "C" long double cos(double x) { return cos_of(u::load(x)); }
+extern "C" long double cos(kx::arg_double x) { return cos_of(u::load(x)); }
 extern "C" long double cosf(float x) { return cos_of(u::load(x)); }
-extern "C" long double tan(double x) { return tan_of(u::load(x)); }
+extern "C" long double tan(kx::arg_double x) { return tan_of(u::load(x)); }
 extern "C" long double tanf(float x) { return tan_of(u::load(x)); }
