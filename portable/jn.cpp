@@ -44,14 +44,20 @@ const double kMinusOne = -1.0;  // 0xBFF0000000000000
 // Steps after which one running value is rounded to double (n >= 2).
 inline int64_t rounding_point(int64_t n) { return 5 * ((n - 2) / 5); }
 
-// 2i, exactly: an integer load is never rounded, whatever the precision control,
-// and doubling only moves the exponent.  i itself goes through a 32-bit load while it
-// fits (a 64-bit integer written as two halves and read back whole stalls the store
-// forwarding; at 2^31 steps that is most of the time).
+// 2i, exactly: an integer load is never rounded, whatever the precision control.
+// A multiplication by 2 would be: under 24-bit precision it rounds 2i once i has more
+// than 24 significant bits.  2i goes through a 32-bit load while it fits, and i up to
+// INT32_MAX through a 32-bit load and fscale, which is exact (a 64-bit integer written
+// as two halves and read back whole stalls the store forwarding; at 2^31 steps that
+// is most of the time).
 inline long double twice(int64_t i) {
+    if (i <= INT32_MAX / 2) {
+        const int32_t v = int32_t(2 * i);
+        return u::load(v);
+    }
     if (i <= INT32_MAX) {
         const int32_t v = int32_t(i);
-        return u::load(v) * 2.0L;
+        return u::fscale(u::load(v), u::fld1());
     }
     const int64_t v = 2 * i;
     return u::load(v);

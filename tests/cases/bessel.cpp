@@ -296,6 +296,9 @@ TEST(Bessel, RecurrencePaths) {
         ROW("jn", RN64, X(0x3F57, 0x9C48A3682FE76171), PE, ERR_NONE, ib(30), db(0.5)),
         ROW("jn", RN64, X(0x3FFB, 0xEB5284AFD4DF3705), PE, ERR_NONE, ib(2), db(1.0)),  // J2(1) = 0.1149034849319...
         ROW("jn", RN64, X(0x3FFC, 0xEDA86406A81CCCC0), PE, ERR_NONE, ib(2), db(-1.5)),   // negative x goes down
+        // 2i is exact for every order: past 2^24 a doubling would round it under
+        // 24-bit precision (order 2^24 + 3)
+        ROW("jn", RN24, R(upward_ref<16777219, db(3e7), false>), REF_FLAGS, ERR_NONE, ib(16777219), db(3e7)),
         // yn always goes up, with r = 1/x unrounded, and rounds a after K(n) steps
         ROW("yn", RN64, R(upward_ref<2, db(1.0), true>), REF_FLAGS, ERR_NONE, ib(2), db(1.0)),  // -1.65068260681625...
         ROW("yn", RN64, R(upward_ref<13, db(3.0), true>), REF_FLAGS, ERR_NONE, ib(13), db(3.0)),

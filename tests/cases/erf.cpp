@@ -152,6 +152,39 @@ TEST(Erf, TwinsUseEachOthersExtendedValue) {
     }
 }
 
+// The tail formula e^(-x^2) N / D, with N and D rounded to double: their patterns
+// come from an independent evaluation of P2 and Q2 by Horner's rule, every operation
+// rounded to nearest at 64 or 53 bits; the exponential is left to the unit's own
+// instructions (x (-x) log2 e, frndint, f2xm1, + 1, fscale).
+template <uint64_t XB, uint64_t NB, uint64_t DB>
+long double tail_at() {
+    const double xd = kx::from_bits(XB), nd = kx::from_bits(NB), dd = kx::from_bits(DB);
+    const long double x = kx::x87::load(xd), n = kx::x87::load(nd), d = kx::x87::load(dd);
+    const long double y = (x * kx::x87::fchs(x)) * kx::x87::fldl2e();
+    const long double k = kx::x87::frndint(y);
+    const long double e = kx::x87::fscale(kx::x87::f2xm1(y - k) + kx::x87::fld1(), k);
+    return (e * n) / d;
+}
+
+TEST(Erf, TailFormula) {
+    run_cases({
+        ROW("erfc", RN64, R((tail_at<0x3FE0000000000000, 0x40AF6FED9B1A30C3, 0x40B987B1D30640D3>)), REF_FLAGS,
+            ERR_NONE, 0x3FE0000000000000),  // 0.5, the first tail argument
+        ROW("erfc", RN53, R((tail_at<0x3FE0000000000000, 0x40AF6FED9B1A30C3, 0x40B987B1D30640D4>)), REF_FLAGS,
+            ERR_NONE, 0x3FE0000000000000),
+        ROW("erfc", RN64, R((tail_at<0x4000000000000000, 0x40E1241489B7B599, 0x4100C75FDA6634CE>)), REF_FLAGS,
+            ERR_NONE, db(2.0)),
+        ROW("erfc", RN64, R((tail_at<0x401A000000000000, 0x4146D22A1652A0AD, 0x41809F5FEAB26869>)), REF_FLAGS,
+            ERR_NONE, db(6.5)),
+        ROW("erfc", RN53, R((tail_at<0x401A000000000000, 0x4146D22A1652A0AF, 0x41809F5FEAB26868>)), REF_FLAGS,
+            ERR_NONE, db(6.5)),
+        ROW("erfc", RN64, R((tail_at<kBelowTen, 0x417AD08A44060E58, 0x41BDDA1397D18BA0>)), REF_FLAGS, ERR_NONE,
+            kBelowTen),
+        ROW("erfc", RN53, R((tail_at<kBelowTen, 0x417AD08A44060E58, 0x41BDDA1397D18BA1>)), REF_FLAGS, ERR_NONE,
+            kBelowTen),
+    });
+}
+
 // The tail stays a normal number down to its end: erfc just below 10 is about
 // 2.1e-45, stored without underflow.
 TEST(Erf, TailEndIsNormal) {

@@ -105,6 +105,9 @@ TEST(Lgamma, RangesAtTheirEnds) {
             REF_FLAGS, ERR_NONE, db(-0.5)),
         ROW("lgamma", RN64, R((reflection_at<0x400599999999999A, 0x3FD3333333333330, 0x3FFF, 0xC5B8440B42DDF4D7>)),
             REF_FLAGS, ERR_NONE, db(-2.7)),
+        // -2.5: again exactly one half, so k = 2 (the lower integer), d = 0.5
+        ROW("lgamma", RN64, R((reflection_at<0x4004000000000000, 0x3FE0000000000000, 0x3FFF, 0xAA27D36A3D9C80AD>)),
+            REF_FLAGS, ERR_NONE, db(-2.5)),
     });
 }
 
