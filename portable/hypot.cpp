@@ -7,8 +7,9 @@
 // so an infinity wins over a NaN in either position.
 //
 // For finite values, A >= B the magnitudes: A alone when B is 0 or when the biased
-// exponents differ by more than 30 (B is then below half an ulp of A and nothing
-// is raised).  Otherwise, with R = A/B + sqrt(1 + (A/B)^2),
+// exponents differ by more than 30 (B then adds less than 2^-61 A, below half an
+// ulp of A as a double, and nothing is raised).  Otherwise, with
+// R = A/B + sqrt(1 + (A/B)^2),
 //   result = A + B / R,  formed as A + B * (1 / R)
 // where R comes from one of two forms, chosen on r = A - B:
 //   r > B (A/B > 2)   r = A / B,  R = r + sqrt(r r + 1)

@@ -51,6 +51,23 @@ TEST(Hypot, Values) {
     });
 }
 
+// The result leaves hypot unrounded, so its extended bits show how it was formed:
+// A/B = 2 exactly takes the second form (r = B is not above B), the low part of
+// 1 + sqrt 2 goes in before the high part, and B is multiplied by 1/R (not divided
+// by R).  Only IEEE-exact operations are involved (+ - * / and the square root).
+TEST(Hypot, ExtendedResult) {
+    run_cases({
+        ROW("hypot", RN64, X(0x4000, 0x8F1BBCDCBFA53E11), PE, ERR_NONE, db(2.0), db(1.0)),  // A/B = 2
+        ROW("hypot", RD64, X(0x4000, 0x8F1BBCDCBFA53E10), PE, ERR_NONE, db(-1.0), db(2.0)),
+        ROW("hypot", RN53, X(0x4000, 0x8F1BBCDCBFA54000), PE, ERR_NONE, db(2.0), db(1.0)),
+        ROW("hypot", RN64, X(0x4001, 0xA000000000000006), PE, ERR_NONE, db(3.0), db(4.0)),
+        ROW("hypot", RU64, X(0x4001, 0xA000000000000007), PE, ERR_NONE, db(3.0), db(4.0)),
+        ROW("hypot", RU64, X(0x3FFF, 0xB504F333F9DE6485), PE, ERR_NONE, db(1.0), db(1.0)),
+        ROW("hypot", RN64, X(0x4000, 0xCA62C1D6D2DA9490), PE, ERR_NONE, db(3.0), db(1.0)),  // A/B > 2
+        ROW("hypot", RU64, X(0x43E3, 0xE94E8B57F57CA887), PE, ERR_NONE, db(1e300), db(7e299)),
+    });
+}
+
 TEST(Hypot, SpecialOperands) {
     run_cases({
         // an infinity wins over a NaN in either position
