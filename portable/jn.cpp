@@ -21,10 +21,16 @@
 // 2^31, the orders and loop indices being 64-bit (n + 16 and 2i also do not fit
 // 32 bits near INT_MAX).  The cost stays linear in |n|, like any other order.
 //
-// No guard against overflow: for tiny |x| and large n the running values can pass
-// the extended range, or the double range where they are rounded, and the result
-// is then an infinity or, two steps later, a NaN.  yn stores EDOM for every x that
-// is not above zero (NaN included), whatever n, and returns 0/0.
+// Overflow: for tiny |x| and large n the running values can pass the extended
+// range, or the double range where one of them is rounded.  Carried on, an
+// infinity would meet another two steps later and the result would be a NaN
+// (jn(20, 1e-20), yn(200, 1e-10)).  So the recurrence ends as soon as a running
+// value is infinite, with the limit it tends to: the signed infinity going up
+// (Y(n) keeps the sign of the value that overflowed), and going down an infinite
+// scale, which makes J(n) = J0 T / b the signed zero.  The overflow flag is the one
+// the overflowing operation raised.  Where nothing overflows the results are those
+// of the plain recurrence, bit for bit.  yn stores EDOM for every x that is not
+// above zero (NaN included), whatever n, and returns 0/0.
 #include <stdint.h>
 
 #include "frame/bits.h"
@@ -63,12 +69,22 @@ inline long double twice(int64_t i) {
     return u::load(v);
 }
 
-// The upward recurrence from C0 = a, C1 = b to C(n), n >= 2.
+// An infinity (fxam class C3 C2 C0 = 0 1 1).
+inline bool infinite(long double v) {
+    return (u::fxam(v) & (u::kC3 | u::kC2 | u::kC0)) == (u::kC2 | u::kC0);
+}
+
+// The upward recurrence from C0 = a, C1 = b to C(n), n >= 2.  An infinite running
+// value ends it: the values have passed every bound, and that infinity is the limit.
 long double upward(int64_t n, long double a, long double b, long double r) {
     const int64_t k = rounding_point(n);
     for (int64_t i = 1; i < n; ++i) {
-        if (i - 1 == k) a = u::round_double(a);
+        if (i - 1 == k) {
+            a = u::round_double(a);
+            if (infinite(a)) return a;
+        }
         const long double c = (twice(i) * r) * b - a;
+        if (infinite(c)) return c;
         a = b;
         b = c;
     }
@@ -91,13 +107,22 @@ long double downward(int64_t n, double x) {
     long double a = ratio;
     long double b = u::load(kOne);
     const int64_t k = rounding_point(n);
-    int64_t done = 0;
-    for (int64_t i = n - 1; i >= 1; --i, ++done) {
-        if (done == k) b = u::round_double(b);
+    int64_t done = 0;  // steps taken
+    for (int64_t i = n - 1; i >= 1; --i) {
+        if (done == k) {
+            b = u::round_double(b);
+            if (infinite(b)) break;
+        }
         const long double c = (twice(i) * r) * b - a;
         a = b;
         b = c;
+        ++done;
+        if (infinite(b)) break;
     }
+    // An infinite scale makes J(n) the signed zero.  Its sign is that of the scale
+    // the remaining steps would have reached: each multiplies by 2i/x, so for a
+    // negative x an odd number of them turns it over.
+    if (done < n - 1 && infinite(b) && (((n - 1 - done) & 1) != 0) && (kx::bits(x) >> 63)) b = u::fchs(b);
     const long double b_d = u::round_double(b);  // J0(x) / J(n-1)(x), scaled
     return (j0(x) * ratio_d) / b_d;
 }

@@ -304,9 +304,6 @@ TEST(Bessel, RecurrencePaths) {
         ROW("yn", RN64, R(upward_ref<13, db(3.0), true>), REF_FLAGS, ERR_NONE, ib(13), db(3.0)),
         ROW("yn", RU53, R(upward_ref<13, db(30.0), true>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
         ROW("yn", RN64, R(+[] { return -upward_ref<13, db(30.0), true>(); }), REF_FLAGS, ERR_NONE, ib(-13), db(30.0)),
-        // jn(20, 1e-20): b passes the double range where it is rounded, after 15 of
-        // its 19 steps; the infinities then meet and give a NaN
-        ROW("jn", RN64, kDefaultNaN, IE | OE | PE, ERR_NONE, ib(20), db(1e-20)),
     });
 }
 
@@ -341,6 +338,31 @@ TEST(Bessel, OrderIntMin) {
     run_cases({
         ROW("jn", RN64, kPlusZero, NONE, ERR_NONE, ib(INT_MIN), db(-0.0)),
         ROW("yn", RN64, kDefaultNaN, IE, ERR_DOM, ib(INT_MIN), db(-5.0)),
+    });
+}
+
+// A running value that overflows ends the recurrence at its limit: going down an
+// infinite scale gives the signed zero, going up the signed infinity, each with the
+// overflow flag of the operation that overflowed.  Carried on, the two infinities
+// would meet two steps later and make a NaN.
+TEST(Bessel, RecurrenceOverflowEndsAtTheLimit) {
+    const Want minus_inf = X(0xFFFF, 0x8000000000000000), plus_inf = X(0x7FFF, 0x8000000000000000);
+    run_cases({
+        // J20(1e-20) is about 3.9e-425, far below the doubles, and positive: b passes
+        // the double range where it is rounded, after 15 of its 19 steps
+        ROW("jn", RN64, kPlusZero, OE | PE, ERR_NONE, ib(20), db(1e-20)),
+        ROW("jn", RN53, kPlusZero, OE | PE, ERR_NONE, ib(20), db(1e-20)),
+        // odd orders at a negative argument, and the negative order, are negative
+        ROW("jn", RN64, kMinusZero, OE | PE, ERR_NONE, ib(21), db(-1e-20)),
+        ROW("jn", RN64, kMinusZero, OE | PE, ERR_NONE, ib(-21), db(1e-20)),
+        ROW("jn", RN64, kPlusZero, OE | PE, ERR_NONE, ib(22), db(-1e-20)),
+        ROW("jn", RN64, kMinusZero, OE | PE, ERR_NONE, ib(401), db(-1e-3)),
+        // Y(n) of a tiny argument is hugely negative
+        ROW("yn", RN64, minus_inf, OE | PE, ERR_NONE, ib(200), db(1e-10)),
+        ROW("yn", RN64, plus_inf, OE | PE, ERR_NONE, ib(-201), db(1e-10)),
+        ROW("yn", RN64, minus_inf, OE | PE, ERR_NONE, ib(-200), db(1e-10)),
+        // still inside the extended range: the value itself, overflowing only at the store
+        ROW("yn", RN64, D(0xFFF0000000000000), OE | PE, ERR_NONE, ib(30), db(1e-10)),
     });
 }
 
