@@ -12,51 +12,11 @@
 // last store is exact for a normal result, overflows to +inf when q >= 2 and
 // eA = 1023, and rounds once more when A is subnormal.
 //
-// f_cdabs is the Fortran entry: the value comes by reference, and is copied.
-#include <stdint.h>
-
-#include "frame/bits.h"
-#include "frame/x87.h"
+// f_cdabs is the Fortran entry: the value comes by reference and is read in place.
+// The work is in cabs.h, shared with cabsf and f_cabs.
 #include "kx_entries.h"
+#include "portable/cabs.h"
 
-namespace {
+extern "C" long double cabs(korvex_complex z) { return kx::portable::cabs_parts(z.re, z.im); }
 
-namespace u = kx::x87;
-
-constexpr uint64_t kExponent = 0x7FF0000000000000ull;
-constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
-
-const double kZero = 0.0;  // 0x0000000000000000
-
-// m: a magnitude's bit pattern.
-inline int32_t unbiased_exponent(uint64_t m) { return int32_t(m >> 52) - 1023; }
-
-}  // namespace
-
-// The parts stay bit patterns until they are loaded (see x87::load_double_bits): a
-// signalling NaN in a part that is not examined must not meet the unit.
-extern "C" long double cabs(korvex_complex z) {
-    const uint64_t a = kx::bits(z.re) & kMagnitude, b = kx::bits(z.im) & kMagnitude;
-    if ((a & kExponent) == kExponent) return u::load_double_bits(a);
-    if ((b & kExponent) == kExponent) return u::load_double_bits(b);
-
-    const u::Order o = u::fcom(u::load_double_bits(b), u::load_double_bits(a));
-    const bool b_larger = !o.below && !o.equal;  // b > a
-    const uint64_t big = b_larger ? b : a, small = b_larger ? a : b;
-    if (big == 0) return u::load(kZero);
-    if (small == 0) return u::load_double_bits(big);
-    const int32_t e = unbiased_exponent(big);
-    if (e - unbiased_exponent(small) > 30) return u::load_double_bits(big);
-
-    const int32_t down = -e;
-    const long double A = u::fscale(u::load_double_bits(big), u::load(down));
-    const long double B = u::fscale(u::load_double_bits(small), u::load(down));
-    const long double q = u::round_double(u::fsqrt(A * A + B * B));
-    return u::round_double(u::fscale(q, u::load(e)));
-}
-
-extern "C" long double f_cdabs(const korvex_complex *p) {
-    korvex_complex z;
-    __builtin_memcpy(&z, p, sizeof z);
-    return cabs(z);
-}
+extern "C" long double f_cdabs(const korvex_complex *p) { return kx::portable::cabs_parts(p->re, p->im); }

@@ -2,16 +2,15 @@
 // its parts converted to double (exact), the extended result unchanged.
 #include "frame/x87.h"
 #include "kx_entries.h"
+#include "portable/cabs.h"
 
 namespace {
 
 namespace u = kx::x87;
 
 inline long double cabs_of(const float &re, const float &im) {
-    korvex_complex z;
-    z.re = u::store_double(u::load(re));
-    z.im = u::store_double(u::load(im));
-    return cabs(z);
+    const double re_d = u::store_double(u::load(re)), im_d = u::store_double(u::load(im));
+    return kx::portable::cabs_parts(re_d, im_d);
 }
 
 }  // namespace

@@ -29,18 +29,17 @@ using kx::portable::kSignBit;
 const double kZero = 0.0;                 // 0x0000000000000000
 const double kOne = 1.0;                  // 0x3FF0000000000000
 const double kTwo52 = 4503599627370496.0;  // 0x4330000000000000, 2^52
+constexpr uint32_t kSignWord = 0x80000000;
 
-}  // namespace
-
-extern "C" long double floor(kx::arg_double x) {
-    const long double v = u::load(x);
+// floor of the value v, whose double bit pattern is xb (v = x or -x).
+inline long double floor_of(long double v, uint64_t xb) {
     const u::Order o = u::fcom(v, u::load(kZero));
     if (o.equal || o.unordered) return v;  // +-0 keep their sign; a NaN comes back
 
-    const uint64_t y = kx::bits(x) & ~kSignBit;
+    const uint64_t y = xb & ~kSignBit;
     const int e = kx::portable::unbiased_exponent(y);
     const uint64_t t = e < 0 ? 0 : e > 52 ? y : kx::portable::clear_fraction(y, e);
-    if (kx::bits(x) & kSignBit) {
+    if (xb & kSignBit) {
         long double m = u::load_double_bits(t);
         if (t != y) m = m + u::load(kOne);  // a fraction was cut off: one more below
         return u::fchs(m);
@@ -48,12 +47,22 @@ extern "C" long double floor(kx::arg_double x) {
     return u::load_double_bits(t);
 }
 
-extern "C" long double ceil(kx::arg_double x) { return u::fchs(floor(kx::from_bits(kx::bits(x) ^ kSignBit))); }
+}  // namespace
 
+extern "C" long double floor(kx::arg_double x) { return floor_of(u::load(x), kx::bits(x)); }
+
+// -x is formed in the unit, not as a bit pattern: a double assembled in memory from
+// two words and loaded whole would miss store forwarding.
+extern "C" long double ceil(kx::arg_double x) {
+    return u::fchs(floor_of(u::fchs(u::load(x)), kx::bits(x) ^ kSignBit));
+}
+
+// |x| and the signed 2^52 come from the unit (fabs, fchs) rather than from copysign,
+// whose result is a double assembled from words.
 extern "C" long double rint(kx::arg_double x) {
-    const long double a = u::round_double(copysign(x, kOne));
-    if (!u::fcom(a, u::load(kTwo52)).below) return u::load(x);  // |x| >= 2^52, ordered
-    const long double t = copysign(kTwo52, x);
-    const long double w = u::round_double(u::load(x) + t);  // the rounding to an integer
+    const long double v = u::load(x);
+    if (!u::fcom(u::fabs(v), u::load(kTwo52)).below) return v;  // |x| >= 2^52, ordered
+    const long double t = kx::hi(x) & kSignWord ? u::fchs(u::load(kTwo52)) : u::load(kTwo52);
+    const long double w = u::round_double(v + t);  // the rounding to an integer
     return u::fchs(t) + w;
 }

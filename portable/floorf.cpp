@@ -23,11 +23,11 @@ namespace {
 
 namespace u = kx::x87;
 
-const double kOne = 1.0;         // 0x3FF0000000000000
 const double kTwo23 = 8388608.0;  // 0x4160000000000000, 2^23
 
 constexpr uint16_t kKeepAllButRounding = 0xF3FF;
 constexpr uint16_t kRoundDown = 0x0400;
+constexpr uint32_t kSignBit = 0x80000000;
 
 long double round_down(long double v) {
     const uint16_t caller = u::fnstcw();
@@ -45,13 +45,14 @@ extern "C" long double floorf(float x) { return round_down(u::load(x)); }
 
 extern "C" long double ceilf(float x) { return u::fchs(round_down(u::fchs(u::load(x)))); }
 
+// |x| and the signed 2^23 come from the unit (fabs, fchs) rather than from copysign,
+// whose result is a double assembled from words.
 extern "C" long double rintf(float x) {
-    const double xd = u::store_double(u::load(x));  // exact, but for a signalling NaN
-    const long double a = u::round_double(copysign(xd, kOne));
-    if (u::fcom(a, u::load(kTwo23)).below) {  // |x| < 2^23, or unordered: x a NaN
-        const long double t = copysign(kTwo23, xd);
-        const long double w = u::round_float(u::load(x) + t);  // the rounding to an integer
+    const long double v = u::load(x);
+    if (u::fcom(u::fabs(v), u::load(kTwo23)).below) {  // |x| < 2^23, or unordered: x a NaN
+        const long double t = kx::bits(x) & kSignBit ? u::fchs(u::load(kTwo23)) : u::load(kTwo23);
+        const long double w = u::round_float(v + t);  // the rounding to an integer
         return w - t;
     }
-    return u::load(x);
+    return v;
 }

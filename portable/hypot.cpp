@@ -40,10 +40,10 @@ const double kTwo = 2.0;                               // 0x4000000000000000
 const double kOne = 1.0;                               // 0x3FF0000000000000
 const double kZero = 0.0;                              // 0x0000000000000000
 
-inline long double magnitude(double x) {
-    const uint64_t m = kx::bits(x) & kMagnitude;
-    return u::load_double_bits(m);
-}
+// |x| formed in the unit: a magnitude built as a bit pattern and loaded whole would
+// miss store forwarding (the pattern is written as two words).  A signalling NaN is
+// quieted by the load either way, and the sign goes the same.
+inline long double magnitude(const double &x) { return u::fabs(u::load(x)); }
 inline uint32_t biased_exponent(uint64_t m) { return uint32_t(m >> 52); }  // m: sign clear
 
 }  // namespace
@@ -56,15 +56,17 @@ extern "C" long double hypot(kx::arg_double x, kx::arg_double y) {
     }
     if ((hy & kExponent) == kExponent) return (hy & kMagnitudeHi) == kExponent ? magnitude(y) : u::load(y);
 
-    // The magnitudes stay bit patterns until they are loaded: see x87::load_double_bits.
+    // Both finite from here: their loads may go first.  The integer patterns a, b
+    // decide the cases; the values stay in the unit.
     const uint64_t a = kx::bits(x) & kMagnitude, b = kx::bits(y) & kMagnitude;
-    const bool a_larger = !u::fcom(u::load_double_bits(a), u::load_double_bits(b)).below;  // a >= b
+    const long double X = magnitude(x), Y = magnitude(y);
+    const bool a_larger = !u::fcom(X, Y).below;  // a >= b
     const uint64_t big = a_larger ? a : b, small = a_larger ? b : a;
+    const long double A = a_larger ? X : Y, B = a_larger ? Y : X;
     if (big == 0) return u::load(kZero);
-    if (small == 0) return u::load_double_bits(big);
-    if (int(biased_exponent(big) - biased_exponent(small)) > 30) return u::load_double_bits(big);
+    if (small == 0) return A;
+    if (int(biased_exponent(big) - biased_exponent(small)) > 30) return A;
 
-    const long double A = u::load_double_bits(big), B = u::load_double_bits(small);
     long double r = A - B;
     long double R;
     const u::Order o = u::fcom(r, B);
