@@ -39,22 +39,24 @@ constexpr uint32_t kTwo54High = 0x43500000;           // high word of 2^54
 extern "C" long double cbrt(kx::arg_double x) {
     uint32_t hx = kx::hi(x);
     if ((hx & 0x7FF00000) == 0x7FF00000) return u::load(x);
-    if (u::fcom(u::load(x), u::load(kZero)).equal) return u::load(x);
+    const long double v = u::load(x);
+    if (u::fcom(v, u::load(kZero)).equal) return v;
 
     const uint32_t sign = hx & 0x80000000;
     hx ^= sign;
-    const double a = kx::from_words(hx, kx::lo(x));
+    // a = |x|, formed in the unit: a pattern assembled from two words and loaded whole
+    // would miss store forwarding.
+    const long double la = u::fabs(v);
 
     double t0;
     if (hx < 0x00100000) {
         const double two54 = kx::from_words(kTwo54High, 0);
-        const double p = u::store_double(u::load(two54) * u::load(a));
+        const double p = u::store_double(u::load(two54) * la);
         t0 = kx::from_words(kx::hi(p) / 3 + kB2, kx::lo(p));
     } else {
         t0 = kx::from_words(hx / 3 + kB1, 0);
     }
 
-    const long double la = u::load(a);
     long double t = u::load(t0);
     long double r = (t * t) / la;
     long double s = r * t + u::load(kC);
@@ -70,6 +72,8 @@ extern "C" long double cbrt(kx::arg_double x) {
     r = (r - t) / (w + r);
     t = t + t * r;
 
+    // The sign goes back with fchs on the stored double, not as a bit pattern: t > 0,
+    // so that is the same value, and it is loaded from the one 8-byte store.
     const double result = u::store_double(t);
-    return u::load(kx::from_words(kx::hi(result) | sign, kx::lo(result)));
+    return sign ? u::fchs(u::load(result)) : u::load(result);
 }
