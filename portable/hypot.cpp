@@ -24,6 +24,7 @@
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
+#include "portable/hypot.h"
 
 namespace {
 
@@ -33,18 +34,10 @@ constexpr uint32_t kExponent = 0x7FF00000;
 constexpr uint32_t kMagnitudeHi = 0x7FFFFFFF;
 constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
 
-const double kOnePlusSqrt2Hi = 2.4142135623730949;     // 0x4003504F333F9DE6
-const double kOnePlusSqrt2Lo = 1.2537167179050217e-16;  // 0x3CA21165F626CDD5
-const double kSqrt2 = 1.4142135623730951;              // 0x3FF6A09E667F3BCD
-const double kTwo = 2.0;                               // 0x4000000000000000
-const double kOne = 1.0;                               // 0x3FF0000000000000
-const double kZero = 0.0;                              // 0x0000000000000000
-
 // |x| formed in the unit: a magnitude built as a bit pattern and loaded whole would
 // miss store forwarding (the pattern is written as two words).  A signalling NaN is
 // quieted by the load either way, and the sign goes the same.
 inline long double magnitude(const double &x) { return u::fabs(u::load(x)); }
-inline uint32_t biased_exponent(uint64_t m) { return uint32_t(m >> 52); }  // m: sign clear
 
 }  // namespace
 
@@ -56,28 +49,8 @@ extern "C" long double hypot(kx::arg_double x, kx::arg_double y) {
     }
     if ((hy & kExponent) == kExponent) return (hy & kMagnitudeHi) == kExponent ? magnitude(y) : u::load(y);
 
-    // Both finite from here: their loads may go first.  The integer patterns a, b
-    // decide the cases; the values stay in the unit.
+    // Both finite from here: their loads may go first.  The bit patterns decide the
+    // cases; the values stay in the unit.
     const uint64_t a = kx::bits(x) & kMagnitude, b = kx::bits(y) & kMagnitude;
-    const long double X = magnitude(x), Y = magnitude(y);
-    const bool a_larger = !u::fcom(X, Y).below;  // a >= b
-    const uint64_t big = a_larger ? a : b, small = a_larger ? b : a;
-    const long double A = a_larger ? X : Y, B = a_larger ? Y : X;
-    if (big == 0) return u::load(kZero);
-    if (small == 0) return A;
-    if (int(biased_exponent(big) - biased_exponent(small)) > 30) return A;
-
-    long double r = A - B;
-    long double R;
-    const u::Order o = u::fcom(r, B);
-    if (!o.below && !o.equal) {  // r > B
-        r = A / B;
-        R = r + u::fsqrt(r * r + u::load(kOne));
-    } else {
-        r = r / B;
-        const long double t = (r + u::load(kTwo)) * r;
-        R = ((r + t / (u::fsqrt(u::load(kTwo) + t) + u::load(kSqrt2))) + u::load(kOnePlusSqrt2Lo)) +
-            u::load(kOnePlusSqrt2Hi);
-    }
-    return A + B * (u::load(kOne) / R);
+    return kx::portable::hypot_finite(magnitude(x), magnitude(y), uint32_t(a >> 52), uint32_t(b >> 52), a == 0, b == 0);
 }
