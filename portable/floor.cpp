@@ -30,6 +30,21 @@ const double kZero = 0.0;                 // 0x0000000000000000
 const double kOne = 1.0;                  // 0x3FF0000000000000
 const double kTwo52 = 4503599627370496.0;  // 0x4330000000000000, 2^52
 constexpr uint32_t kSignWord = 0x80000000;
+constexpr uint64_t kFraction = 0x000FFFFFFFFFFFFFull;
+constexpr uint64_t kUnit = 0x0010000000000000ull;  // the implicit bit
+
+// The integral part t of |x| (y its pattern, e its exponent) in the unit.  t is
+// loaded as a double pattern only where nothing cheaper is exact: that pattern is
+// written as two words, and its load misses store forwarding.  With no fraction t is
+// |x| itself; below 2^31 it is an int32, one store.
+inline long double integral(long double v, uint64_t t, uint64_t y, int e) {
+    if (t == y) return u::fabs(v);
+    if (e <= 30) {
+        const int32_t n = e < 0 ? 0 : int32_t(((y & kFraction) | kUnit) >> (52 - e));
+        return u::load(n);
+    }
+    return u::load_double_bits(t);
+}
 
 // floor of the value v, whose double bit pattern is xb (v = x or -x).
 inline long double floor_of(long double v, uint64_t xb) {
@@ -39,12 +54,12 @@ inline long double floor_of(long double v, uint64_t xb) {
     const uint64_t y = xb & ~kSignBit;
     const int e = kx::portable::unbiased_exponent(y);
     const uint64_t t = e < 0 ? 0 : e > 52 ? y : kx::portable::clear_fraction(y, e);
+    long double m = integral(v, t, y, e);
     if (xb & kSignBit) {
-        long double m = u::load_double_bits(t);
         if (t != y) m = m + u::load(kOne);  // a fraction was cut off: one more below
         return u::fchs(m);
     }
-    return u::load_double_bits(t);
+    return m;
 }
 
 }  // namespace
