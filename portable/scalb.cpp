@@ -23,6 +23,12 @@
 // truncation is done on the bits of that double: an integer conversion by the
 // compiler would switch the rounding control.
 //
+// The exponent rewrite is done on the extended copy of x: the unit stores it whole
+// (fstpt), the new sign-and-exponent field goes into its top 16 bits and fldt loads
+// it back.  That is the rewritten double, loaded, bit for bit (same sign, same
+// significand, exponent k - 1023); rebuilding the double from 32-bit words instead
+// and loading it whole would miss store forwarding on every call.
+//
 // The powers of two 2^54 and 2^(k - 1) come from scalb(1.0, .) itself, which always
 // ends in the exact exponent rewrite: the recursion is at most two levels deep.
 #include <stdint.h>
@@ -52,21 +58,22 @@ inline long double underflow_value() { return u::load(kTiny) * u::load(kTiny); }
 
 inline double as_double(int32_t n) { return u::store_double(u::load(n)); }
 
-// x with its exponent field replaced by k (1 <= k <= 2046).
-inline double with_exponent(double x, int32_t k) {
-    const uint64_t top = kx::bits(x) >> 48;
-    const uint64_t field = uint64_t(k) << kShift;
-    return kx::from_bits((kx::bits(x) & 0x0000FFFFFFFFFFFFull) | ((top & ~uint64_t(kExponent)) | field) << 48);
+// x, held as its extended copy m, with its exponent field replaced by k
+// (1 <= k <= 2046): the sign of x (from its top bits, not read back from m), the
+// double's bias traded for the extended one.
+inline long double with_exponent(kx::ExtBits &m, uint16_t top, int32_t k) {
+    m.se = uint16_t((top & 0x8000) | (k - 1023 + 16383));
+    return u::load_ext(m);
 }
 
-// Truncation toward zero of a double of magnitude below 2^31, on its bits.
-inline int32_t truncate(double s) {
-    const uint64_t b = kx::bits(s);
-    const int ex = int((b >> 52) & 0x7FF) - 1023;
+// Truncation toward zero of a double of magnitude below 2^20 (here |e + N| < 4200),
+// on its high word: the integer part lies in the top 20 fraction bits.
+inline int32_t truncate(const double &s) {
+    const uint32_t h = kx::hi(s);
+    const int ex = int((h >> 20) & 0x7FF) - 1023;
     if (ex < 0) return 0;
-    const uint64_t m = (b & 0x000FFFFFFFFFFFFFull) | 0x0010000000000000ull;
-    const int32_t v = int32_t(m >> (52 - ex));
-    return (b >> 63) ? -v : v;
+    const int32_t v = int32_t(((h & 0x000FFFFFu) | 0x00100000u) >> (20 - ex));
+    return int32_t(h) < 0 ? -v : v;
 }
 
 }  // namespace
@@ -90,13 +97,16 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
         return scalb(scaled, reduced);
     }
 
+    kx::ExtBits m;
+    u::store_ext(lx, m);
     const int32_t biased = e >> kShift;
-    const int32_t k = truncate(u::store_double(u::load(biased) + ln));
+    const double sum = u::store_double(u::load(biased) + ln);
+    const int32_t k = truncate(sum);
     if (k >= 1) {
         if (k >= 2047) return overflow_value();
-        return u::load(with_exponent(x, k));
+        return with_exponent(m, top, k);
     }
     if (k < -(kPrescale - 1)) return underflow_value();
-    const double bottom = with_exponent(x, 1);  // +-1.f * 2^-1022
-    return u::load(bottom) * scalb(kOne, as_double(k - 1));
+    const long double bottom = with_exponent(m, top, 1);  // +-1.f * 2^-1022
+    return bottom * scalb(kOne, as_double(k - 1));
 }
