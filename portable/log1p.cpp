@@ -35,8 +35,8 @@
 // scalb: here it delivers double values (an exact exponent rewrite, or for k = 1023
 // the exact 2^-1023), and the halving of the normalisation keeps them doubles (z
 // halved is exact, or under 24-bit precision rounded to 24 bits; t stays a power of
-// two down to 2^-1024), so a rounding to double there changes nothing and raises
-// nothing.
+// two down to 2^-1024), so a rounding to double there changes nothing and raises no
+// IEEE flag (see as_held for the one flag it does raise).
 #include <stdint.h>
 
 #include "frame/bits.h"
@@ -59,6 +59,11 @@ const double kTwo = kx::from_bits(0x4000000000000000);      // 2.0
 
 inline long double invalid() { return u::load(kZero) / u::load(kZero); }
 
+// t = 2^-k held as a double.  It is one already, so the store and load change
+// nothing, except that from k = 1023 on it is a subnormal double, whose load raises
+// the unit's denormal-operand flag: they are done there only.
+inline long double as_held(long double t, int32_t k) { return k >= 1023 ? u::round_double(t) : t; }
+
 }  // namespace
 
 extern "C" long double log1p(kx::arg_double x) {
@@ -72,17 +77,26 @@ extern "C" long double log1p(kx::arg_double x) {
         const long double magnitude = copysign(x, kOne);
         if (u::fcom(magnitude, u::load(kTiny)).below) return u::load(x);
 
-        int32_t k = (kx::hi(x) & 0xFFF00000) == 0x7FE00000 ? 1023
-                                                           : u::store_int32(logb(u::load(kOne) + u::load(x)));
-        const int32_t minus_k = -k;
+        // -k goes to scalb as logb's value negated in the unit (for k = 0 that is
+        // -0, which scalb treats as +0); the integer k is needed only later.
+        int32_t k;
+        long double minus_k;
+        if ((kx::hi(x) & 0xFFF00000) == 0x7FE00000) {
+            k = 1023;
+            minus_k = u::load(int32_t(-1023));
+        } else {
+            const long double e = logb(u::load(kOne) + u::load(x));
+            minus_k = u::fchs(e);
+            k = u::store_int32(e);
+        }
         double z0;
-        u::store_double(scalb(x, u::load(minus_k)), z0);
-        long double t = scalb(kOne, u::load(minus_k));
+        u::store_double(scalb(x, minus_k), z0);
+        long double t = as_held(scalb(kOne, minus_k), k);
         long double z = u::load(z0);
         if (!u::fcom(z + t, u::load(kSqrt2)).below) {
             k += 1;
             z = z * u::load(kHalf);
-            t = t * u::load(kHalf);
+            t = as_held(t * u::load(kHalf), k);
         }
 
         const long double T = t - u::load(kOne);

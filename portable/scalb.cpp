@@ -76,6 +76,23 @@ inline int32_t truncate(const double &s) {
     return int32_t(h) < 0 ? -v : v;
 }
 
+// N as an integer when it is one, read from its bits (|N| <= 2100 here), and
+// kFraction otherwise.  For integral N, e + N is a small integer, exact in every
+// precision: its rounding to double and truncation are e + N itself, and the unit's
+// addition would raise no flag.  So the common case needs no round trip through the
+// unit.
+constexpr int32_t kFraction = INT32_MIN;
+inline int32_t integral(const double &n) {
+    const uint32_t h = kx::hi(n), l = kx::lo(n);
+    const int ex = int((h >> 20) & 0x7FF) - 1023;
+    if (ex < 0) return ((h & 0x7FFFFFFFu) | l) == 0 ? 0 : kFraction;  // +-0, or a fraction
+    const uint32_t m = (h & 0x000FFFFFu) | 0x00100000u;
+    const int shift = 20 - ex;  // ex <= 11
+    if (((m & ((1u << shift) - 1)) | l) != 0) return kFraction;
+    const int32_t a = int32_t(m >> shift);
+    return int32_t(h) < 0 ? -a : a;
+}
+
 }  // namespace
 
 extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
@@ -100,8 +117,13 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
     kx::ExtBits m;
     u::store_ext(lx, m);
     const int32_t biased = e >> kShift;
-    const double sum = u::store_double(u::load(biased) + ln);
-    const int32_t k = truncate(sum);
+    int32_t k = integral(n);
+    if (k != kFraction) {
+        k += biased;
+    } else {
+        const double sum = u::store_double(u::load(biased) + ln);
+        k = truncate(sum);
+    }
     if (k >= 1) {
         if (k >= 2047) return overflow_value();
         return with_exponent(m, top, k);
