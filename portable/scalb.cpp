@@ -76,26 +76,62 @@ inline int32_t truncate(const double &s) {
     return int32_t(h) < 0 ? -v : v;
 }
 
-// N as an integer when it is one, read from its bits (|N| <= 2100 here), and
-// kFraction otherwise.  For integral N, e + N is a small integer, exact in every
-// precision: its rounding to double and truncation are e + N itself, and the unit's
-// addition would raise no flag.  So the common case needs no round trip through the
-// unit.
-constexpr int32_t kFraction = INT32_MIN;
-inline int32_t integral(const double &n) {
+// N read from its bits: the integer itself when N is one and |N| <= 2100,
+// kFraction for any other N with |N| < 2100 (subnormals included), kOther for the
+// rest (larger magnitudes, infinities, NaNs).
+constexpr int32_t kOther = INT32_MIN, kFraction = INT32_MIN + 1;
+inline int32_t classify(const double &n) {
     const uint32_t h = kx::hi(n), l = kx::lo(n);
     const int ex = int((h >> 20) & 0x7FF) - 1023;
-    if (ex < 0) return ((h & 0x7FFFFFFFu) | l) == 0 ? 0 : kFraction;  // +-0, or a fraction
+    if (ex < 0) return ((h & 0x7FFFFFFFu) | l) == 0 ? 0 : kFraction;  // +-0, or |N| < 1
+    if (ex > 11) return kOther;                                        // |N| >= 4096
     const uint32_t m = (h & 0x000FFFFFu) | 0x00100000u;
-    const int shift = 20 - ex;  // ex <= 11
-    if (((m & ((1u << shift) - 1)) | l) != 0) return kFraction;
+    const int shift = 20 - ex;
+    const bool fraction = ((m & ((1u << shift) - 1)) | l) != 0;
     const int32_t a = int32_t(m >> shift);
+    if (a > 2100 || (a == 2100 && fraction)) return kOther;
+    if (fraction) return kFraction;
     return int32_t(h) < 0 ? -a : a;
 }
 
+// Every case, step by step as the table above says.
+[[gnu::noinline]] long double scalb_general(const double &x, const double &n);
+
 }  // namespace
 
+// The common case, decided on the bits: x normal, |N| <= 2100, and 1 <= k <= 2046.
+// There the comparisons of the general case can raise no flag (no NaN; a subnormal
+// N raises denormal at its load anyway) and their outcome is known, so they are not
+// made.  For an integral N, e + N is exact in every precision, its rounding and
+// truncation are itself; for a fraction the unit forms and rounds e + N as in the
+// general case.  What is left is the exponent rewrite.  Anything else goes the
+// general way (a fraction's sum is then formed again, the same rounding and flags).
 extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
+    const uint16_t top = uint16_t(kx::bits(x) >> 48);
+    const uint16_t e = top & kExponent;
+    if (e != 0 && e != kExponent) {
+        int32_t k = classify(n);
+        if (k != kOther) {
+            const int32_t biased = e >> kShift;
+            if (k == kFraction) {
+                const double sum = u::store_double(u::load(biased) + u::load(n));
+                k = truncate(sum);
+            } else {
+                k += biased;
+            }
+            if (k >= 1 && k <= 2046) {
+                kx::ExtBits m;
+                u::store_ext(u::load(x), m);
+                return with_exponent(m, top, k);
+            }
+        }
+    }
+    return scalb_general(x, n);
+}
+
+namespace {
+
+long double scalb_general(const double &x, const double &n) {
     const long double lx = u::load(x);
     const u::Order zero = u::fcom(lx, u::load(kZero));
     if (zero.equal) return lx;  // +-0, or a NaN (unordered reads as equal)
@@ -117,13 +153,8 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
     kx::ExtBits m;
     u::store_ext(lx, m);
     const int32_t biased = e >> kShift;
-    int32_t k = integral(n);
-    if (k != kFraction) {
-        k += biased;
-    } else {
-        const double sum = u::store_double(u::load(biased) + ln);
-        k = truncate(sum);
-    }
+    const double sum = u::store_double(u::load(biased) + ln);
+    const int32_t k = truncate(sum);
     if (k >= 1) {
         if (k >= 2047) return overflow_value();
         return with_exponent(m, top, k);
@@ -132,3 +163,5 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
     const long double bottom = with_exponent(m, top, 1);  // +-1.f * 2^-1022
     return bottom * scalb(kOne, as_double(k - 1));
 }
+
+}  // namespace
