@@ -89,9 +89,15 @@ extern "C" long double log1p(kx::arg_double x) {
             minus_k = u::fchs(e);
             k = u::store_int32(e);
         }
+        // -k reaches the first call straight from the unit and the second one from
+        // its copy in memory (the first call clobbers the unit's registers).
+        long double minus_k_copy = minus_k;
+        u::hide(minus_k_copy);
+        double minus_k_kept;
+        u::store_double(minus_k_copy, minus_k_kept);
         double z0;
         u::store_double(scalb(x, minus_k), z0);
-        long double t = as_held(scalb(kOne, minus_k), k);
+        long double t = as_held(scalb(kOne, minus_k_kept), k);
         long double z = u::load(z0);
         if (!u::fcom(z + t, u::load(kSqrt2)).below) {
             k += 1;
