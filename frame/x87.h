@@ -28,6 +28,8 @@
 
 #include <stdint.h>
 
+#include "frame/bits.h"
+
 namespace kx::x87 {
 
 // Status word: exception flags and condition codes.
@@ -92,6 +94,11 @@ inline long double fldpi() { long double r; asm volatile("fldpi" : "=t"(r)); ret
 // ---- exact operations ----
 inline long double fabs(long double x) { asm volatile("fabs" : "+t"(x)); return x; }
 inline long double fchs(long double x) { asm volatile("fchs" : "+t"(x)); return x; }
+// c ? b : a without a branch (fcmovne): a register move, exact and flagless.
+inline long double select(bool c, long double a, long double b) {
+    asm volatile("testb %2, %2\n\tfcmovne %1, %0" : "+t"(a) : "u"(b), "q"(c) : "cc");
+    return a;
+}
 
 // x * 2^trunc(n): exact unless the extended range is left.
 inline long double fscale(long double x, long double n) {
@@ -201,6 +208,9 @@ inline double store_double(long double x) {
     asm volatile("fstpl %0" : "=m"(d) : "t"(x) : "st");
     return d;
 }
+// The same store straight into d: a double returned by value may be copied to its
+// variable through the unit (fldl/fstpl) on the way.
+inline void store_double(long double x, double &d) { asm volatile("fstpl %0" : "=m"(d) : "t"(x) : "st"); }
 inline float store_float(long double x) {
     float f;
     asm volatile("fstps %0" : "=m"(f) : "t"(x) : "st");
@@ -228,6 +238,16 @@ inline long double round_float(long double x) {
     float f = store_float(x);
     long double r;
     asm volatile("flds %1" : "=t"(r) : "m"(f));
+    return r;
+}
+// All 80 bits to memory (fstpt) and back (fldt): exact, and no flag for a finite
+// value.  A double changed in its top bits is changed here in m.se, a 16-bit store
+// that fldt picks up by store forwarding, where a double rebuilt from 32-bit words
+// and loaded whole would wait for the words to reach the cache.
+inline void store_ext(long double x, ExtBits &m) { asm volatile("fstpt %0" : "=m"(m) : "t"(x) : "st"); }
+inline long double load_ext(const ExtBits &m) {
+    long double r;
+    asm volatile("fldt %1" : "=t"(r) : "m"(m));
     return r;
 }
 

@@ -30,5 +30,5 @@ extern "C" long double acosh(kx::arg_double x) {
     if (large.below && !large.unordered) return (log1p(x) + u::load(kLowLn2)) + u::load(kHighLn2);
     const long double a = u::fsqrt(lx + u::load(kMinusOne));
     const long double b = u::fsqrt(lx + u::load(kOne));
-    return log1p(u::store_double(a * (b + a)));
+    return log1p(a * (b + a));  // rounded to double by the passing: the unit's store into the argument slot
 }

@@ -9,6 +9,10 @@
 // Unlike acosh and atanh the magnitude is rounded to double before copysign puts
 // the sign of x back: the result is a double value, and asinh(-x) = -asinh(x)
 // holds bit for bit.  asinh(+-inf) takes the large path: log1p(+inf) = +inf.
+//
+// A value passed to log1p or copysign is rounded to double by the passing: the
+// conversion at the call is the unit's store into the argument slot, under the
+// caller's rounding mode.  (a is a double already: |x| from copysign.)
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
@@ -30,14 +34,14 @@ extern "C" long double asinh(kx::arg_double x) {
     const u::Order small = u::fcom(a, u::load(kSmall));
     if (small.below || small.equal) return u::load(x);  // unordered reads as both
 
-    double r;
+    // r, rounded to double by its passing to copysign.
+    long double r;
     if (!u::fcom(a, u::load(kLarge)).below) {
-        r = u::store_double((log1p(u::store_double(a)) + u::load(kLowLn2)) + u::load(kHighLn2));
+        r = (log1p(a) + u::load(kLowLn2)) + u::load(kHighLn2);
     } else {
         const long double s = u::load(kOne) / a;
         const long double q = s + u::fsqrt(s * s + u::load(kOne));
-        const double w = u::store_double(a + a / q);
-        r = u::store_double(log1p(w));
+        r = log1p(a + a / q);
     }
     return copysign(r, x);
 }

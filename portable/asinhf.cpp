@@ -1,7 +1,8 @@
 // asinhf: the float argument widened to double (exactly, by the unit) and asinh of it;
 // the extended value is delivered as asinh leaves it, and rounds to float only at
-// the caller's store.
+// the caller's store.  The widening is the passing: flds, then fstpl into the
+// argument slot, exact.
 #include "frame/x87.h"
 #include "kx_entries.h"
 
-extern "C" long double asinhf(float x) { return asinh(kx::x87::store_double(kx::x87::load(x))); }
+extern "C" long double asinhf(float x) { return asinh(kx::x87::load(x)); }

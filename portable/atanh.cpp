@@ -29,5 +29,5 @@ extern "C" long double atanh(kx::arg_double x) {
     long double d = u::load(kOne) - a;
     if ((kx::bits(x) & 0x7FFFFFFFFFFFFFFFull) == 0x3FF0000000000000ull) d = u::fabs(d);
     const long double q = a / d;
-    return log1p(u::store_double(q + q)) * u::load(h);
+    return log1p(q + q) * u::load(h);  // q + q rounded to double by the passing
 }

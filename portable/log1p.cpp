@@ -25,6 +25,18 @@
 // and logb(+inf) is no exponent (k would become the integer store's 0x80000000).
 // Comparisons are the signalling kind, so a NaN argument raises invalid at the first
 // one as well as at the division.
+//
+// A value passed to one of the helpers is rounded to double by the passing itself:
+// the conversion at the call is the unit's store into the argument slot (fstpl,
+// under the caller's rounding mode), the same rounding as a store to a double
+// variable, without a second copy through the unit.  Values needed after a call
+// are kept as doubles where they are doubles (the unit's registers do not survive
+// a call, and an 80-bit spill costs more).  z and t are not rounded again after
+// scalb: here it delivers double values (an exact exponent rewrite, or for k = 1023
+// the exact 2^-1023), and the halving of the normalisation keeps them doubles (z
+// halved is exact, or under 24-bit precision rounded to 24 bits; t stays a power of
+// two down to 2^-1024), so a rounding to double there changes nothing and raises no
+// IEEE flag (see as_held for the one flag it does raise).
 #include <stdint.h>
 
 #include "frame/bits.h"
@@ -47,7 +59,10 @@ const double kTwo = kx::from_bits(0x4000000000000000);      // 2.0
 
 inline long double invalid() { return u::load(kZero) / u::load(kZero); }
 
-inline double as_double(int32_t n) { return u::store_double(u::load(n)); }
+// t = 2^-k held as a double.  It is one already, so the store and load change
+// nothing, except that from k = 1023 on it is a subnormal double, whose load raises
+// the unit's denormal-operand flag: they are done there only.
+inline long double as_held(long double t, int32_t k) { return k >= 1023 ? u::round_double(t) : t; }
 
 }  // namespace
 
@@ -59,34 +74,52 @@ extern "C" long double log1p(kx::arg_double x) {
     }
     const long double lx = u::load(x);
     if (u::fcom(u::load(kMinusOne), lx).below) {
-        if (u::fcom(copysign(x, kOne), u::load(kTiny)).below) return lx;
+        const long double magnitude = copysign(x, kOne);
+        if (u::fcom(magnitude, u::load(kTiny)).below) return u::load(x);
 
-        int32_t k = (kx::hi(x) & 0xFFF00000) == 0x7FE00000
-                        ? 1023
-                        : u::store_int32(logb(u::store_double(u::load(kOne) + lx)));
-        long double z = u::round_double(scalb(x, as_double(-k)));
-        long double t = u::round_double(scalb(kOne, as_double(-k)));
+        // -k goes to scalb as logb's value negated in the unit (for k = 0 that is
+        // -0, which scalb treats as +0); the integer k is needed only later.
+        int32_t k;
+        long double minus_k;
+        if ((kx::hi(x) & 0xFFF00000) == 0x7FE00000) {
+            k = 1023;
+            minus_k = u::load(int32_t(-1023));
+        } else {
+            const long double e = logb(u::load(kOne) + u::load(x));
+            minus_k = u::fchs(e);
+            k = u::store_int32(e);
+        }
+        // -k reaches the first call straight from the unit and the second one from
+        // its copy in memory (the first call clobbers the unit's registers).
+        long double minus_k_copy = minus_k;
+        u::hide(minus_k_copy);
+        double minus_k_kept;
+        u::store_double(minus_k_copy, minus_k_kept);
+        double z0;
+        u::store_double(scalb(x, minus_k), z0);
+        long double t = as_held(scalb(kOne, minus_k_kept), k);
+        long double z = u::load(z0);
         if (!u::fcom(z + t, u::load(kSqrt2)).below) {
             k += 1;
-            z = u::round_double(z * u::load(kHalf));
-            t = u::round_double(t * u::load(kHalf));
+            z = z * u::load(kHalf);
+            t = as_held(t * u::load(kHalf), k);
         }
 
         const long double T = t - u::load(kOne);
         const long double X = T + z;
-        const long double Xd = u::round_double(X);
+        double Xd, S, H, C;
+        u::store_double(X, Xd);
         const long double c = (z - X) + T;
 
         const long double s = X / (u::load(kTwo) + X);
-        const long double S = u::round_double(s);
-        const long double H = u::round_double((X * X) * u::load(kHalf));
-        const long double lk = u::load(k);
-        const long double C = u::round_double((lk * u::load(kLowLn2) + c) - c * X);
-        const long double L = log__L(u::store_double(s * s));
+        u::store_double(s, S);
+        u::store_double((X * X) * u::load(kHalf), H);
+        u::store_double((u::load(k) * u::load(kLowLn2) + c) - c * X, C);
+        const long double L = log__L(s * s);
 
-        long double r = (L + H) * S + C;
-        r = r + (Xd - H);
-        return r + u::load(kHighLn2) * lk;
+        long double r = (L + u::load(H)) * u::load(S) + u::load(C);
+        r = r + (u::load(Xd) - u::load(H));
+        return r + u::load(kHighLn2) * u::load(k);
     }
     if (u::fcom(lx, u::load(kMinusOne)).equal) return u::load(kMinusOne) / u::load(kZero);
     return invalid();

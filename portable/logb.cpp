@@ -14,27 +14,31 @@
 
 namespace {
 
-constexpr uint16_t kMagnitude = 0x7FFF;  // everything but the sign, in the top 16 bits
-constexpr int kShift = 4;                // position of the exponent field in them
+constexpr int kShift = 4;                // position of the exponent field in the top 16 bits
 constexpr int kBias = 0x3FF;
 constexpr uint16_t kExponent = 0x7FF0;
 
 const double kSubnormalExponent = kx::from_bits(0xC08FF00000000000);  // -1022.0
 const double kZero = kx::from_bits(0x0000000000000000);                // 0.0
 
+// Zero and subnormal arguments, apart so that the common paths need no constant and
+// no call (and so no PIC register).
+[[gnu::noinline, gnu::cold]] long double logb_tiny(const double &x) {
+    if (kx::x87::fcom(kx::x87::load(x), kx::x87::load(kZero)).equal) return signal_inf();
+    return kx::x87::load(kSubnormalExponent);
+}
+
 }  // namespace
 
 extern "C" long double logb(kx::arg_double x) {
     const uint16_t top = uint16_t(kx::bits(x) >> 48);
     const uint16_t e = top & kExponent;
-    if (e == kExponent) {
-        const double r = kx::from_bits(kx::bits(x) & (uint64_t(kMagnitude) << 48 | 0x0000FFFFFFFFFFFFull));
-        return kx::x87::load(r);
-    }
+    // +-inf or a NaN: x with its sign cleared.  The load then quiets a signalling NaN
+    // with invalid, as it would the double rewritten in memory.
+    if (e == kExponent) return kx::x87::fabs(kx::x87::load(x));
     if (e != 0) {
         const int32_t n = int32_t(e >> kShift) - kBias;
         return kx::x87::load(n);
     }
-    if (kx::x87::fcom(kx::x87::load(x), kx::x87::load(kZero)).equal) return signal_inf();
-    return kx::x87::load(kSubnormalExponent);
+    return logb_tiny(x);
 }

@@ -23,6 +23,12 @@
 // truncation is done on the bits of that double: an integer conversion by the
 // compiler would switch the rounding control.
 //
+// The exponent rewrite is done on the extended copy of x: the unit stores it whole
+// (fstpt), the new sign-and-exponent field goes into its top 16 bits and fldt loads
+// it back.  That is the rewritten double, loaded, bit for bit (same sign, same
+// significand, exponent k - 1023); rebuilding the double from 32-bit words instead
+// and loading it whole would miss store forwarding on every call.
+//
 // The powers of two 2^54 and 2^(k - 1) come from scalb(1.0, .) itself, which always
 // ends in the exact exponent rewrite: the recursion is at most two levels deep.
 #include <stdint.h>
@@ -52,26 +58,80 @@ inline long double underflow_value() { return u::load(kTiny) * u::load(kTiny); }
 
 inline double as_double(int32_t n) { return u::store_double(u::load(n)); }
 
-// x with its exponent field replaced by k (1 <= k <= 2046).
-inline double with_exponent(double x, int32_t k) {
-    const uint64_t top = kx::bits(x) >> 48;
-    const uint64_t field = uint64_t(k) << kShift;
-    return kx::from_bits((kx::bits(x) & 0x0000FFFFFFFFFFFFull) | ((top & ~uint64_t(kExponent)) | field) << 48);
+// x, held as its extended copy m, with its exponent field replaced by k
+// (1 <= k <= 2046): the sign of x (from its top bits, not read back from m), the
+// double's bias traded for the extended one.
+inline long double with_exponent(kx::ExtBits &m, uint16_t top, int32_t k) {
+    m.se = uint16_t((top & 0x8000) | (k - 1023 + 16383));
+    return u::load_ext(m);
 }
 
-// Truncation toward zero of a double of magnitude below 2^31, on its bits.
-inline int32_t truncate(double s) {
-    const uint64_t b = kx::bits(s);
-    const int ex = int((b >> 52) & 0x7FF) - 1023;
+// Truncation toward zero of a double of magnitude below 2^20 (here |e + N| < 4200),
+// on its high word: the integer part lies in the top 20 fraction bits.
+inline int32_t truncate(const double &s) {
+    const uint32_t h = kx::hi(s);
+    const int ex = int((h >> 20) & 0x7FF) - 1023;
     if (ex < 0) return 0;
-    const uint64_t m = (b & 0x000FFFFFFFFFFFFFull) | 0x0010000000000000ull;
-    const int32_t v = int32_t(m >> (52 - ex));
-    return (b >> 63) ? -v : v;
+    const int32_t v = int32_t(((h & 0x000FFFFFu) | 0x00100000u) >> (20 - ex));
+    return int32_t(h) < 0 ? -v : v;
 }
+
+// N read from its bits: the integer itself when N is one and |N| <= 2100,
+// kFraction for any other N with |N| < 2100 (subnormals included), kOther for the
+// rest (larger magnitudes, infinities, NaNs).
+constexpr int32_t kOther = INT32_MIN, kFraction = INT32_MIN + 1;
+inline int32_t classify(const double &n) {
+    const uint32_t h = kx::hi(n), l = kx::lo(n);
+    const int ex = int((h >> 20) & 0x7FF) - 1023;
+    if (ex < 0) return ((h & 0x7FFFFFFFu) | l) == 0 ? 0 : kFraction;  // +-0, or |N| < 1
+    if (ex > 11) return kOther;                                        // |N| >= 4096
+    const uint32_t m = (h & 0x000FFFFFu) | 0x00100000u;
+    const int shift = 20 - ex;
+    const bool fraction = ((m & ((1u << shift) - 1)) | l) != 0;
+    const int32_t a = int32_t(m >> shift);
+    if (a > 2100 || (a == 2100 && fraction)) return kOther;
+    if (fraction) return kFraction;
+    return int32_t(h) < 0 ? -a : a;
+}
+
+// Every case, step by step as the table above says.
+[[gnu::noinline]] long double scalb_general(const double &x, const double &n);
 
 }  // namespace
 
+// The common case, decided on the bits: x normal, |N| <= 2100, and 1 <= k <= 2046.
+// There the comparisons of the general case can raise no flag (no NaN; a subnormal
+// N raises denormal at its load anyway) and their outcome is known, so they are not
+// made.  For an integral N, e + N is exact in every precision, its rounding and
+// truncation are itself; for a fraction the unit forms and rounds e + N as in the
+// general case.  What is left is the exponent rewrite.  Anything else goes the
+// general way (a fraction's sum is then formed again, the same rounding and flags).
 extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
+    const uint16_t top = uint16_t(kx::bits(x) >> 48);
+    const uint16_t e = top & kExponent;
+    if (e != 0 && e != kExponent) {
+        int32_t k = classify(n);
+        if (k != kOther) {
+            const int32_t biased = e >> kShift;
+            if (k == kFraction) {
+                const double sum = u::store_double(u::load(biased) + u::load(n));
+                k = truncate(sum);
+            } else {
+                k += biased;
+            }
+            if (k >= 1 && k <= 2046) {
+                kx::ExtBits m;
+                u::store_ext(u::load(x), m);
+                return with_exponent(m, top, k);
+            }
+        }
+    }
+    return scalb_general(x, n);
+}
+
+namespace {
+
+long double scalb_general(const double &x, const double &n) {
     const long double lx = u::load(x);
     const u::Order zero = u::fcom(lx, u::load(kZero));
     if (zero.equal) return lx;  // +-0, or a NaN (unordered reads as equal)
@@ -90,13 +150,18 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
         return scalb(scaled, reduced);
     }
 
+    kx::ExtBits m;
+    u::store_ext(lx, m);
     const int32_t biased = e >> kShift;
-    const int32_t k = truncate(u::store_double(u::load(biased) + ln));
+    const double sum = u::store_double(u::load(biased) + ln);
+    const int32_t k = truncate(sum);
     if (k >= 1) {
         if (k >= 2047) return overflow_value();
-        return u::load(with_exponent(x, k));
+        return with_exponent(m, top, k);
     }
     if (k < -(kPrescale - 1)) return underflow_value();
-    const double bottom = with_exponent(x, 1);  // +-1.f * 2^-1022
-    return u::load(bottom) * scalb(kOne, as_double(k - 1));
+    const long double bottom = with_exponent(m, top, 1);  // +-1.f * 2^-1022
+    return bottom * scalb(kOne, as_double(k - 1));
 }
+
+}  // namespace

@@ -1,13 +1,19 @@
 // IEEE support: copysign, finite, signal_inf.
 //
-// copysign and finite look only at the top 16 bits of a double (sign, exponent
-// field, four fraction bits); every other bit, NaN payloads included, passes
-// through.  A result is delivered through the extended register, so a signalling
-// NaN handed back by copysign is quieted there, with the invalid flag.
+// copysign and finite look only at the sign and the exponent field of a double;
+// every other bit, NaN payloads included, passes through.  A result is delivered
+// through the extended register, so a signalling NaN handed back by copysign is
+// quieted there, with the invalid flag.
 //
 //   copysign(x, y)  x with the sign bit of y (y may be a NaN: its sign bit counts)
 //   finite(x)       1 unless the exponent field is all ones
 //   signal_inf()    -1.0 / 0.0: -inf with divide-by-zero
+//
+// copysign loads x as it is and sets the sign in the unit: fabs, and fchs chosen by
+// y's sign bit without a branch.  Both touch the sign bit only, so the result is the
+// rewritten double loaded (the load quiets a signalling NaN and raises invalid
+// either way), and it is not rebuilt from words in memory first: a double stored
+// as two 32-bit halves and loaded whole misses store forwarding.
 #include <stdint.h>
 
 #include "frame/bits.h"
@@ -27,9 +33,9 @@ const double kZero = 0.0;       // 0x0000000000000000
 }  // namespace
 
 extern "C" long double copysign(kx::arg_double x, kx::arg_double y) {
-    const uint16_t top = uint16_t((top16(x) & kMagnitude) | (top16(y) & ~kMagnitude));
-    const double r = kx::from_bits((kx::bits(x) & 0x0000FFFFFFFFFFFFull) | uint64_t(top) << 48);
-    return kx::x87::load(r);
+    const long double magnitude = kx::x87::fabs(kx::x87::load(x));
+    const bool negative = kx::hi(y) >> 31;
+    return kx::x87::select(negative, magnitude, kx::x87::fchs(magnitude));
 }
 
 extern "C" int finite(kx::arg_double x) { return (top16(x) & kExponent) != kExponent; }
