@@ -1,5 +1,10 @@
-// pow: x^y as 2^(y log2 x) on the x87 unit, the power formed in a double's
-// exponent field.
+// pow: x^y as 2^(y log2 x) on the x87 unit, the power of two applied to a rounded
+// double by fscale.
+//
+// The common case is tested first: x positive and finite, not 1; y finite, not +-0
+// and not 1.  It goes straight to the computation (7), which the classification
+// below would reach for it too; every other case runs that classification, out of
+// line.
 //
 // Classification, integer work on hx, lx, hy, ly, in this order:
 //   1. x inf or NaN:  y = +-0 -> 1;  x NaN -> x (quiet) / signal_nan;
@@ -26,17 +31,17 @@
 //        read it: zd >= 1024 -> errno = ERANGE, signal_overflow;
 //                 zd <= -1075 -> errno = ERANGE, signal_underflow (negative for a
 //                 negative base and odd y)
-//   n  = z rounded to int32     caller's rounding mode
+//   n  = z rounded to an integer (frndint), caller's rounding mode
 //   f  = z - n                  exact under 64-bit precision, rounded under 53 or 24
-//   m  = (f2xm1(f) + 1) stored as a double, in [0.5, 2]
-//   n is added into m's exponent field as an integer; if the field stays normal the
-//   double m 2^n is loaded, exact.  Below the double normal range m 2^n is formed by
-//   fscale and left in extended for the caller's store to round.  The field can also
-//   carry into all ones: zd < 1024 keeps z below 1024, but n = 1024 with m rounded up
-//   to 1 (possible under 24-bit precision, where f2xm1(f) + 1 rounds to 24 bits) makes
-//   2^1024.
-//   Written into the field that would be +inf with no overflow flag; fscale leaves the
-//   extended 2^1024 instead, and the caller's store overflows as it must.
+//   m  = (f2xm1(f) + 1) rounded to double, in [0.5, 2]
+//   r  = m scaled by 2^n (fscale).  Exact wherever m 2^n is a normal double: the same
+//        value as n added into m's exponent field.  Below the double normal range it
+//        stays extended for the caller's store to round.  zd < 1024 keeps z below
+//        1024, but n = 1024 with m rounded up to 1 (possible under 24-bit precision,
+//        where f2xm1(f) + 1 rounds to 24 bits) makes the extended 2^1024, and the
+//        caller's store overflows as it must.  (The field itself is not written:
+//        the double would be assembled from two stores and loaded whole, a missed
+//        store forwarding on every call.)
 //   Negated for a negative base and odd y.
 // A -inf base with an integral y reaches (7) as +inf: z is +-inf and the range tests
 // report it.
@@ -130,8 +135,9 @@ inline long double power(const double &x, const double &y, int negative) {
     return (negative && is_odd(y)) ? u::fchs(r) : r;
 }
 
-// Every case but the common one, in the order of the classification above.
-[[gnu::noinline, gnu::cold]] long double pow_classified(const double &x, const double &y) {
+// Every case but the common one, in the order of the classification above.  Out of
+// line but not cold: negative bases with integral exponents compute here.
+[[gnu::noinline]] long double pow_classified(const double &x, const double &y) {
     uint32_t hx = high_word(x);
     const uint32_t lx = low_word(x);
     const uint32_t hy = high_word(y);
@@ -186,8 +192,7 @@ extern "C" long double pow(kx::arg_double x, kx::arg_double y) {
     const uint32_t lx = low_word(x);
     const uint32_t hy = high_word(y);
     const uint32_t ly = low_word(y);
-    // The common case, tested first: x positive and finite, not 0 and not 1; y finite,
-    // not +-0 and not 1.  The classification would lead it straight to the computation.
+    // The common case, tested first (see above).
     const bool x_plain = hx < kHighInf && (lx != 0 || (hx != 0 && hx != kHighOne));
     const bool y_plain = (hy & kExpMask) != kExpMask && (ly != 0 || ((hy & 0x7FFFFFFF) != 0 && hy != kHighOne));
     if (x_plain && y_plain) return power(x, y, 0);
