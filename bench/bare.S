@@ -20,108 +20,48 @@
 .endm
 
     .text
-FUNC(bare_exp)
-    fldl 4(%esp)
+
+/* Each sequence once as a macro over the load of its argument (fldl or flds) and
+   the stack offset of the second argument, then its double and float functions. */
+
+.macro EXP_OF ld
+    \ld 4(%esp)
     fldl2e
     fmulp
     EXP2
-    ret
-END(bare_exp)
+.endm
 
-FUNC(bare_expf)
-    flds 4(%esp)
-    fldl2e
-    fmulp
-    EXP2
-    ret
-END(bare_expf)
-
-FUNC(bare_log)
-    fldln2
-    fldl 4(%esp)
+.macro LOG_OF ld, constant
+    \constant
+    \ld 4(%esp)
     fyl2x
-    ret
-END(bare_log)
-
-FUNC(bare_logf)
-    fldln2
-    flds 4(%esp)
-    fyl2x
-    ret
-END(bare_logf)
-
-FUNC(bare_log10)
-    fldlg2
-    fldl 4(%esp)
-    fyl2x
-    ret
-END(bare_log10)
-
-FUNC(bare_sqrt)
-    fldl 4(%esp)
-    fsqrt
-    ret
-END(bare_sqrt)
-
-FUNC(bare_sqrtf)
-    flds 4(%esp)
-    fsqrt
-    ret
-END(bare_sqrtf)
+.endm
 
 /* x^y = 2^(y log2 x), the power rounded to double as pow does in range */
-FUNC(bare_pow)
+.macro POW_OF ld, y
     subl $12, %esp
-    fldl 24(%esp)
-    fldl 16(%esp)
+    \ld \y(%esp)
+    \ld 16(%esp)
     fyl2x
     EXP2
     fstpl (%esp)
     fldl (%esp)
     addl $12, %esp
-    ret
-END(bare_pow)
+.endm
 
-FUNC(bare_sin)
-    fldl 4(%esp)
-    fsin
-    ret
-END(bare_sin)
-
-FUNC(bare_cos)
-    fldl 4(%esp)
-    fcos
-    ret
-END(bare_cos)
-
-FUNC(bare_tan)
-    fldl 4(%esp)
-    fptan
-    fstp %st(0)
-    ret
-END(bare_tan)
-
-FUNC(bare_sinf)
-    flds 4(%esp)
-    fsin
-    ret
-END(bare_sinf)
-
-/* asin x = atan2(x, sqrt(1 - x^2)) */
-FUNC(bare_asin)
-    fldl 4(%esp)
+/* asin x = atan2(x, sqrt(1 - x^2)); acos swaps the operands of fpatan */
+.macro ASIN_OF ld
+    \ld 4(%esp)
     fld %st(0)
     fmul %st(0), %st
     fld1
     fsubp
     fsqrt
     fpatan
-    ret
-END(bare_asin)
+.endm
 
-/* acos x = atan2(sqrt(1 - x^2), x) */
-FUNC(bare_acos)
-    fldl 4(%esp)
+.macro ACOS_OF ld
+    \ld 4(%esp)
     fld %st(0)
     fmul %st(0), %st
     fld1
@@ -129,59 +69,27 @@ FUNC(bare_acos)
     fsqrt
     fxch
     fpatan
-    ret
-END(bare_acos)
-
-FUNC(bare_atan)
-    fldl 4(%esp)
-    fld1
-    fpatan
-    ret
-END(bare_atan)
-
-FUNC(bare_atan2)
-    fldl 4(%esp)
-    fldl 12(%esp)
-    fpatan
-    ret
-END(bare_atan2)
+.endm
 
 /* sinh x = (e^x - e^-x) / 2 and cosh x = (e^x + e^-x) / 2, from one exponential */
-FUNC(bare_sinh)
-    fldl 4(%esp)
+.macro SINH_OF ld, combine
+    \ld 4(%esp)
     fldl2e
     fmulp
     EXP2
     fld1
     fdiv %st(1), %st
-    fsubrp
+    \combine
     fld1
     fchs
     fxch
     fscale
     fstp %st(1)
-    ret
-END(bare_sinh)
-
-FUNC(bare_cosh)
-    fldl 4(%esp)
-    fldl2e
-    fmulp
-    EXP2
-    fld1
-    fdiv %st(1), %st
-    faddp
-    fld1
-    fchs
-    fxch
-    fscale
-    fstp %st(1)
-    ret
-END(bare_cosh)
+.endm
 
 /* tanh x = (e^2x - 1) / (e^2x + 1) */
-FUNC(bare_tanh)
-    fldl 4(%esp)
+.macro TANH_OF ld
+    \ld 4(%esp)
     fadd %st(0), %st
     fldl2e
     fmulp
@@ -193,8 +101,74 @@ FUNC(bare_tanh)
     fld1
     faddp
     fdivrp
+.endm
+
+/* double and float functions from one macro: NAME, macro, extra macro arguments */
+.macro PAIR name, body, args:vararg
+FUNC(bare_\name)
+    \body fldl \args
     ret
-END(bare_tanh)
+END(bare_\name)
+FUNC(bare_\name\()f)
+    \body flds \args
+    ret
+END(bare_\name\()f)
+.endm
+
+PAIR exp, EXP_OF
+PAIR log, LOG_OF, fldln2
+PAIR log10, LOG_OF, fldlg2
+PAIR asin, ASIN_OF
+PAIR acos, ACOS_OF
+PAIR sinh, SINH_OF, fsubrp
+PAIR cosh, SINH_OF, faddp
+PAIR tanh, TANH_OF
+
+.macro ONE_OP ld, op
+    \ld 4(%esp)
+    \op
+.endm
+
+PAIR sqrt, ONE_OP, fsqrt
+PAIR sin, ONE_OP, fsin
+PAIR cos, ONE_OP, fcos
+PAIR fabs, ONE_OP, fabs
+
+.macro TAN_OF ld
+    \ld 4(%esp)
+    fptan
+    fstp %st(0)
+.endm
+PAIR tan, TAN_OF
+
+.macro ATAN_OF ld
+    \ld 4(%esp)
+    fld1
+    fpatan
+.endm
+PAIR atan, ATAN_OF
+
+FUNC(bare_pow)
+    POW_OF fldl, 24
+    ret
+END(bare_pow)
+FUNC(bare_powf)
+    POW_OF flds, 20
+    ret
+END(bare_powf)
+
+FUNC(bare_atan2)
+    fldl 4(%esp)
+    fldl 12(%esp)
+    fpatan
+    ret
+END(bare_atan2)
+FUNC(bare_atan2f)
+    flds 4(%esp)
+    flds 8(%esp)
+    fpatan
+    ret
+END(bare_atan2f)
 
 /* the partial remainder, repeated until complete */
 FUNC(bare_remainder)
@@ -207,11 +181,5 @@ FUNC(bare_remainder)
     fstp %st(1)
     ret
 END(bare_remainder)
-
-FUNC(bare_fabs)
-    fldl 4(%esp)
-    fabs
-    ret
-END(bare_fabs)
 
     .section .note.GNU-stack,"",@progbits

@@ -24,17 +24,15 @@
 namespace ck = kx::callkit;
 
 extern "C" {
-#define BARE(n) double bare_##n(double);
+#define BARE(n) double bare_##n(double); float bare_##n##f(float);
 BARE(exp) BARE(log) BARE(log10) BARE(sqrt) BARE(sin) BARE(cos) BARE(tan) BARE(asin) BARE(acos) BARE(atan)
 BARE(sinh) BARE(cosh) BARE(tanh) BARE(fabs)
 #undef BARE
 double bare_pow(double, double);
+float bare_powf(float, float);
 double bare_atan2(double, double);
+float bare_atan2f(float, float);
 double bare_remainder(double, double);
-float bare_expf(float);
-float bare_logf(float);
-float bare_sqrtf(float);
-float bare_sinf(float);
 }
 
 namespace {
@@ -59,31 +57,31 @@ std::vector<Setup> setups() {
         {"log", kPositive, {}, (void *)bare_log},
         {"log10", kPositive, {}, (void *)bare_log10},
         {"logf", {1e-37, 1e37, true}, {}, (void *)bare_logf},
-        {"log10f", {1e-37, 1e37, true}, {}, nullptr},
+        {"log10f", {1e-37, 1e37, true}, {}, (void *)bare_log10f},
         {"sqrt", {0, 1e300, false}, {}, (void *)bare_sqrt},
         {"sqrtf", {0, 1e30, false}, {}, (void *)bare_sqrtf},
         {"pow", {1e-3, 100, false}, {-10, 10, false}, (void *)bare_pow},
-        {"powf", {1e-3, 100, false}, {-10, 10, false}, nullptr},
+        {"powf", {1e-3, 100, false}, {-10, 10, false}, (void *)bare_powf},
         {"sin", kSmall, {}, (void *)bare_sin},
         {"cos", kSmall, {}, (void *)bare_cos},
         {"tan", kSmall, {}, (void *)bare_tan},
         {"sinf", kSmall, {}, (void *)bare_sinf},
-        {"cosf", kSmall, {}, nullptr},
-        {"tanf", kSmall, {}, nullptr},
+        {"cosf", kSmall, {}, (void *)bare_cosf},
+        {"tanf", kSmall, {}, (void *)bare_tanf},
         {"asin", kUnit, {}, (void *)bare_asin},
         {"acos", kUnit, {}, (void *)bare_acos},
-        {"asinf", kUnit, {}, nullptr},
-        {"acosf", kUnit, {}, nullptr},
+        {"asinf", kUnit, {}, (void *)bare_asinf},
+        {"acosf", kUnit, {}, (void *)bare_acosf},
         {"atan", kSmall, {}, (void *)bare_atan},
-        {"atanf", kSmall, {}, nullptr},
+        {"atanf", kSmall, {}, (void *)bare_atanf},
         {"atan2", kSmall, kSmall, (void *)bare_atan2},
-        {"atan2f", kSmall, kSmall, nullptr},
+        {"atan2f", kSmall, kSmall, (void *)bare_atan2f},
         {"sinh", {-700, 700, false}, {}, (void *)bare_sinh},
         {"cosh", {-700, 700, false}, {}, (void *)bare_cosh},
         {"tanh", {-20, 20, false}, {}, (void *)bare_tanh},
-        {"sinhf", {-88, 88, false}, {}, nullptr},
-        {"coshf", {-88, 88, false}, {}, nullptr},
-        {"tanhf", kSmall, {}, nullptr},
+        {"sinhf", {-88, 88, false}, {}, (void *)bare_sinhf},
+        {"coshf", {-88, 88, false}, {}, (void *)bare_coshf},
+        {"tanhf", kSmall, {}, (void *)bare_tanhf},
         {"asinh", {-1e10, 1e10, false}, {}, nullptr},
         {"acosh", {1, 1e10, false}, {}, nullptr},
         {"atanh", {-0.999, 0.999, false}, {}, nullptr},
@@ -111,7 +109,7 @@ std::vector<Setup> setups() {
         {"ceilf", {-1e6, 1e6, false}, {}, nullptr},
         {"rintf", {-1e6, 1e6, false}, {}, nullptr},
         {"fabs", kSmall, {}, (void *)bare_fabs},
-        {"fabsf", kSmall, {}, nullptr},
+        {"fabsf", kSmall, {}, (void *)bare_fabsf},
         {"fmod", {-1e10, 1e10, false}, {1, 100, false}, nullptr},
         {"fmodf", {-1e6, 1e6, false}, {1, 100, false}, nullptr},
         {"remainder", {-1e10, 1e10, false}, {1, 100, false}, (void *)bare_remainder},

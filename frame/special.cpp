@@ -48,6 +48,12 @@ inline long double unit_product(long double a, long double b) {
     return a * b;
 }
 
+// The same for operands that must come from memory as they are: written as C
+// operands, the extended constants would each be copied to a stack slot on the way.
+inline long double unit_product_of(const long double &a, const long double &b) {
+    return kx::x87::load(a) * kx::x87::load(b);
+}
+
 }  // namespace
 
 extern "C" long double signed_zero(int s) { return kZeros[s]; }
@@ -59,10 +65,10 @@ extern "C" long double signal_nan(void) { return unit_product(kN1, kN2); }
 // The exact product, about 2^16383 (1 + 2^-14), still fits the extended range: the
 // multiplication only rounds.  The overflow is the caller's, when it stores to
 // double or float.
-extern "C" long double signal_overflow(int s) { return unit_product(kV, kH[s & 1]); }
+extern "C" long double signal_overflow(int s) { return unit_product_of(kV, kH[s & 1]); }
 
 // The exact product, about 2^-32762, is far below the smallest extended subnormal.
-extern "C" long double signal_underflow(int s) { return unit_product(kT, kS[s & 1]); }
+extern "C" long double signal_underflow(int s) { return unit_product_of(kT, kS[s & 1]); }
 
 extern "C" long double pass_nan(double x) { return x; }
 extern "C" long double pass_nanf(float x) { return x; }

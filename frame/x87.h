@@ -73,6 +73,15 @@ inline long double load(const int64_t &x) {
     asm volatile("fildll %1" : "=t"(r) : "m"(x));
     return r;
 }
+// An extended constant, from memory as it is (fldt raises nothing).  Used as a C
+// operand instead (x * k), the constant is copied to a stack slot on the way
+// (fld; fstpt): GCC 12 does so for every long double constant, and an 80-bit store
+// is slow.
+inline long double load(const long double &x) {
+    long double r;
+    asm volatile("fldt %1" : "=t"(r) : "m"(x));
+    return r;
+}
 // A double given by its bit pattern.  A pattern built with integer operations stays
 // an integer until this load: held as a double, GCC may copy it through the unit
 // on the way (and a signalling NaN would be quieted there, with invalid).
@@ -143,6 +152,10 @@ inline uint16_t fcos(long double &x) {
     asm volatile("fcos\n\tfnstsw %%ax" : "+t"(x), "=a"(sw));
     return sw;
 }
+// The same for an operand known to lie below 2^63 in magnitude (its exponent has been
+// looked at): the unit computes the function and C2 needs no reading.
+inline long double fsin_in_range(long double x) { asm volatile("fsin" : "+t"(x)); return x; }
+inline long double fcos_in_range(long double x) { asm volatile("fcos" : "+t"(x)); return x; }
 // fsincos and fptan push a second value only when the operand is in range, so the
 // caller must have |x| < 2^63; out of range the register stack would no longer
 // match what the compiler expects.

@@ -9,13 +9,18 @@
 
 namespace {
 
+// The stores to double are the ones that pass the arguments (fstpl into pow's
+// argument slots), exact as every float is a double; through a double variable of
+// its own GCC would copy each operand through the unit once more.
 inline long double pow_widened(const float &x, const float &y) {
-    const double dx = kx::x87::store_double(kx::x87::load(x));
-    const double dy = kx::x87::store_double(kx::x87::load(y));
-    return pow(dx, dy);
+    const long double vx = kx::x87::load(x);
+    const long double vy = kx::x87::load(y);
+    return pow(double(vx), double(vy));
 }
 
 }  // namespace
 
-extern "C" long double powf(float x, float y) { return pow_widened(x, y); }
-extern "C" long double f_powrr(float x, float y) { return pow_widened(x, y); }
+// Kept apart (no_icf): folded into one, the second entry would copy its operands
+// through the unit on the way to the first.
+extern "C" [[gnu::no_icf]] long double powf(float x, float y) { return pow_widened(x, y); }
+extern "C" [[gnu::no_icf]] long double f_powrr(float x, float y) { return pow_widened(x, y); }

@@ -39,52 +39,54 @@ inline long double cofactor(long double x) {
     return u::fsqrt(a * b);
 }
 
+// |x| >= 1, infinities and NaNs, out of line: the calls made here want the GOT
+// pointer and registers of their own, which the common path then does without.
+template <const double (&ends)[2]>
+[[gnu::noinline, gnu::cold]] long double end_or_domain(const double &x) {
+    const uint32_t hx = kx::hi(x);
+    if ((hx & 0x7FFFFFFF) == 0x3FF00000 && kx::lo(x) == 0) return ends[hx >> 31];
+    kx::set_errno(kx::kEdom);
+    return signal_nan();
+}
+
+template <const double (&ends)[2]>
+[[gnu::noinline, gnu::cold]] long double end_or_domain(const float &x) {
+    const uint32_t hx = kx::bits(x);
+    if ((hx & 0x7FFFFFFF) == 0x3F800000) return ends[hx >> 31];
+    kx::set_errno(kx::kEdom);
+    return signal_nan();
+}
+
 }  // namespace
 
 extern "C" long double acos(kx::arg_double x) {
-    const uint32_t hx = kx::hi(x);
-    const uint32_t e = hx & 0x7FF00000;
-    if (e < 0x3FF00000) {
+    if ((kx::hi(x) & 0x7FF00000) < 0x3FF00000) {
         long double v = u::load(x);
         return u::fpatan(cofactor(v), v);
     }
-    if (e == 0x3FF00000 && (hx & 0x000FFFFF) == 0 && kx::lo(x) == 0) return kAcosEnds[hx >> 31];
-    kx::set_errno(kx::kEdom);
-    return signal_nan();
+    return end_or_domain<kAcosEnds>(x);
 }
 
 extern "C" long double asin(kx::arg_double x) {
-    const uint32_t hx = kx::hi(x);
-    const uint32_t e = hx & 0x7FF00000;
-    if (e < 0x3FF00000) {
+    if ((kx::hi(x) & 0x7FF00000) < 0x3FF00000) {
         long double v = u::load(x);
         return u::fpatan(v, cofactor(v));
     }
-    if (e == 0x3FF00000 && (hx & 0x000FFFFF) == 0 && kx::lo(x) == 0) return kAsinEnds[hx >> 31];
-    kx::set_errno(kx::kEdom);
-    return signal_nan();
+    return end_or_domain<kAsinEnds>(x);
 }
 
 extern "C" long double acosf(float x) {
-    const uint32_t hx = kx::bits(x);
-    const uint32_t e = hx & 0x7F800000;
-    if (e < 0x3F800000) {
+    if ((kx::bits(x) & 0x7F800000) < 0x3F800000) {
         long double v = u::load(x);
         return u::fpatan(cofactor(v), v);
     }
-    if (e == 0x3F800000 && (hx & 0x007FFFFF) == 0) return kAcosfEnds[hx >> 31];
-    kx::set_errno(kx::kEdom);
-    return signal_nan();
+    return end_or_domain<kAcosfEnds>(x);
 }
 
 extern "C" long double asinf(float x) {
-    const uint32_t hx = kx::bits(x);
-    const uint32_t e = hx & 0x7F800000;
-    if (e < 0x3F800000) {
+    if ((kx::bits(x) & 0x7F800000) < 0x3F800000) {
         long double v = u::load(x);
         return u::fpatan(v, cofactor(v));
     }
-    if (e == 0x3F800000 && (hx & 0x007FFFFF) == 0) return kAsinfEnds[hx >> 31];
-    kx::set_errno(kx::kEdom);
-    return signal_nan();
+    return end_or_domain<kAsinfEnds>(x);
 }

@@ -37,30 +37,36 @@ inline long double exp_middle(long double x) {
     return u::fscale(p + u::fld1(), n);
 }
 
+// |x| >= 2^14, infinities and NaNs, out of line: the calls made here want the GOT
+// pointer and registers of their own, which the common path then does without.
+[[gnu::noinline, gnu::cold]] long double exp_beyond(const double &x) {
+    const uint32_t hx = kx::hi(x);
+    kx::set_errno(kx::kErange);
+    if ((hx & 0x7FF00000) < 0x7FF00000) return (hx & 0x80000000) ? signal_underflow(0) : signal_overflow(0);
+    if ((hx & 0x000FFFFF) == 0 && kx::lo(x) == 0) return (hx & 0x80000000) ? signed_zero(0) : signed_inf(0);
+    return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
+}
+
+[[gnu::noinline, gnu::cold]] long double expf_beyond(const float &x) {
+    const uint32_t hx = kx::bits(x);
+    kx::set_errno(kx::kErange);
+    if ((hx & 0x7F800000) < 0x7F800000) return (hx & 0x80000000) ? signal_underflow(0) : signal_overflow(0);
+    if ((hx & 0x007FFFFF) == 0) return (hx & 0x80000000) ? signed_zero(0) : signed_inf(0);
+    return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
+}
+
 }  // namespace
 
 extern "C" long double exp(kx::arg_double x) {
-    const uint32_t hx = kx::hi(x);
-    const uint32_t e = hx & 0x7FF00000;
-    if (e >= 0x40D00000) {
-        kx::set_errno(kx::kErange);
-        if (e < 0x7FF00000) return (hx & 0x80000000) ? signal_underflow(0) : signal_overflow(0);
-        if ((hx & 0x000FFFFF) == 0 && kx::lo(x) == 0) return (hx & 0x80000000) ? signed_zero(0) : signed_inf(0);
-        return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
-    }
+    const uint32_t e = kx::hi(x) & 0x7FF00000;
+    if (e >= 0x40D00000) return exp_beyond(x);
     if (e <= 0x3DF00000) return kx::x87::fld1() + kx::x87::load(x);
     return exp_middle(kx::x87::load(x));
 }
 
 extern "C" long double expf(float x) {
-    const uint32_t hx = kx::bits(x);
-    const uint32_t e = hx & 0x7F800000;
-    if (e >= 0x46800000) {
-        kx::set_errno(kx::kErange);
-        if (e < 0x7F800000) return (hx & 0x80000000) ? signal_underflow(0) : signal_overflow(0);
-        if ((hx & 0x007FFFFF) == 0) return (hx & 0x80000000) ? signed_zero(0) : signed_inf(0);
-        return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
-    }
+    const uint32_t e = kx::bits(x) & 0x7F800000;
+    if (e >= 0x46800000) return expf_beyond(x);
     if (e <= 0x2F800000) return kx::x87::fld1() + kx::x87::load(x);
     return exp_middle(kx::x87::load(x));
 }

@@ -34,12 +34,13 @@ inline long double log_positive(const T &x) {
     return u::fyl2x(c, v);
 }
 
-template <Base B>
-inline long double log_double(const double &x) {
+// Everything but a positive finite argument, out of line (the same for both bases):
+// the calls made here want the GOT pointer and registers of their own, which the
+// common path then does without.
+[[gnu::noinline, gnu::cold]] long double log_double_special(const double &x) {
     const uint32_t hx = kx::hi(x);
     const uint32_t lx = kx::lo(x);
     if ((hx & 0x7FF00000) < 0x7FF00000) {
-        if (!(hx & 0x80000000)) return log_positive<B>(x);
         kx::set_errno(kx::kEdom);
         if ((hx & 0x7FFFFFFF) == 0 && lx == 0) return signed_inf(1);
         return signal_nan();
@@ -48,17 +49,28 @@ inline long double log_double(const double &x) {
     return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
 }
 
-template <Base B>
-inline long double log_float(const float &x) {
+[[gnu::noinline, gnu::cold]] long double log_float_special(const float &x) {
     const uint32_t hx = kx::bits(x);
     if ((hx & 0x7F800000) < 0x7F800000) {
-        if (!(hx & 0x80000000)) return log_positive<B>(x);
         kx::set_errno(kx::kEdom);
         if ((hx & 0x7FFFFFFF) == 0) return signed_inf(1);
         return signal_nan();
     }
     if ((hx & 0x007FFFFF) == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
     return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
+}
+
+// Sign clear and exponent below all ones: one unsigned comparison of the high word.
+template <Base B>
+inline long double log_double(const double &x) {
+    if (kx::hi(x) < 0x7FF00000) return log_positive<B>(x);
+    return log_double_special(x);
+}
+
+template <Base B>
+inline long double log_float(const float &x) {
+    if (kx::bits(x) < 0x7F800000) return log_positive<B>(x);
+    return log_float_special(x);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
-// pow: x^y as 2^(y log2 x) on the x87 unit, the power formed in a double's
-// exponent field.
+// pow: x^y as 2^(y log2 x) on the x87 unit, the power of two applied to a rounded
+// double by fscale.
+//
+// The common case is tested first: x positive and finite, not 1; y finite, not +-0
+// and not 1.  It goes straight to the computation (7), which the classification
+// below would reach for it too; every other case runs that classification, out of
+// line.
 //
 // Classification, integer work on hx, lx, hy, ly, in this order:
 //   1. x inf or NaN:  y = +-0 -> 1;  x NaN -> x (quiet) / signal_nan;
@@ -26,17 +31,17 @@
 //        read it: zd >= 1024 -> errno = ERANGE, signal_overflow;
 //                 zd <= -1075 -> errno = ERANGE, signal_underflow (negative for a
 //                 negative base and odd y)
-//   n  = z rounded to int32     caller's rounding mode
+//   n  = z rounded to an integer (frndint), caller's rounding mode
 //   f  = z - n                  exact under 64-bit precision, rounded under 53 or 24
-//   m  = (f2xm1(f) + 1) stored as a double, in [0.5, 2]
-//   n is added into m's exponent field as an integer; if the field stays normal the
-//   double m 2^n is loaded, exact.  Below the double normal range m 2^n is formed by
-//   fscale and left in extended for the caller's store to round.  The field can also
-//   carry into all ones: zd < 1024 keeps z below 1024, but n = 1024 with m rounded up
-//   to 1 (possible under 24-bit precision, where f2xm1(f) + 1 rounds to 24 bits) makes
-//   2^1024.
-//   Written into the field that would be +inf with no overflow flag; fscale leaves the
-//   extended 2^1024 instead, and the caller's store overflows as it must.
+//   m  = (f2xm1(f) + 1) rounded to double, in [0.5, 2]
+//   r  = m scaled by 2^n (fscale).  Exact wherever m 2^n is a normal double: the same
+//        value as n added into m's exponent field.  Below the double normal range it
+//        stays extended for the caller's store to round.  zd < 1024 keeps z below
+//        1024, but n = 1024 with m rounded up to 1 (possible under 24-bit precision,
+//        where f2xm1(f) + 1 rounds to 24 bits) makes the extended 2^1024, and the
+//        caller's store overflows as it must.  (The field itself is not written:
+//        the double would be assembled from two stores and loaded whole, a missed
+//        store forwarding on every call.)
 //   Negated for a negative base and odd y.
 // A -inf base with an integral y reaches (7) as +inf: z is +-inf and the range tests
 // report it.
@@ -57,16 +62,13 @@ namespace {
 
 namespace u = kx::x87;
 
-const double kOne = 1.0;  // 0x3FF0000000000000
-
 constexpr uint32_t kExpMask = 0x7FF00000;
 constexpr uint32_t kHighOne = 0x3FF00000;       // high word of 1.0
 constexpr uint32_t kHighOverflow = 0x40900000;  // high word of 1024.0
 constexpr uint32_t kHighUnderflow = 0xC090CC00; // high word of -1075.0
-constexpr int32_t kHighMinNormal = 0x00100000;  // high word of 2^-1022
-constexpr int32_t kHighInf = 0x7FF00000;        // high word of +inf
+constexpr uint32_t kHighInf = 0x7FF00000;       // high word of +inf
 
-inline long double one() { return u::load(kOne); }
+inline long double one() { return u::fld1(); }
 
 // The words of an argument, read as integers from where it lies.  Passed around by
 // value, a double may be copied through the unit (fldl/fstpl), which would quiet a
@@ -112,38 +114,30 @@ inline long double zero_base(const double &x, const double &y, uint32_t hx, uint
     return r / u::load(x);
 }
 
+// z out of range (hz the high word of z as a double): errno, then the special result,
+// negative for a negative base and odd y.
+[[gnu::noinline, gnu::cold]] long double out_of_range(uint32_t hz, const double &y, int negative) {
+    kx::set_errno(kx::kErange);
+    const int s = negative && is_odd(y);
+    return int32_t(hz) >= int32_t(kHighOverflow) ? signal_overflow(s) : signal_underflow(s);
+}
+
 // x > 0 finite or +inf (|x| for a negative base); y finite, not +-0, not +1.
 inline long double power(const double &x, const double &y, int negative) {
     long double vy = u::load(y);
     long double vx = u::fabs(u::load(x));
     long double z = u::fyl2x(vy, vx);
     const uint32_t hz = kx::hi(u::store_double(z));
-    if (int32_t(hz) >= int32_t(kHighOverflow)) {
-        kx::set_errno(kx::kErange);
-        return signal_overflow(negative && is_odd(y));
-    }
-    if (hz >= kHighUnderflow) {
-        kx::set_errno(kx::kErange);
-        return signal_underflow(negative && is_odd(y));
-    }
-    const int32_t n = u::store_int32(z);
-    long double f = z - u::load(n);
-    long double p = u::f2xm1(f);
-    const double m = u::store_double(p + one());
-    const int32_t high = int32_t(kx::hi(m) + (uint32_t(n) << 20));
-    long double r;
-    if (high >= kHighMinNormal && high < kHighInf) {
-        const double scaled = kx::from_words(uint32_t(high), kx::lo(m));
-        r = u::load(scaled);
-    } else {
-        r = u::fscale(u::load(m), u::load(n));
-    }
+    if (int32_t(hz) >= int32_t(kHighOverflow) || hz >= kHighUnderflow) return out_of_range(hz, y, negative);
+    long double n = u::frndint(z);
+    long double p = u::f2xm1(z - n);
+    long double r = u::fscale(u::round_double(p + one()), n);
     return (negative && is_odd(y)) ? u::fchs(r) : r;
 }
 
-}  // namespace
-
-extern "C" long double pow(kx::arg_double x, kx::arg_double y) {
+// Every case but the common one, in the order of the classification above.  Out of
+// line but not cold: negative bases with integral exponents compute here.
+[[gnu::noinline]] long double pow_classified(const double &x, const double &y) {
     uint32_t hx = high_word(x);
     const uint32_t lx = low_word(x);
     const uint32_t hy = high_word(y);
@@ -189,4 +183,18 @@ extern "C" long double pow(kx::arg_double x, kx::arg_double y) {
         return above_one != y_negative ? signed_inf(0) : signed_zero(0);
     }
     return power(x, y, negative);
+}
+
+}  // namespace
+
+extern "C" long double pow(kx::arg_double x, kx::arg_double y) {
+    const uint32_t hx = high_word(x);
+    const uint32_t lx = low_word(x);
+    const uint32_t hy = high_word(y);
+    const uint32_t ly = low_word(y);
+    // The common case, tested first (see above).
+    const bool x_plain = hx < kHighInf && (lx != 0 || (hx != 0 && hx != kHighOne));
+    const bool y_plain = (hy & kExpMask) != kExpMask && (ly != 0 || ((hy & 0x7FFFFFFF) != 0 && hy != kHighOne));
+    if (x_plain && y_plain) return power(x, y, 0);
+    return pow_classified(x, y);
 }

@@ -87,58 +87,81 @@ inline long double sinh_large(long double a, const double &half) {
     return u::fscale(h, k.n);
 }
 
-}  // namespace
-
-extern "C" long double cosh(kx::arg_double x) {
-    const uint64_t bx = kx::bits(x);  // read once as an integer, never through the unit
+// |x| >= 1024 [128], infinities and NaNs, out of line: the calls made here want the
+// GOT pointer and registers of their own, which the common path then does without.
+// errno is stored before the result is computed, so that the result need not be
+// kept across the call.
+[[gnu::noinline, gnu::cold]] long double cosh_beyond(const double &x) {
+    const uint64_t bx = kx::bits(x);
     const uint32_t hx = uint32_t(bx >> 32);
     const uint32_t e = hx & 0x7FF00000;
-    if (e < 0x40380000) return cosh_middle(u::fabs(u::load(x)));
-    if (e < 0x40D00000) {
-        long double r = cosh_large(u::fabs(u::load(x)));
-        if (e > 0x40860000) kx::set_errno(kx::kErange);
-        return r;
-    }
     kx::set_errno(kx::kErange);
+    if (e < 0x40D00000) return cosh_large(u::fabs(u::load(x)));
     if (e < 0x7FF00000) return signal_overflow(0);
     if ((hx & 0x000FFFFF) == 0 && uint32_t(bx) == 0) return signed_inf(0);
     return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
 }
 
-extern "C" long double coshf(float x) {
+[[gnu::noinline, gnu::cold]] long double coshf_beyond(const float &x) {
     const uint32_t hx = kx::bits(x);
     const uint32_t e = hx & 0x7F800000;
-    if (e < 0x41C00000) return cosh_middle(u::fabs(u::load(x)));
-    if (e < 0x46800000) {
-        long double r = cosh_large(u::fabs(u::load(x)));
-        if (e > 0x42B00000) kx::set_errno(kx::kErange);
-        return r;
-    }
     kx::set_errno(kx::kErange);
+    if (e < 0x46800000) return cosh_large(u::fabs(u::load(x)));
     if (e < 0x7F800000) return signal_overflow(0);
     if ((hx & 0x007FFFFF) == 0) return signed_inf(0);
     return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
 }
 
-extern "C" long double sinh(kx::arg_double x) {
-    const uint64_t bx = kx::bits(x);  // read once as an integer, never through the unit
+[[gnu::noinline, gnu::cold]] long double sinh_beyond(const double &x) {
+    const uint64_t bx = kx::bits(x);
     const uint32_t hx = uint32_t(bx >> 32);
+    const int s = int(hx >> 31);
+    const uint32_t e = hx & 0x7FF00000;
+    kx::set_errno(kx::kErange);
+    if (e < 0x40D00000) return sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
+    if (e < 0x7FF00000) return signal_overflow(s);
+    // +-inf is its own result, and a quiet NaN passes unchanged.
+    if (((hx & 0x000FFFFF) == 0 && uint32_t(bx) == 0) || (hx & 0x00080000)) return pass_nan(x);
+    return signal_nan();
+}
+
+[[gnu::noinline, gnu::cold]] long double sinhf_beyond(const float &x) {
+    const uint32_t hx = kx::bits(x);
+    const int s = int(hx >> 31);
+    const uint32_t e = hx & 0x7F800000;
+    kx::set_errno(kx::kErange);
+    if (e < 0x46800000) return sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
+    if (e < 0x7F800000) return signal_overflow(s);
+    if ((hx & 0x007FFFFF) == 0 || (hx & 0x00400000)) return pass_nanf(x);
+    return signal_nan();
+}
+
+}  // namespace
+
+extern "C" long double cosh(kx::arg_double x) {
+    const uint32_t e = kx::hi(x) & 0x7FF00000;
+    if (e < 0x40380000) return cosh_middle(u::fabs(u::load(x)));
+    if (e <= 0x40860000) return cosh_large(u::fabs(u::load(x)));
+    return cosh_beyond(x);
+}
+
+extern "C" long double coshf(float x) {
+    const uint32_t e = kx::bits(x) & 0x7F800000;
+    if (e < 0x41C00000) return cosh_middle(u::fabs(u::load(x)));
+    if (e <= 0x42B00000) return cosh_large(u::fabs(u::load(x)));
+    return coshf_beyond(x);
+}
+
+extern "C" long double sinh(kx::arg_double x) {
+    const uint32_t hx = kx::hi(x);
     const int s = int(hx >> 31);
     const uint32_t e = hx & 0x7FF00000;
     if (e < 0x40380000) {
         if (e < 0x3FE00000) return sinh_small(u::fabs(u::load(x)), kSignedHalf[s]);
         return sinh_middle(u::fabs(u::load(x)), kSignedHalf[s]);
     }
-    if (e < 0x40D00000) {
-        long double r = sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
-        if (e > 0x40860000) kx::set_errno(kx::kErange);
-        return r;
-    }
-    kx::set_errno(kx::kErange);
-    if (e < 0x7FF00000) return signal_overflow(s);
-    // +-inf is its own result, and a quiet NaN passes unchanged.
-    if (((hx & 0x000FFFFF) == 0 && uint32_t(bx) == 0) || (hx & 0x00080000)) return pass_nan(x);
-    return signal_nan();
+    if (e <= 0x40860000) return sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
+    return sinh_beyond(x);
 }
 
 extern "C" long double sinhf(float x) {
@@ -149,13 +172,6 @@ extern "C" long double sinhf(float x) {
         if (e < 0x3F000000) return sinh_small(u::fabs(u::load(x)), kSignedHalf[s]);
         return sinh_middle(u::fabs(u::load(x)), kSignedHalf[s]);
     }
-    if (e < 0x46800000) {
-        long double r = sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
-        if (e > 0x42B00000) kx::set_errno(kx::kErange);
-        return r;
-    }
-    kx::set_errno(kx::kErange);
-    if (e < 0x7F800000) return signal_overflow(s);
-    if ((hx & 0x007FFFFF) == 0 || (hx & 0x00400000)) return pass_nanf(x);
-    return signal_nan();
+    if (e <= 0x42B00000) return sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
+    return sinhf_beyond(x);
 }

@@ -35,14 +35,14 @@ const double kTwo = 2.0;                             // 0x4000000000000000
 const long double kTwoLog2e = kx::ext(0x4000, 0xB8AA3B295C17F0BC);  // 2 log2(e), 2.8853900817779268148
 
 inline long double tanh_small(long double a, int s) {
-    long double uu = u::f2xm1(a * kTwoLog2e);
+    long double uu = u::f2xm1(a * u::load(kTwoLog2e));
     long double d = u::load(kTwo) + uu;
     long double m = u::load(kOne[s]) * uu;
     return m / d;
 }
 
 inline long double tanh_middle(long double a, int s) {
-    long double t = a * kTwoLog2e;
+    long double t = a * u::load(kTwoLog2e);
     long double n = u::frndint(t);
     long double g = u::f2xm1(u::fchs(n - t));
     long double p = u::fscale(g + u::fld1(), n);
@@ -53,31 +53,38 @@ inline long double tanh_middle(long double a, int s) {
 
 inline long double tanh_saturated(int s) { return u::load(kOne[s]) - u::load(kTiny[s]); }
 
+// Infinities and NaNs, out of line: the calls made here want registers of their
+// own, which the common path then does without.
+[[gnu::noinline, gnu::cold]] long double tanh_special(const double &x) {
+    const uint32_t hx = kx::hi(x);
+    if ((hx & 0x000FFFFF) == 0 && kx::lo(x) == 0) return signed_one(int(hx >> 31));
+    return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
+}
+
+[[gnu::noinline, gnu::cold]] long double tanhf_special(const float &x) {
+    const uint32_t hx = kx::bits(x);
+    if ((hx & 0x007FFFFF) == 0) return signed_one(int(hx >> 31));
+    return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
+}
+
 }  // namespace
 
 extern "C" long double tanh(kx::arg_double x) {
-    const uint64_t bx = kx::bits(x);  // read once as an integer, never through the unit
-    const uint32_t hx = uint32_t(bx >> 32);
+    const uint32_t hx = kx::hi(x);
     const int s = int(hx >> 31);
     const uint32_t e = hx & 0x7FF00000;
-    if (e >= 0x40380000) {
-        if (e < 0x7FF00000) return tanh_saturated(s);
-        if ((hx & 0x000FFFFF) == 0 && uint32_t(bx) == 0) return signed_one(s);
-        return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
-    }
     if (e < 0x3FD00000) return tanh_small(u::fabs(u::load(x)), s);
-    return tanh_middle(u::fabs(u::load(x)), s);
+    if (e < 0x40380000) return tanh_middle(u::fabs(u::load(x)), s);
+    if (e < 0x7FF00000) return tanh_saturated(s);
+    return tanh_special(x);
 }
 
 extern "C" long double tanhf(float x) {
     const uint32_t hx = kx::bits(x);
     const int s = int(hx >> 31);
     const uint32_t e = hx & 0x7F800000;
-    if (e >= 0x41C00000) {
-        if (e < 0x7F800000) return tanh_saturated(s);
-        if ((hx & 0x007FFFFF) == 0) return signed_one(s);
-        return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
-    }
     if (e < 0x3E800000) return tanh_small(u::fabs(u::load(x)), s);
-    return tanh_middle(u::fabs(u::load(x)), s);
+    if (e < 0x41C00000) return tanh_middle(u::fabs(u::load(x)), s);
+    if (e < 0x7F800000) return tanh_saturated(s);
+    return tanhf_special(x);
 }

@@ -1,9 +1,10 @@
 // sin, cos, tan and their float forms: the unit's fsin, fcos and fptan, plus an exact
 // reduction for the arguments that the unit refuses.
 //
-// There is no classification: zeros, infinities and NaNs are what the instruction
-// makes of them (a quiet NaN passes, a signalling one is quieted with invalid, an
-// infinity gives the default NaN with invalid).  No errno, no special-result routine.
+// There is no special-case filter: zeros, infinities and NaNs are what the
+// instruction makes of them (a quiet NaN passes, a signalling one is quieted with
+// invalid, an infinity gives the default NaN with invalid).  No errno, no
+// special-result routine.
 //
 // The unit computes F(x) for |x| < 2^63; at and above that it sets C2 and leaves the
 // operand alone.  Only then do we reduce, by the partial remainder with the quotient
@@ -13,6 +14,12 @@
 //
 // repeating while C2 reports the remainder incomplete.  The remainder is exact and
 // |r| <= R/2 < 2^63, so F(r) is always in range; the result is F(x rem R), not F(x).
+//
+// The entries look at the argument's exponent field first: below 2^63 the unit always
+// computes F(x), so the instruction runs alone and the status word is not read (the
+// read waits for the instruction and costs some 5% of a call).  Every other argument,
+// infinities and NaNs included, takes the checked path just described, which gives
+// the same results for the small ones too.
 //
 // tan: fptan pushes 1.0 above the tangent of an in-range operand and pushes nothing
 // for an out-of-range one; fptan_checked pops the 1.0 only in the first case, so the
@@ -36,33 +43,49 @@ const long double kR = kx::ext(0x403E, 0xC90FDAA22168C235);  // 1448803891615424
 
 // x rem R, exact; x is finite with |x| >= 2^63 (the unit has just refused it).
 inline long double reduce(long double x) {
-    long double r = kR;
+    long double r = u::load(kR);
     while (u::fprem1(x, r) & u::kC2) {
     }
     return x;
 }
 
+// The reduction and the second try, out of line: R is static data, and the common
+// path then needs no GOT pointer to reach it.  x arrives through the stack (fstpt,
+// fldt), which moves all 80 bits unchanged and raises nothing.
+[[gnu::noinline, gnu::cold]] long double sin_far(long double x) {
+    x = reduce(x);
+    u::fsin(x);
+    return x;
+}
+
+[[gnu::noinline, gnu::cold]] long double cos_far(long double x) {
+    x = reduce(x);
+    u::fcos(x);
+    return x;
+}
+
+[[gnu::noinline, gnu::cold]] long double tan_far(long double x) {
+    x = reduce(x);
+    u::fptan_checked(x);
+    return x;
+}
+
+// |x| < 2^63, read on the exponent field: finite and inside the unit's range.
+inline bool in_range(const double &x) { return (kx::hi(x) & 0x7FF00000) < 0x43E00000; }
+inline bool in_range(const float &x) { return (kx::bits(x) & 0x7F800000) < 0x5F000000; }
+
 inline long double sin_of(long double x) {
-    if (u::fsin(x) & u::kC2) {
-        x = reduce(x);
-        u::fsin(x);
-    }
+    if (u::fsin(x) & u::kC2) return sin_far(x);
     return x;
 }
 
 inline long double cos_of(long double x) {
-    if (u::fcos(x) & u::kC2) {
-        x = reduce(x);
-        u::fcos(x);
-    }
+    if (u::fcos(x) & u::kC2) return cos_far(x);
     return x;
 }
 
 inline long double tan_of(long double x) {
-    if (u::fptan_checked(x) & u::kC2) {
-        x = reduce(x);
-        u::fptan_checked(x);
-    }
+    if (u::fptan_checked(x) & u::kC2) return tan_far(x);
     return x;
 }
 
@@ -85,9 +108,27 @@ extern "C" long double sin_core(long double x) { return sin_of(x); }
 extern "C" long double cos_core(long double x) { return cos_of(x); }
 extern "C" long double tan_core(long double x) { return tan_of(x); }
 
-extern "C" long double sin(kx::arg_double x) { return sin_of(u::load(x)); }
-extern "C" long double sinf(float x) { return sin_of(u::load(x)); }
-extern "C" long double cos(kx::arg_double x) { return cos_of(u::load(x)); }
-extern "C" long double cosf(float x) { return cos_of(u::load(x)); }
-extern "C" long double tan(kx::arg_double x) { return tan_of(u::load(x)); }
-extern "C" long double tanf(float x) { return tan_of(u::load(x)); }
+extern "C" long double sin(kx::arg_double x) {
+    if (in_range(x)) return u::fsin_in_range(u::load(x));
+    return sin_of(u::load(x));
+}
+extern "C" long double sinf(float x) {
+    if (in_range(x)) return u::fsin_in_range(u::load(x));
+    return sin_of(u::load(x));
+}
+extern "C" long double cos(kx::arg_double x) {
+    if (in_range(x)) return u::fcos_in_range(u::load(x));
+    return cos_of(u::load(x));
+}
+extern "C" long double cosf(float x) {
+    if (in_range(x)) return u::fcos_in_range(u::load(x));
+    return cos_of(u::load(x));
+}
+extern "C" long double tan(kx::arg_double x) {
+    if (in_range(x)) return u::fptan(u::load(x));
+    return tan_of(u::load(x));
+}
+extern "C" long double tanf(float x) {
+    if (in_range(x)) return u::fptan(u::load(x));
+    return tan_of(u::load(x));
+}
