@@ -441,7 +441,8 @@ void plot(const std::string &dir, const std::string &name, const std::string &la
         if (p.first >= r.lo && p.first <= r.hi) fprintf(f, "%.17g %.6g\n", p.first, p.second);
     fclose(f);
     const std::string cmd = "gnuplot -e \"set terminal pngcairo size 900,360 noenhanced; set output '" + png +
-                            "'; set title '" + label + "'; set xlabel 'argument'; set ylabel 'error (ulp)'; "
+                            "'; set title '" + label + "'; set xlabel 'argument'; set ylabel 'error (ulp)'; " +
+                            std::string(r.lo > 0 && r.hi / r.lo > 1e4 ? "set logscale x; " : "") +
                             "plot '" + data + "' using 1:2 with points pt 7 ps 0.15 notitle\" 2>/dev/null";
     if (system(cmd.c_str()) != 0) fprintf(stderr, "korvex-ulp: gnuplot failed for %s (is gnuplot installed?)\n", name.c_str());
     remove(data.c_str());
