@@ -8,12 +8,14 @@
 
 #include <stdint.h>
 
+#include "frame/bits.h"
 #include "frame/x87.h"
 
 namespace kx::bessel {
 
-// Double constants from their bit patterns.
-constexpr double bits_to_double(uint64_t u) { return __builtin_bit_cast(double, u); }
+inline constexpr double kEight = 8.0;                                // 0x4020000000000000
+inline constexpr double kSixtyFour = 64.0;                           // 0x4050000000000000
+inline constexpr double kTwoOverPi = kx::from_bits(0x3FE45F306DC9C883);  // 0.63661977236758138
 
 // a > b, ordered: false for a NaN operand.
 inline bool greater(long double a, long double b) {
@@ -42,10 +44,27 @@ struct Weights {
     double p, q;
 };
 
+// Hankel's weights for x > 8 from the rational forms P = PNum/PDen and
+// Q = (8/x) QNum/QDen in z = 64/x^2; z is formed in the registers, whose exponent
+// range x^2 cannot leave.
+template <int NP, int NQ>
+inline Weights hankel_weights(double x, const double (&p_num)[NP], const double (&p_den)[NP],
+                              const double (&q_num)[NQ], const double (&q_den)[NQ]) {
+    const long double xl = x87::load(x);
+    const long double z = kSixtyFour / (xl * xl);
+    const double p = x87::store_double(horner(p_num, z) / horner(p_den, z));
+    const long double ratio = horner(q_num, z) / horner(q_den, z);
+    const double q = x87::store_double((kEight / xl) * ratio);
+    return {p, q};
+}
+
+// sqrt(2/(pi a)), in the registers.
+inline long double amplitude(long double a) { return x87::fsqrt(kTwoOverPi / a); }
+
 // fsincos reduces its operand only below 2^63; at or above it (infinity included)
 // the unit would deliver no sine or cosine, and the evaluation ends in an invalid
 // operation instead.  Phases here come from arguments above 8, never NaN.
-constexpr double kPhaseLimit = bits_to_double(0x43E0000000000000);  // 2^63
+constexpr double kPhaseLimit = kx::from_bits(0x43E0000000000000);  // 2^63
 inline bool phase_in_range(long double theta) { return x87::fcom(theta, kPhaseLimit).below; }
 
 // 0 / 0 of a module's own zero: the unit's default NaN, with invalid.

@@ -30,12 +30,13 @@ namespace u = kx::x87;
 using kx::bessel::greater;
 using kx::bessel::horner;
 using kx::bessel::Weights;
-constexpr double B(uint64_t bits) { return kx::bessel::bits_to_double(bits); }
+using kx::bessel::amplitude;
+using kx::bessel::hankel_weights;
+using kx::bessel::kEight;
+using kx::bessel::kTwoOverPi;
+constexpr double B(uint64_t bits) { return kx::from_bits(bits); }
 
 const double kZero = 0.0;                         // 0x0000000000000000, also y0's 0/0
-const double kEight = 8.0;                        // 0x4020000000000000
-const double kSixtyFour = 64.0;                   // 0x4050000000000000
-const double kTwoOverPi = B(0x3FE45F306DC9C883);  // 0.63661977236758138
 const double kPiOver4 = B(0x3FE921FB54442D18);    // 0.78539816339744828
 
 // Coefficients, highest power first: the order in which Horner's rule takes them.
@@ -127,19 +128,10 @@ const double kQ0Den[7] = {
     B(0x410F213C164B72D6),  // 0: 255015.51088609424
 };
 
-// The weights of Hankel's form for x > 8, each rounded to double.  z = 64/x^2 is
-// formed in the registers, whose exponent range x^2 cannot leave.
-Weights j0_asymptotic(double x) {
-    const long double xl = u::load(x);
-    const long double z = kSixtyFour / (xl * xl);
-    const double p = u::store_double(horner(kP0Num, z) / horner(kP0Den, z));
-    const long double ratio = horner(kQ0Num, z) / horner(kQ0Den, z);
-    const double q = u::store_double((kEight / xl) * ratio);
-    return {p, q};
-}
+// The weights of Hankel's form for x > 8, each rounded to double.
+Weights j0_asymptotic(double x) { return hankel_weights(x, kP0Num, kP0Den, kQ0Num, kQ0Den); }
 
-// sqrt(2/(pi a)) and the phase a - pi/4, both in the registers.
-inline long double amplitude(long double a) { return u::fsqrt(kTwoOverPi / a); }
+// The phase a - pi/4, in the registers.
 inline long double phase(long double a) { return a - kPiOver4; }
 
 }  // namespace

@@ -31,14 +31,15 @@ namespace u = kx::x87;
 using kx::bessel::greater;
 using kx::bessel::horner;
 using kx::bessel::Weights;
-constexpr double B(uint64_t bits) { return kx::bessel::bits_to_double(bits); }
+using kx::bessel::amplitude;
+using kx::bessel::hankel_weights;
+using kx::bessel::kEight;
+using kx::bessel::kTwoOverPi;
+constexpr double B(uint64_t bits) { return kx::from_bits(bits); }
 
 const double kZero = 0.0;                         // 0x0000000000000000, also y1's 0/0
 const double kMinusOne = -1.0;                    // 0xBFF0000000000000
 const double kThree = 3.0;                        // 0x4008000000000000
-const double kEight = 8.0;                        // 0x4020000000000000
-const double kSixtyFour = 64.0;                   // 0x4050000000000000
-const double kTwoOverPi = B(0x3FE45F306DC9C883);  // 0.63661977236758138
 const double kPiOver4 = B(0x3FE921FB54442D18);    // 0.78539816339744828
 
 // Coefficients, highest power first: the order in which Horner's rule takes them.
@@ -133,16 +134,8 @@ const double kQ1Den[7] = {
 };
 
 // The weights of Hankel's form for x > 8, each rounded to double.
-Weights j1_asymptotic(double x) {
-    const long double xl = u::load(x);
-    const long double z = kSixtyFour / (xl * xl);
-    const double p = u::store_double(horner(kP1Num, z) / horner(kP1Den, z));
-    const long double ratio = horner(kQ1Num, z) / horner(kQ1Den, z);
-    const double q = u::store_double((kEight / xl) * ratio);
-    return {p, q};
-}
+Weights j1_asymptotic(double x) { return hankel_weights(x, kP1Num, kP1Den, kQ1Num, kQ1Den); }
 
-inline long double amplitude(long double a) { return u::fsqrt(kTwoOverPi / a); }
 // 3pi/4 is rounded under the caller's precision: the load keeps the compiler
 // from folding the product.
 inline long double phase(long double a) { return a - u::load(kThree) * u::load(kPiOver4); }
