@@ -58,6 +58,29 @@ class PE:
             _, vsize, va, rawsize, rawptr = struct.unpack_from("<8sIIII", d, s + 40 * i)
             self.sections.append((va, max(vsize, rawsize), rawptr))
 
+    def symbols(self, wanted):
+        """Values of the named symbols of the image's COFF symbol table (if it kept one)."""
+        d = self.data
+        pe = struct.unpack_from("<I", d, 0x3C)[0]
+        table, count = struct.unpack_from("<II", d, pe + 4 + 8)
+        found = {}
+        if not table:
+            return found
+        strings = table + 18 * count
+        i = 0
+        while i < count:
+            raw, value, _, _, _, naux = struct.unpack_from("<8sIhHBB", d, table + 18 * i)
+            if raw[:4] == b"\0\0\0\0":
+                o = strings + struct.unpack_from("<I", raw, 4)[0]
+                name = d[o:d.index(b"\0", o)]
+            else:
+                name = raw.rstrip(b"\0")
+            name = name.decode("ascii", "replace")
+            if name in wanted:
+                found[name] = value
+            i += 1 + naux
+        return found
+
     def off(self, rva):
         for va, size, raw in self.sections:
             if va <= rva < va + size:
@@ -142,6 +165,13 @@ def check_dll(path, names, errors):
     if len(pe.dirs) > TLS_DIRECTORY and pe.dirs[TLS_DIRECTORY] != (0, 0):
         errors.append(f"{path}: has a TLS directory (RVA {pe.dirs[TLS_DIRECTORY][0]:#x}, "
                       f"{pe.dirs[TLS_DIRECTORY][1]} bytes): the loader will keep sending it thread notifications")
+    # Nothing runs GCC's constructor list (the linker's __CTOR_LIST__: -1, the
+    # constructors, 0): the module has its own start-up and no dynamic initialiser.
+    # One added by mistake would never run; in a build tree the symbols show it.
+    marks = pe.symbols({"__CTOR_LIST__", "__DTOR_LIST__"})
+    if len(marks) == 2 and marks["__DTOR_LIST__"] - marks["__CTOR_LIST__"] != 8:
+        n = (marks["__DTOR_LIST__"] - marks["__CTOR_LIST__"]) // 4 - 2
+        errors.append(f"{path}: {n} static constructor(s) in the image, which the module's start-up never runs")
     listed = "; ".join(f"{dll}: {' '.join(funcs)}" for dll, funcs in imports)
     print(f"{path}: {len(table)} exports, ordinals 1..{len(table)}, imports {listed}")
 

@@ -217,7 +217,7 @@ TEST(ModuleFrame, AttachOnceAndNoEntryAtThreadStartOrExit) {
     EXPECT_EQ(p.calls[DLL_PROCESS_ATTACH], 1);
     EXPECT_EQ(p.calls[DLL_PROCESS_DETACH], 0);
     EXPECT_EQ(p.attachments, 1);
-    ASSERT_NE(p.table, nullptr);
+    EXPECT_NE(p.table, nullptr);
     EXPECT_EQ(p.next, p.table) << "the exit-callback table starts empty";
 
     // Threads that start, call into the module and end.
