@@ -15,7 +15,8 @@
 //     entries last to first and frees the block.
 // The library registers no exit callback and has no static initialiser: its
 // constants are constant-initialised.  Keep it so: nothing here walks the .ctors
-// list that GCC would fill for an object with a dynamic initialiser.
+// list that GCC would fill for an object with a dynamic initialiser (the check of
+// the DLL's tables, tests/check_exports.py, fails on one).
 //
 // The platform functions used are exactly these: DisableThreadLibraryCalls from
 // KERNEL32, and malloc, free, _initterm, _onexit and __dllonexit from msvcrt (with
@@ -43,7 +44,7 @@ long attachments;         // successful process attachments not yet detached
 exit_fn *exit_table;      // the block, or null before attach and after detach
 exit_fn *exit_next;       // its first free slot
 
-// The static-initialiser list: empty.
+// The static-initialiser list, the range [first, last) that _initterm walks: empty.
 exit_fn initialisers[1];
 
 #ifdef KX_ENTRY_PROBE
