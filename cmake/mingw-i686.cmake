@@ -1,6 +1,7 @@
 # Windows build: the MinGW-w64 cross compiler for 32-bit x86.  The posix thread
 # model is the one whose libstdc++ has std::mutex (GoogleTest needs it); the DLL
-# uses neither, and links libgcc statically, so it imports only KERNEL32 and msvcrt.
+# uses neither: it links without the run-time's start-up and default libraries
+# (CMakeLists.txt), so it imports only what frame/ calls from KERNEL32 and msvcrt.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)

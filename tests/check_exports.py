@@ -2,16 +2,26 @@
 """Checks the export tables of both builds against frame/exports.list.
 
     check_exports.py LIST LIBKORVEX.SO KORVEX.DLL
+    check_exports.py LIST --dll KORVEX.DLL        (the DLL alone: the Windows build)
 
 korvex.dll: export directory named korvex.dll, ordinal base 1, every public name
 exported by name in ascending byte order with ordinal = position, nothing else;
-imports from KERNEL32.dll and msvcrt.dll only.
+imports exactly the functions of IMPORTS below, by name, and nothing from any other
+DLL; no TLS directory (a module with one cannot turn off thread notifications).
 libkorvex.so: the dynamic symbols it defines are exactly the public names.
 Reads the PE file itself (no objdump needed); the ELF side asks nm.
 """
 import struct
 import subprocess
 import sys
+
+# What the DLL may take from the system, and must take: errno's accessor and the
+# start-up code's needs from the C run-time, one call from the kernel.
+IMPORTS = {
+    "kernel32.dll": {"DisableThreadLibraryCalls"},
+    "msvcrt.dll": {"_errno", "malloc", "free", "_initterm", "_onexit", "__dllonexit"},
+}
+TLS_DIRECTORY = 9
 
 
 def public_names(path):
@@ -48,6 +58,29 @@ class PE:
             _, vsize, va, rawsize, rawptr = struct.unpack_from("<8sIIII", d, s + 40 * i)
             self.sections.append((va, max(vsize, rawsize), rawptr))
 
+    def symbols(self, wanted):
+        """Values of the named symbols of the image's COFF symbol table (if it kept one)."""
+        d = self.data
+        pe = struct.unpack_from("<I", d, 0x3C)[0]
+        table, count = struct.unpack_from("<II", d, pe + 4 + 8)
+        found = {}
+        if not table:
+            return found
+        strings = table + 18 * count
+        i = 0
+        while i < count:
+            raw, value, _, _, _, naux = struct.unpack_from("<8sIhHBB", d, table + 18 * i)
+            if raw[:4] == b"\0\0\0\0":
+                o = strings + struct.unpack_from("<I", raw, 4)[0]
+                name = d[o:d.index(b"\0", o)]
+            else:
+                name = raw.rstrip(b"\0")
+            name = name.decode("ascii", "replace")
+            if name in wanted:
+                found[name] = value
+            i += 1 + naux
+        return found
+
     def off(self, rva):
         for va, size, raw in self.sections:
             if va <= rva < va + size:
@@ -72,14 +105,25 @@ class PE:
         return self.cstr(name), base, table, nfuncs
 
     def imports(self):
+        """[(dll, [function names, '#N' for one imported by ordinal])] in table order."""
         rva, _ = self.dirs[1]
         dlls = []
+        if not rva:
+            return dlls
         o = self.off(rva)
         while True:
             ilt, _, _, name, iat = struct.unpack_from("<IIIII", self.data, o)
             if not (ilt or name or iat):
                 break
-            dlls.append(self.cstr(name))
+            funcs = []
+            t = self.off(ilt or iat)
+            while True:
+                entry = struct.unpack_from("<I", self.data, t)[0]
+                if not entry:
+                    break
+                funcs.append(f"#{entry & 0xFFFF}" if entry & 0x80000000 else self.cstr(entry + 2))
+                t += 4
+            dlls.append((self.cstr(name), funcs))
             o += 20
         return dlls
 
@@ -106,11 +150,30 @@ def check_dll(path, names, errors):
                 errors.append(f"{path}: first difference: exported {gn!r} @{go}, the list wants {wn!r} @{wo}")
                 break
     imports = pe.imports()
-    allowed = {"kernel32.dll", "msvcrt.dll"}
-    extra = [d for d in imports if d.lower() not in allowed]
-    if extra:
-        errors.append(f"{path}: imports from {', '.join(extra)}; only KERNEL32.dll and msvcrt.dll are allowed")
-    print(f"{path}: {len(table)} exports, ordinals 1..{len(table)}, imports {', '.join(imports)}")
+    got = {}
+    for dll, funcs in imports:
+        got.setdefault(dll.lower(), set()).update(funcs)
+    for dll in sorted(set(got) | set(IMPORTS)):
+        have, want = got.get(dll, set()), IMPORTS.get(dll, set())
+        if dll not in IMPORTS:
+            errors.append(f"{path}: imports from {dll}: {', '.join(sorted(have))}; only KERNEL32.dll and msvcrt.dll are allowed")
+            continue
+        if have - want:
+            errors.append(f"{path}: imports {', '.join(sorted(have - want))} from {dll}, which the module must not use")
+        if want - have:
+            errors.append(f"{path}: does not import {', '.join(sorted(want - have))} from {dll}")
+    if len(pe.dirs) > TLS_DIRECTORY and pe.dirs[TLS_DIRECTORY] != (0, 0):
+        errors.append(f"{path}: has a TLS directory (RVA {pe.dirs[TLS_DIRECTORY][0]:#x}, "
+                      f"{pe.dirs[TLS_DIRECTORY][1]} bytes): the loader will keep sending it thread notifications")
+    # Nothing runs GCC's constructor list (the linker's __CTOR_LIST__: -1, the
+    # constructors, 0): the module has its own start-up and no dynamic initialiser.
+    # One added by mistake would never run; in a build tree the symbols show it.
+    marks = pe.symbols({"__CTOR_LIST__", "__DTOR_LIST__"})
+    if len(marks) == 2 and marks["__DTOR_LIST__"] - marks["__CTOR_LIST__"] != 8:
+        n = (marks["__DTOR_LIST__"] - marks["__CTOR_LIST__"]) // 4 - 2
+        errors.append(f"{path}: {n} static constructor(s) in the image, which the module's start-up never runs")
+    listed = "; ".join(f"{dll}: {' '.join(funcs)}" for dll, funcs in imports)
+    print(f"{path}: {len(table)} exports, ordinals 1..{len(table)}, imports {listed}")
 
 
 def check_so(path, names, errors):
@@ -146,11 +209,13 @@ def check_so(path, names, errors):
 
 def main():
     if len(sys.argv) != 4:
-        sys.stderr.write("usage: check_exports.py LIST LIBKORVEX.SO KORVEX.DLL\n")
+        sys.stderr.write("usage: check_exports.py LIST LIBKORVEX.SO KORVEX.DLL\n"
+                         "       check_exports.py LIST --dll KORVEX.DLL\n")
         return 2
     names = public_names(sys.argv[1])
     errors = []
-    check_so(sys.argv[2], names, errors)
+    if sys.argv[2] != "--dll":
+        check_so(sys.argv[2], names, errors)
     check_dll(sys.argv[3], names, errors)
     for e in errors:
         print("FAIL:", e)
