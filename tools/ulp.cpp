@@ -2,8 +2,8 @@
 // a caller stores it (double, or float for the float functions).
 //
 //   korvex-ulp [--lib PATH] [--samples N] [--threads N] [--function NAME]...
-//              [--precision 64|53|both] [--modes nearest|all]
-//              [--write FILE.md] [--plots DIR]
+//              [--range LO:HI]... [--precision 64|53|both] [--modes nearest|all]
+//              [--write FILE.md] [--plots DIR] [--quiet]
 //   korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]
 //
 // For each function: random arguments across each documented range (half uniform in
@@ -12,11 +12,17 @@
 // Functions that are exact by design are measured the same way: every result must
 // be the exact value rounded.
 // --exhaustive runs all 2^32 arguments of a one-argument float function on all cores.
+//
+// Same inputs, same output: the arguments come from fixed seeds, the witness of a
+// tie is the first argument in sampling order whatever thread met it, and the plot
+// points are sorted before gnuplot draws them.
 #include <math.h>
 #include <mpfr.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -243,6 +249,7 @@ double sample(std::mt19937_64 &rng, Range r, bool as_float) {
 struct Worst {
     double ulp = 0;
     std::vector<double> at;
+    size_t at_index = SIZE_MAX;  // position of the witness in the arguments
     long samples = 0, correct = 0, above_one = 0;
     std::vector<std::pair<double, double>> points;  // (argument, error) for the plot
 };
@@ -304,12 +311,7 @@ double measure_one(const Measure &m, const double *a, mpfr_ptr exact, int *corre
         if (mpfr_cmpabs_ui(exact, 0) > 0 && mpfr_get_exp(exact) > 128) return isinf(got) ? 0 : INFINITY;
     }
     double err = kx::test::ulp_error(got, exact, fl ? 24 : 53);
-    mpfr_t rounded;
-    mpfr_init2(rounded, fl ? 24 : 53);
-    mpfr_set(rounded, exact, MPFR_RNDN);
-    if (fl) mpfr_subnormalize(rounded, mpfr_check_range(rounded, 0, MPFR_RNDN), MPFR_RNDN);
-    *correct = mpfr_get_d(rounded, MPFR_RNDN) == got || (isinf(got) && mpfr_inf_p(rounded));
-    mpfr_clear(rounded);
+    *correct = kx::test::correctly_rounded(got, exact, fl ? 24 : 53);
     return err;
 }
 
@@ -365,9 +367,9 @@ Worst run(const Measure &m, const std::vector<std::vector<double>> &args, int th
                 ++w.samples;
                 w.correct += correct;
                 w.above_one += err > 1.0;
-                if (err > w.ulp || w.at.empty()) {
-                    if (err > w.ulp) w.ulp = err;
-                    if (err >= w.ulp) w.at = args[j];
+                if (err > w.ulp || w.at_index == SIZE_MAX) {  // chunks come in order: j only grows
+                    w.ulp = err;
+                    w.at_index = j;
                 }
                 if (keep_points && (j % 4 == 0 || err > 0.5)) w.points.push_back({args[j].back(), err});
             }
@@ -378,16 +380,26 @@ Worst run(const Measure &m, const std::vector<std::vector<double>> &args, int th
         total.samples += w.samples;
         total.correct += w.correct;
         total.above_one += w.above_one;
-        if (w.ulp > total.ulp || total.at.empty()) {
-            total.ulp = std::max(total.ulp, w.ulp);
-            if (w.ulp >= total.ulp) total.at = w.at;
+        if (w.at_index != SIZE_MAX &&
+            (total.at_index == SIZE_MAX || w.ulp > total.ulp || (w.ulp == total.ulp && w.at_index < total.at_index))) {
+            total.ulp = w.ulp;
+            total.at_index = w.at_index;
         }
         total.points.insert(total.points.end(), w.points.begin(), w.points.end());
     };
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t) pool.emplace_back(work);
     for (auto &t : pool) t.join();
+    if (total.at_index != SIZE_MAX) total.at = args[total.at_index];
+    std::sort(total.points.begin(), total.points.end());
     return total;
+}
+
+// A seed per function that does not depend on the standard library's string hash.
+uint64_t seed_of(const char *name) {
+    uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+    for (const char *p = name; *p; ++p) h = (h ^ uint8_t(*p)) * 0x100000001B3ull;
+    return 0x6B6F7276ull ^ h;
 }
 
 bool o_is_order(const ck::Entry &e) { return e.args()[0] == 'i'; }
@@ -415,12 +427,17 @@ std::string arg_text(const ck::Entry &e, const std::vector<double> &a) {
 }
 
 
+const char kUsage[] =
+    "usage: korvex-ulp [--lib PATH] [--samples N] [--threads N] [--function NAME]... [--range LO:HI]...\n"
+    "                  [--precision 64|53|both] [--modes nearest|all] [--write FILE.md] [--plots DIR] [--quiet]\n"
+    "       korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]\n"
+    "  --range LO:HI   measure the first argument (x of jn, yn) over these ranges instead of the function's own\n"
+    "  --plots DIR     one PNG per function and range: DIR/NAME-1.png, DIR/NAME-2.png, ...\n"
+    "  --quiet         no progress lines on stderr\n";
+
+// A usage error: the message and the usage on stderr, status 2.
 [[noreturn]] void usage(const std::string &msg) {
-    fprintf(stderr, "korvex-ulp: %s\n", msg.c_str());
-    fprintf(stderr,
-            "usage: korvex-ulp [--lib PATH] [--samples N] [--threads N] [--function NAME]... [--precision 64|53|both]\n"
-            "                  [--modes nearest|all] [--write FILE.md] [--plots DIR]\n"
-            "       korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]\n");
+    fprintf(stderr, "korvex-ulp: %s\n%s", msg.c_str(), kUsage);
     exit(2);
 }
 
@@ -430,8 +447,12 @@ std::string default_library(const char *argv0) {
     return (cut == std::string::npos ? std::string("./") : dir.substr(0, cut + 1)) + "libkorvex.so";
 }
 
-void plot(const std::string &dir, const std::string &name, const std::string &label, const Worst &w, Range r) {
-    const std::string data = dir + "/" + name + ".dat", png = dir + "/" + name + ".png";
+// The file name of a function's plot over its k-th range (from 1).
+std::string plot_name(const std::string &name, size_t k) { return name + "-" + std::to_string(k) + ".png"; }
+
+void plot(const std::string &dir, const std::string &name, size_t k, const std::string &label, const Worst &w, Range r) {
+    const std::string base = dir + "/" + name + "-" + std::to_string(k);
+    const std::string data = base + ".dat", png = dir + "/" + plot_name(name, k);
     FILE *f = fopen(data.c_str(), "w");
     if (!f) {
         fprintf(stderr, "korvex-ulp: cannot write %s\n", data.c_str());
@@ -444,11 +465,18 @@ void plot(const std::string &dir, const std::string &name, const std::string &la
                             "'; set title '" + label + "'; set xlabel 'argument'; set ylabel 'error (ulp)'; " +
                             std::string(r.lo > 0 && r.hi / r.lo > 1e4 ? "set logscale x; " : "") +
                             "plot '" + data + "' using 1:2 with points pt 7 ps 0.15 notitle\" 2>/dev/null";
-    if (system(cmd.c_str()) != 0) fprintf(stderr, "korvex-ulp: gnuplot failed for %s (is gnuplot installed?)\n", name.c_str());
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "korvex-ulp: gnuplot failed for %s (is gnuplot installed?)\n", png.c_str());
     remove(data.c_str());
 }
 
-// Every float argument of a one-argument float function.
+// SIGINT / SIGTERM during --exhaustive: the workers finish their chunk and the run
+// reports what it measured so far.  A lock-free atomic is safe to set from a handler.
+std::atomic<int> g_stop_signal{0};
+void on_stop(int sig) { g_stop_signal.store(sig); }
+
+// Every float argument of a one-argument float function.  Progress goes to stderr:
+// a bar redrawn with '\r' on a terminal, otherwise a whole line at the start and
+// every ten seconds (a log file gets no carriage returns).
 int exhaustive(const ck::Library &lib, const ck::Entry &e, const Oracle &o, uint16_t cw, int threads) {
     std::atomic<uint64_t> next{0}, done{0}, bad{0}, correct{0}, measured{0};
     std::mutex mu;
@@ -462,6 +490,7 @@ int exhaustive(const ck::Library &lib, const ck::Entry &e, const Oracle &o, uint
         double w = 0;
         uint32_t wat = 0;
         for (;;) {
+            if (g_stop_signal.load()) break;
             uint64_t start = next.fetch_add(chunk);
             if (start >= total) break;
             for (uint64_t u = start; u < start + chunk; ++u) {
@@ -486,28 +515,54 @@ int exhaustive(const ck::Library &lib, const ck::Entry &e, const Oracle &o, uint
         mpfr_clear(exact);
         mpfr_free_cache();
         std::lock_guard<std::mutex> lock(mu);
-        if (w > worst) {
+        if (w > worst || (w == worst && wat < worst_at)) {
             worst = w;
             worst_at = wat;
         }
     };
+    struct sigaction sa = {};
+    sa.sa_handler = on_stop;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    const bool tty = isatty(2);
     auto t0 = std::chrono::steady_clock::now();
+    double last_line = -10;  // a first line at once
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-    while (done.load() < total) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        double frac = double(done.load()) / double(total);
-        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        int bar = int(frac * 40);
-        fprintf(stderr, "\r%s [%-40s] %5.1f%%  %.2e args/s  %.0f s left ", e.name, std::string(bar, '#').c_str(),
-                100 * frac, double(done.load()) / std::max(secs, 1e-9), frac > 0 ? secs * (1 - frac) / frac : 0.0);
+    while (done.load() < total && !g_stop_signal.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const double frac = double(done.load()) / double(total);
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double rate = double(done.load()) / std::max(secs, 1e-9), left = frac > 0 ? secs * (1 - frac) / frac : 0.0;
+        if (tty) {
+            int bar = int(frac * 40);
+            fprintf(stderr, "\r%s [%-40s] %5.1f%%  %.2e args/s  %.0f s left ", e.name, std::string(bar, '#').c_str(),
+                    100 * frac, rate, left);
+        } else if (secs - last_line >= 10) {
+            last_line = secs;
+            fprintf(stderr, "korvex-ulp: %s %5.1f%% (%llu of %llu arguments), %.2e args/s, %.0f s left\n", e.name,
+                    100 * frac, (unsigned long long)done.load(), (unsigned long long)total, rate, left);
+        }
     }
     for (auto &t : pool) t.join();
-    fprintf(stderr, "\n");
+    if (tty) fprintf(stderr, "\n");
+    const int sig = g_stop_signal.load();
+    const unsigned long long n = measured.load();
+    const double share = 100.0 * double(correct.load()) / double(std::max<uint64_t>(n, 1));
+    if (sig) {
+        // chunks are handed out in bit-pattern order, so the part measured is (nearly)
+        // the first arguments 0x00000000 upward
+        printf("%s under %s: stopped by %s after %llu of %llu arguments (%.2f%%, from 0x00000000 up): "
+               "so far max %.4g ulp at 0x%08X, %.4f%% correctly rounded, %llu above 1 ulp\n",
+               e.name, ck::describe_cw(cw).c_str(), sig == SIGINT ? "SIGINT" : "SIGTERM",
+               (unsigned long long)done.load(), (unsigned long long)total, 100.0 * double(done.load()) / double(total),
+               worst, worst_at, share, (unsigned long long)bad.load());
+        fflush(stdout);
+        return 128 + sig;
+    }
     printf("%s under %s: all %llu non-NaN float arguments: max %.4g ulp at 0x%08X, %.4f%% correctly rounded, %llu above 1 ulp\n",
-           e.name, ck::describe_cw(cw).c_str(), (unsigned long long)measured.load(), worst, worst_at,
-           100.0 * double(correct.load()) / double(std::max<uint64_t>(measured.load(), 1)),
-           (unsigned long long)bad.load());
+           e.name, ck::describe_cw(cw).c_str(), n, worst, worst_at, share, (unsigned long long)bad.load());
     return 0;
 }
 
@@ -520,7 +575,8 @@ int main(int argc, char **argv) {
     if (threads < 1) threads = 1;
     std::vector<std::string> only;
     std::vector<int> precisions = {64, 53};
-    bool all_modes = false;
+    std::vector<Range> ranges_given;
+    bool all_modes = false, quiet = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -534,7 +590,22 @@ int main(int argc, char **argv) {
             if (*end || v.empty() || n < lo || n > hi) usage("bad value '" + v + "' for " + a);
             return n;
         };
-        if (a == "--lib") lib_path = value();
+        if (a == "--help" || a == "-h") {
+            fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--quiet") quiet = true;
+        else if (a == "--range") {
+            std::string v = value();
+            char *end;
+            Range r;
+            r.lo = strtod(v.c_str(), &end);
+            if (*end != ':') usage("bad range '" + v + "' (LO:HI)");
+            const char *h = end + 1;
+            r.hi = strtod(h, &end);
+            if (*end || !*h || !(r.lo <= r.hi)) usage("bad range '" + v + "' (LO:HI, LO <= HI)");
+            ranges_given.push_back(r);
+        } else if (a == "--lib") lib_path = value();
         else if (a == "--samples") samples = number(1, 1000000000);
         else if (a == "--threads") threads = int(number(1, 1024));
         else if (a == "--function") only.push_back(value());
@@ -602,6 +673,8 @@ int main(int argc, char **argv) {
             cws.push_back(ck::control_word(ck::kZero, p));
         }
     }
+    // what runs, in order (for the progress lines)
+    std::vector<Oracle> todo;
     for (const Oracle &o : table) {
         if (!only.empty() && std::find(only.begin(), only.end(), o.name) == only.end()) continue;
         const ck::Entry *e = ck::find(o.name);
@@ -609,14 +682,37 @@ int main(int argc, char **argv) {
             if (!only.empty()) fprintf(stderr, "korvex-ulp: %s is not in this build\n", o.name);
             continue;
         }
+        todo.push_back(o);
+        if (!ranges_given.empty()) {
+            // the given ranges replace the function's own, and its thresholds go with them
+            (todo.back().orders.empty() ? todo.back().x : todo.back().y) = ranges_given;
+            todo.back().edges.clear();
+        }
+    }
+    // Plots are linked from the table's file: by a path relative to it when they lie below it.
+    std::string plot_link = plots;
+    if (!plots.empty() && !write_to.empty()) {
+        const size_t cut = write_to.find_last_of('/');
+        const std::string md_dir = cut == std::string::npos ? "" : write_to.substr(0, cut + 1);
+        if (!md_dir.empty() && plots.compare(0, md_dir.size(), md_dir) == 0) plot_link = plots.substr(md_dir.size());
+    }
+    std::string plot_md;
+    size_t step = 0;
+    for (const Oracle &o : todo) {
+        const ck::Entry *e = ck::find(o.name);
+        const std::vector<Range> &over = o.orders.empty() ? o.x : o.y;
         std::string ranges;
-        for (const Range &r : (o.orders.empty() ? o.x : o.y)) {
+        for (const Range &r : over) {
             char buf[64];
             snprintf(buf, sizeof buf, "%s[%.3g, %.3g]", ranges.empty() ? "" : " ", r.lo, r.hi);
             ranges += buf;
         }
-        const auto args = arguments(o, *e, samples, 0x6B6F7276ull ^ std::hash<std::string>()(o.name));
+        const auto args = arguments(o, *e, samples, seed_of(o.name));
         for (uint16_t cw : cws) {
+            ++step;
+            if (!quiet)
+                fprintf(stderr, "korvex-ulp: [%zu/%zu] %s under %s, %zu arguments\n", step, todo.size() * cws.size(),
+                        o.name, ck::describe_cw(cw).c_str(), args.size());
             Measure m{&lib, e, &o, cw};
             Worst w = run(m, args, threads, !plots.empty() && cw == cws[0]);
             char line[512];
@@ -632,11 +728,25 @@ int main(int argc, char **argv) {
                         o.name, w.samples - w.correct);
                 status = 1;
             }
-            if (!plots.empty() && cw == cws[0] && !o.exact_by_design)
-                plot(plots, o.name, std::string(o.name) + " under " + ck::describe_cw(cw), w,
-                     o.orders.empty() ? o.x[0] : o.y[0]);
+            if (!plots.empty() && cw == cws[0] && !o.exact_by_design) {
+                plot_md += "| `" + std::string(o.name) + "` |";
+                for (size_t k = 0; k < over.size(); ++k) {
+                    char title[160];
+                    snprintf(title, sizeof title, "%s under %s over [%.3g, %.3g]", o.name, ck::describe_cw(cw).c_str(),
+                             over[k].lo, over[k].hi);
+                    plot(plots, o.name, k + 1, title, w, over[k]);
+                    char link[256];
+                    snprintf(link, sizeof link, " [[%.3g, %.3g]](%s/%s)", over[k].lo, over[k].hi, plot_link.c_str(),
+                             plot_name(o.name, k + 1).c_str());
+                    plot_md += link;
+                }
+                plot_md += " |\n";
+            }
         }
     }
+    if (!plot_md.empty())
+        md += "\n## Plots\n\nThe error of every sample under " + ck::describe_cw(cws[0]) +
+              ", one plot per range of the table.\n\n| function | ranges |\n|---|---|\n" + plot_md;
     if (!write_to.empty()) {
         FILE *f = fopen(write_to.c_str(), "w");
         if (!f) {
