@@ -35,8 +35,10 @@
 
 #include "callkit.h"
 #include "mpfr_ref.h"
+#include "ulp/bounds.h"
 
 namespace ck = kx::callkit;
+namespace ulp = kx::ulp;
 
 namespace {
 
@@ -266,7 +268,10 @@ bool is_float_entry(const ck::Entry &e) { return e.result() == 'f'; }
 // Calls the function on the argument values a (doubles; floats already exact) and
 // returns the error of the stored result, or NaN when the call is outside the measure
 // (a NaN argument, a result that the oracle cannot give).
-double measure_one(const Measure &m, const double *a, mpfr_ptr exact, int *correct) {
+// Calls the function on the argument values a: the delivered outcome, and the result
+// as the caller stores it in *got.  False when the call cannot be made or the result
+// is not a floating value.
+bool call_stored(const Measure &m, const double *a, double *got_out, ck::Outcome *out_p) {
     const ck::Entry &e = *m.entry;
     const bool fl = is_float_entry(e);
     std::vector<uint64_t> slots;
@@ -282,16 +287,16 @@ double measure_one(const Measure &m, const double *a, mpfr_ptr exact, int *corre
         }
     }
     void *fn = m.lib->resolve(e.name);
-    ck::Outcome out;
-    if (!fn || !ck::invoke(fn, e, slots.data(), int(slots.size()), m.cw, &out)) return NAN;
-    double got;
+    ck::Outcome &out = *out_p;
+    if (!fn || !ck::invoke(fn, e, slots.data(), int(slots.size()), m.cw, &out)) return false;
+    double &got = *got_out;
     if (strchr(e.args(), 'D')) {
         // modf: the fraction is the result, as stored
         uint64_t b;
         ck::store(out.result, 8, m.cw, &b);
         got = from_bits(b);
     } else if (!e.floating()) {
-        return NAN;
+        return false;
     } else if (fl) {
         uint64_t b;
         ck::store(out.result, 4, m.cw, &b);
@@ -304,6 +309,14 @@ double measure_one(const Measure &m, const double *a, mpfr_ptr exact, int *corre
         ck::store(out.result, 8, m.cw, &b);
         got = from_bits(b);
     }
+    return true;
+}
+
+double measure_one(const Measure &m, const double *a, mpfr_ptr exact, int *correct) {
+    const bool fl = is_float_entry(*m.entry);
+    double got;
+    ck::Outcome out;
+    if (!call_stored(m, a, &got, &out)) return NAN;
     m.oracle->exact(exact, a);
     if (mpfr_nan_p(exact)) return NAN;
     if (fl) {
@@ -566,6 +579,214 @@ int exhaustive(const ck::Library &lib, const ck::Entry &e, const Oracle &o, uint
     return 0;
 }
 
+// ---- the bound table (--check) ----
+
+// Error of stored against exact in ulps of max(|exact|, floor): relative where the
+// function is at least floor, absolute in ulps of floor where it is smaller.
+double scaled_error(double stored, mpfr_srcptr exact, double floor) {
+    if (floor <= 0 || mpfr_nan_p(exact) || isnan(stored) || isinf(stored)) return kx::test::ulp_error(stored, exact);
+    mpfr_t a;
+    mpfr_init2(a, 256);
+    mpfr_abs(a, exact, MPFR_RNDN);
+    const bool relative = mpfr_cmp_d(a, floor) >= 0;
+    mpfr_clear(a);
+    if (relative) return kx::test::ulp_error(stored, exact);
+    int e;
+    frexp(floor, &e);  // floor = m 2^e, 0.5 <= m < 1: its ulp is 2^(e - 53)
+    mpfr_t d;
+    mpfr_init2(d, 256);
+    mpfr_set_d(d, stored, MPFR_RNDN);
+    mpfr_sub(d, d, exact, MPFR_RNDN);
+    mpfr_abs(d, d, MPFR_RNDN);
+    mpfr_mul_2si(d, d, 53 - e, MPFR_RNDN);
+    const double r = mpfr_get_d(d, MPFR_RNDU);
+    mpfr_clear(d);
+    return r;
+}
+
+mpfr_rnd_t mpfr_mode(uint16_t cw) {
+    switch (cw & 0x0C00) {
+        case 0x0400: return MPFR_RNDD;
+        case 0x0800: return MPFR_RNDU;
+        case 0x0C00: return MPFR_RNDZ;
+        default: return MPFR_RNDN;
+    }
+}
+int cw_precision(uint16_t cw) { return (cw & 0x0300) == 0x0300 ? 64 : (cw & 0x0300) == 0x0200 ? 53 : 24; }
+
+// The sign functions' results by their bit rules: a signalling NaN argument comes
+// back quieted (the unit loads it), everything else keeps its bits but the sign.
+uint64_t quieted64(uint64_t x) {
+    return (x & 0x7FF0000000000000) == 0x7FF0000000000000 && (x & 0x000FFFFFFFFFFFFF) ? x | 0x0008000000000000 : x;
+}
+uint32_t quieted32(uint32_t x) { return (x & 0x7F800000) == 0x7F800000 && (x & 0x007FFFFF) ? x | 0x00400000 : x; }
+bool bit_rule(const char *fn, const uint64_t *a, uint64_t *want) {
+    if (!strcmp(fn, "fabs")) *want = quieted64(a[0]) & ~0x8000000000000000;
+    else if (!strcmp(fn, "fabsf")) *want = quieted32(uint32_t(a[0])) & ~0x80000000u;
+    else if (!strcmp(fn, "copysign")) *want = (quieted64(a[0]) & ~0x8000000000000000) | (a[1] & 0x8000000000000000);
+    else if (!strcmp(fn, "finite")) *want = (a[0] & 0x7FF0000000000000) != 0x7FF0000000000000;
+    else return false;
+    return true;
+}
+
+// One point of a row under one control word: its error (for the counting kinds 0 or
+// 1), or NaN when it is outside the measure.
+double score(const ulp::Bound &b, const Measure &m, const double *a, const uint64_t *raw, mpfr_ptr exact) {
+    const ck::Entry &e = *m.entry;
+    const bool fl = is_float_entry(e);
+    switch (b.error) {
+        case ulp::Error::Bits: {
+            std::vector<uint64_t> slots(raw, raw + strlen(e.args()));
+            ck::Outcome out;
+            void *fn = m.lib->resolve(e.name);
+            if (!fn || !ck::invoke(fn, e, slots.data(), int(slots.size()), m.cw, &out)) return 1;
+            uint64_t got, want = 0;
+            if (!e.floating()) got = out.eax;
+            else ck::store(out.result, fl ? 4 : 8, m.cw, &got);
+            if (fl) got &= 0xFFFFFFFF;
+            if (!bit_rule(e.name, raw, &want)) return 1;
+            return got == want ? 0 : 1;
+        }
+        default: break;
+    }
+    // the function's own sampler keeps its rules: arguments it leaves out of the measure
+    if (!b.points.make && m.oracle->excluded && m.oracle->excluded(a)) return NAN;
+    switch (b.error) {
+        case ulp::Error::Exact: {
+            int correct = 0;
+            const double err = measure_one(m, a, exact, &correct);
+            return isnan(err) ? NAN : correct ? 0 : 1;
+        }
+        case ulp::Error::Rounded: {
+            double got;
+            ck::Outcome out;
+            if (!call_stored(m, a, &got, &out)) return 1;
+            m.oracle->exact(exact, a);
+            mpfr_t r;
+            mpfr_init2(r, cw_precision(m.cw));
+            mpfr_set(r, exact, mpfr_mode(m.cw));
+            const bool ok = out.result == ck::Ext::of(mpfr_get_ld(r, MPFR_RNDN));
+            mpfr_clear(r);
+            return ok ? 0 : 1;
+        }
+        default: break;
+    }
+    double got;
+    ck::Outcome out;
+    if (!call_stored(m, a, &got, &out)) return INFINITY;
+    m.oracle->exact(exact, a);
+    if (b.error == ulp::Error::Scaled) return scaled_error(got, exact, b.floor(a));
+    if (b.error == ulp::Error::Absolute) {
+        if (isnan(got) || isinf(got) || !mpfr_number_p(exact)) return kx::test::ulp_error(got, exact);
+        mpfr_t d;
+        mpfr_init2(d, 256);
+        mpfr_set_d(d, got, MPFR_RNDN);
+        mpfr_sub(d, d, exact, MPFR_RNDN);
+        mpfr_abs(d, d, MPFR_RNDN);
+        mpfr_mul_2si(d, d, 53, MPFR_RNDN);
+        const double r = mpfr_get_d(d, MPFR_RNDU);
+        mpfr_clear(d);
+        return r;
+    }
+    return kx::test::ulp_error(got, exact, fl ? 24 : 53);
+}
+
+bool counting(ulp::Error k) { return k == ulp::Error::Rounded || k == ulp::Error::Exact || k == ulp::Error::Bits; }
+
+// Runs every row of the bound table (of the named functions only, if any): one line
+// per row and control word, status 1 when a row exceeds its bound or cannot run.
+int check(const ck::Library &lib, const std::vector<Oracle> &table, const std::vector<std::string> &only, int threads) {
+    int checks = 0, failed = 0;
+    for (const ulp::Bound &b : ulp::bounds()) {
+        if (!only.empty() && std::find(only.begin(), only.end(), b.fn) == only.end()) continue;
+        const ck::Entry *e = ck::find(b.fn);
+        const Oracle *o = nullptr;
+        for (const Oracle &c : table)
+            if (!strcmp(c.name, b.fn)) o = &c;
+        if (!e || !lib.resolve(b.fn) || (!o && b.error != ulp::Error::Bits)) {
+            // a row that cannot run fails: a misspelt or missing name must not pass
+            printf("FAIL %-9s %s: %s\n", b.fn, b.points.text.c_str(),
+                   !e ? "not in the export list" : !lib.resolve(b.fn) ? "not exported by this library" : "no oracle");
+            checks += int(b.checks.size());
+            failed += int(b.checks.size());
+            continue;
+        }
+        const bool fl = is_float_entry(*e) || strchr(e->args(), 'f');
+        std::vector<std::vector<double>> args;
+        std::vector<std::vector<uint64_t>> raw;
+        if (b.points.make_bits) raw = b.points.make_bits();
+        else if (b.points.make) args = b.points.make();
+        else args = arguments(*o, *e, b.points.samples, seed_of(b.fn));
+        if (fl)
+            for (auto &a : args)
+                for (size_t k = 0; k < a.size(); ++k)
+                    if (!(k == 0 && e->args()[0] == 'i')) a[k] = double(float(a[k]));
+        const size_t n = raw.empty() ? args.size() : raw.size();
+        for (const ulp::Check &c : b.checks) {
+            Measure m{&lib, e, o, c.cw};
+            std::vector<double> scores(n);
+            std::atomic<size_t> next{0};
+            auto work = [&]() {
+                mpfr_t exact;
+                mpfr_init2(exact, 200);
+                for (;;) {
+                    const size_t i = next.fetch_add(64);
+                    if (i >= n) break;
+                    for (size_t j = i; j < std::min(n, i + 64); ++j)
+                        scores[j] = score(b, m, raw.empty() ? args[j].data() : nullptr, raw.empty() ? nullptr : raw[j].data(), exact);
+                }
+                mpfr_clear(exact);
+                mpfr_free_cache();
+            };
+            std::vector<std::thread> pool;
+            for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+            for (auto &t : pool) t.join();
+            double worst = 0;
+            size_t at = SIZE_MAX, measured = 0, over = 0;
+            for (size_t j = 0; j < n; ++j) {
+                const double s = scores[j];
+                if (isnan(s)) continue;
+                ++measured;
+                if (s > c.bound) ++over;
+                if (at == SIZE_MAX || s > worst) worst = s, at = j;
+            }
+            ++checks;
+            const bool ok = over == 0 && measured > 0;
+            failed += !ok;
+            std::string where = "-";
+            if (at != SIZE_MAX && (worst > 0 || !ok)) {
+                if (raw.empty()) {
+                    where = arg_text(*e, args[at]);
+                } else {
+                    where.clear();
+                    for (uint64_t u : raw[at]) {
+                        char buf[32];
+                        snprintf(buf, sizeof buf, "%s0x%0*llX", where.empty() ? "" : ", ", fl ? 8 : 16, (unsigned long long)u);
+                        where += buf;
+                    }
+                }
+            }
+            if (counting(b.error))
+                printf("%s %-9s %-10s %s: %zu of %zu %s%s%s\n", ok ? "ok  " : "FAIL", b.fn, ck::describe_cw(c.cw).c_str(),
+                       b.points.text.c_str(), over, measured,
+                       b.error == ulp::Error::Bits ? "differ from the bit rule" : "not the exact value rounded",
+                       over ? ", first at " : "", over ? where.c_str() : "");
+            else
+                printf("%s %-9s %-10s %s: %.4g %s <= %.4g at %s\n", ok ? "ok  " : "FAIL", b.fn,
+                       ck::describe_cw(c.cw).c_str(), b.points.text.c_str(), worst,
+                       b.error == ulp::Error::Absolute ? "x 2^-53" : b.error == ulp::Error::Scaled ? "ulp of max(|f|, floor)" : "ulp",
+                       c.bound, where.c_str());
+            fflush(stdout);
+        }
+    }
+    if (checks == 0) {
+        fprintf(stderr, "korvex-ulp: no bound rows for the functions named\n");
+        return 2;
+    }
+    printf("korvex-ulp --check: %d checks, %d failed\n", checks, failed);
+    return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -576,7 +797,7 @@ int main(int argc, char **argv) {
     std::vector<std::string> only;
     std::vector<int> precisions = {64, 53};
     std::vector<Range> ranges_given;
-    bool all_modes = false, quiet = false;
+    bool all_modes = false, quiet = false, run_check = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -595,6 +816,7 @@ int main(int argc, char **argv) {
             return 0;
         }
         if (a == "--quiet") quiet = true;
+        else if (a == "--check") run_check = true;
         else if (a == "--range") {
             std::string v = value();
             char *end;
@@ -644,6 +866,7 @@ int main(int argc, char **argv) {
         if (!lib.resolve(e->name)) usage(exhaustive_fn + " is not exported by " + lib_path);
         return exhaustive(lib, *e, *o, ck::control_word(ck::kNearest, precisions[0]), threads);
     }
+    if (run_check) return check(lib, table, only, threads);
     for (const std::string &n : only)
         if (!oracle_of(n)) usage("no accuracy measure for '" + n + "'");
 
