@@ -5,8 +5,12 @@
 //              [--range LO:HI]... [--precision 64|53|both] [--modes nearest|all]
 //              [--write FILE.md] [--plots DIR] [--quiet]
 //   korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]
+//   korvex-ulp --check [--lib PATH] [--function NAME]... [--threads N]
 //
-// For each function: random arguments across each documented range (half uniform in
+// --check runs the bound table (ulp/bounds.cpp): every row's arguments under its
+// control words, each against its bound; status 1 when any row exceeds it.
+//
+// Otherwise, the measure for docs/accuracy.md.  For each function: random arguments across each documented range (half uniform in
 // value, half uniform in bit pattern, so that every binade is visited), and the 200
 // neighbours on each side of every threshold of the function's classification.
 // Functions that are exact by design are measured the same way: every result must
@@ -444,6 +448,8 @@ const char kUsage[] =
     "usage: korvex-ulp [--lib PATH] [--samples N] [--threads N] [--function NAME]... [--range LO:HI]...\n"
     "                  [--precision 64|53|both] [--modes nearest|all] [--write FILE.md] [--plots DIR] [--quiet]\n"
     "       korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]\n"
+    "       korvex-ulp --check [--lib PATH] [--function NAME]... [--threads N]\n"
+    "  --check         every row of the bound table against its bound (status 1 if one exceeds it)\n"
     "  --range LO:HI   measure the first argument (x of jn, yn) over these ranges instead of the function's own\n"
     "  --plots DIR     one PNG per function and range: DIR/NAME-1.png, DIR/NAME-2.png, ...\n"
     "  --quiet         no progress lines on stderr\n";
@@ -880,8 +886,9 @@ int main(int argc, char **argv) {
           "the exact value itself is rounded, as in scalb's gradual underflow).\n\n"
           "Errors relative to the value are large near the zeros of an oscillating function (sin and\n"
           "cos at large arguments, the Bessel functions): there the absolute error is the measure that\n"
-          "counts, and the Bessel tests bound it. Arguments where a function follows a rule of its own\n"
-          "on purpose (atan2 of zero operands, erfc from 10 on) are left out.\n\n"
+          "counts, and the bound table of `korvex-ulp --check` (the test command) bounds it there.\n"
+          "Arguments where a function follows a rule of its own on purpose (atan2 of zero operands,\n"
+          "erfc from 10 on) are left out.\n\n"
           "The x87 transcendental instructions differ in their last bits between processors; these\n"
           "figures are from one machine.\n\n"
           "| function | control word | ranges | samples | max ulp | at argument | correct | > 1 ulp |\n"
