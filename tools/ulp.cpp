@@ -332,9 +332,12 @@ double measure_one(const Measure &m, const double *a, mpfr_ptr exact, int *corre
     return err;
 }
 
+// Whether the function takes floats (plain or complex): its arguments are drawn as floats.
+bool float_arguments(const ck::Entry &e) { return strchr(e.args(), 'f') || strchr(e.args(), 'c') || strchr(e.args(), 'Y'); }
+
 std::vector<std::vector<double>> arguments(const Oracle &o, const ck::Entry &e, long n, uint64_t seed) {
     std::mt19937_64 rng(seed);
-    const bool fl = strchr(e.args(), 'f') || strchr(e.args(), 'c') || strchr(e.args(), 'Y');
+    const bool fl = float_arguments(e);
     std::vector<std::vector<double>> args;
     if (!o.orders.empty()) {
         for (int ord : o.orders)
@@ -423,7 +426,7 @@ bool o_is_order(const ck::Entry &e) { return e.args()[0] == 'i'; }
 
 std::string arg_text(const ck::Entry &e, const std::vector<double> &a) {
     std::string s;
-    const bool fl = strchr(e.args(), 'f') || strchr(e.args(), 'c') || strchr(e.args(), 'Y');
+    const bool fl = float_arguments(e);
     for (size_t i = 0; i < a.size(); ++i) {
         char buf[64];
         if (!o_is_order(e) || i > 0) {
@@ -587,6 +590,19 @@ int exhaustive(const ck::Library &lib, const ck::Entry &e, const Oracle &o, uint
 
 // ---- the bound table (--check) ----
 
+// |stored - exact| 2^scale, rounded up.
+double difference(double stored, mpfr_srcptr exact, int scale) {
+    mpfr_t d;
+    mpfr_init2(d, 256);
+    mpfr_set_d(d, stored, MPFR_RNDN);
+    mpfr_sub(d, d, exact, MPFR_RNDN);
+    mpfr_abs(d, d, MPFR_RNDN);
+    mpfr_mul_2si(d, d, scale, MPFR_RNDN);
+    const double r = mpfr_get_d(d, MPFR_RNDU);
+    mpfr_clear(d);
+    return r;
+}
+
 // Error of stored against exact in ulps of max(|exact|, floor): relative where the
 // function is at least floor, absolute in ulps of floor where it is smaller.
 double scaled_error(double stored, mpfr_srcptr exact, double floor) {
@@ -599,15 +615,7 @@ double scaled_error(double stored, mpfr_srcptr exact, double floor) {
     if (relative) return kx::test::ulp_error(stored, exact);
     int e;
     frexp(floor, &e);  // floor = m 2^e, 0.5 <= m < 1: its ulp is 2^(e - 53)
-    mpfr_t d;
-    mpfr_init2(d, 256);
-    mpfr_set_d(d, stored, MPFR_RNDN);
-    mpfr_sub(d, d, exact, MPFR_RNDN);
-    mpfr_abs(d, d, MPFR_RNDN);
-    mpfr_mul_2si(d, d, 53 - e, MPFR_RNDN);
-    const double r = mpfr_get_d(d, MPFR_RNDU);
-    mpfr_clear(d);
-    return r;
+    return difference(stored, exact, 53 - e);
 }
 
 mpfr_rnd_t mpfr_mode(uint16_t cw) {
@@ -635,39 +643,48 @@ bool bit_rule(const char *fn, const uint64_t *a, uint64_t *want) {
     return true;
 }
 
-// One point of a row under one control word: its error (for the counting kinds 0 or
-// 1), or NaN when it is outside the measure.
-double score(const ulp::Bound &b, const Measure &m, const double *a, const uint64_t *raw, mpfr_ptr exact) {
+// |stored - exact| in units of 2^-53.
+double absolute_error(double stored, mpfr_srcptr exact) {
+    if (isnan(stored) || isinf(stored) || !mpfr_number_p(exact)) return kx::test::ulp_error(stored, exact);
+    return difference(stored, exact, 53);
+}
+
+// A sign function called on raw argument slots: 0 when the stored result (or the int)
+// has the bits of its rule, 1 otherwise.
+double bits_miss(const Measure &m, const uint64_t *raw) {
     const ck::Entry &e = *m.entry;
     const bool fl = is_float_entry(e);
-    switch (b.error) {
-        case ulp::Error::Bits: {
-            std::vector<uint64_t> slots(raw, raw + strlen(e.args()));
-            ck::Outcome out;
-            void *fn = m.lib->resolve(e.name);
-            if (!fn || !ck::invoke(fn, e, slots.data(), int(slots.size()), m.cw, &out)) return 1;
-            uint64_t got, want = 0;
-            if (!e.floating()) got = out.eax;
-            else ck::store(out.result, fl ? 4 : 8, m.cw, &got);
-            if (fl) got &= 0xFFFFFFFF;
-            if (!bit_rule(e.name, raw, &want)) return 1;
-            return got == want ? 0 : 1;
-        }
-        default: break;
-    }
+    std::vector<uint64_t> slots(raw, raw + strlen(e.args()));
+    ck::Outcome out;
+    void *fn = m.lib->resolve(e.name);
+    uint64_t got, want;
+    if (!fn || !bit_rule(e.name, raw, &want) || !ck::invoke(fn, e, slots.data(), int(slots.size()), m.cw, &out)) return 1;
+    if (!e.floating()) got = out.eax;
+    else ck::store(out.result, fl ? 4 : 8, m.cw, &got);
+    if (fl) got &= 0xFFFFFFFF;
+    return got == want ? 0 : 1;
+}
+
+// One point of a row under one control word: its error (for the counting kinds 0 or
+// 1 miss), or NaN when it is outside the measure.  A call that cannot be made counts
+// as the worst error.
+double score(const ulp::Bound &b, const Measure &m, const double *a, const uint64_t *raw, mpfr_ptr exact) {
+    if (b.error == ulp::Error::Bits) return bits_miss(m, raw);
     // the function's own sampler keeps its rules: arguments it leaves out of the measure
     if (!b.points.make && m.oracle->excluded && m.oracle->excluded(a)) return NAN;
+    if (b.error == ulp::Error::Exact) {
+        int correct = 0;
+        const double err = measure_one(m, a, exact, &correct);
+        return isnan(err) ? NAN : correct ? 0 : 1;
+    }
+    const bool counts = b.error == ulp::Error::Rounded;
+    double got;
+    ck::Outcome out;
+    if (!call_stored(m, a, &got, &out)) return counts ? 1 : INFINITY;
+    m.oracle->exact(exact, a);
     switch (b.error) {
-        case ulp::Error::Exact: {
-            int correct = 0;
-            const double err = measure_one(m, a, exact, &correct);
-            return isnan(err) ? NAN : correct ? 0 : 1;
-        }
         case ulp::Error::Rounded: {
-            double got;
-            ck::Outcome out;
-            if (!call_stored(m, a, &got, &out)) return 1;
-            m.oracle->exact(exact, a);
+            // the delivered value itself, against the exact one rounded as the unit must
             mpfr_t r;
             mpfr_init2(r, cw_precision(m.cw));
             mpfr_set(r, exact, mpfr_mode(m.cw));
@@ -675,26 +692,10 @@ double score(const ulp::Bound &b, const Measure &m, const double *a, const uint6
             mpfr_clear(r);
             return ok ? 0 : 1;
         }
-        default: break;
+        case ulp::Error::Scaled: return scaled_error(got, exact, b.floor(a));
+        case ulp::Error::Absolute: return absolute_error(got, exact);
+        default: return kx::test::ulp_error(got, exact, is_float_entry(*m.entry) ? 24 : 53);
     }
-    double got;
-    ck::Outcome out;
-    if (!call_stored(m, a, &got, &out)) return INFINITY;
-    m.oracle->exact(exact, a);
-    if (b.error == ulp::Error::Scaled) return scaled_error(got, exact, b.floor(a));
-    if (b.error == ulp::Error::Absolute) {
-        if (isnan(got) || isinf(got) || !mpfr_number_p(exact)) return kx::test::ulp_error(got, exact);
-        mpfr_t d;
-        mpfr_init2(d, 256);
-        mpfr_set_d(d, got, MPFR_RNDN);
-        mpfr_sub(d, d, exact, MPFR_RNDN);
-        mpfr_abs(d, d, MPFR_RNDN);
-        mpfr_mul_2si(d, d, 53, MPFR_RNDN);
-        const double r = mpfr_get_d(d, MPFR_RNDU);
-        mpfr_clear(d);
-        return r;
-    }
-    return kx::test::ulp_error(got, exact, fl ? 24 : 53);
 }
 
 bool counting(ulp::Error k) { return k == ulp::Error::Rounded || k == ulp::Error::Exact || k == ulp::Error::Bits; }
@@ -717,7 +718,7 @@ int check(const ck::Library &lib, const std::vector<Oracle> &table, const std::v
             failed += int(b.checks.size());
             continue;
         }
-        const bool fl = is_float_entry(*e) || strchr(e->args(), 'f');
+        const bool fl = float_arguments(*e);
         std::vector<std::vector<double>> args;
         std::vector<std::vector<uint64_t>> raw;
         if (b.points.make_bits) raw = b.points.make_bits();

@@ -33,7 +33,12 @@ esac
 # writes whole lines, no carriage returns.
 "$ulp" --lib "$lib" --exhaustive sinf --threads 2 >"$dir/ex.out" 2>"$dir/ex.err" &
 pid=$!
-sleep 2
+# stop it once it runs (its first progress line), not before its handler is set
+for _ in $(seq 300); do
+    grep -q 'korvex-ulp: sinf' "$dir/ex.err" 2>/dev/null && break
+    sleep 0.1
+done
+sleep 0.5
 kill -TERM $pid
 wait $pid
 rc=$?
