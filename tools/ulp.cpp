@@ -10,9 +10,10 @@
 // --check runs the bound table (ulp/bounds.cpp): every row's arguments under its
 // control words, each against its bound; status 1 when any row exceeds it.
 //
-// Otherwise, the measure for docs/accuracy.md.  For each function: random arguments across each documented range (half uniform in
-// value, half uniform in bit pattern, so that every binade is visited), and the 200
-// neighbours on each side of every threshold of the function's classification.
+// Otherwise, the measure for docs/accuracy.md.  For each function: random arguments
+// across each documented range (half uniform in value, half uniform in bit pattern,
+// so that every binade is visited), and the 200 neighbours on each side of every
+// threshold of the function's classification.
 // Functions that are exact by design are measured the same way: every result must
 // be the exact value rounded.
 // --exhaustive runs all 2^32 arguments of a one-argument float function on all cores.
