@@ -61,4 +61,10 @@ double ulp_error(double stored, mpfr_srcptr exact, int bits) {
     return r;
 }
 
+bool correctly_rounded(double stored, mpfr_srcptr exact, int bits) {
+    if (mpfr_nan_p(exact)) return isnan(stored);
+    const double r = bits == 24 ? double(mpfr_get_flt(exact, MPFR_RNDN)) : mpfr_get_d(exact, MPFR_RNDN);
+    return r == stored;  // a zero of either sign counts as the zero
+}
+
 }  // namespace kx::test

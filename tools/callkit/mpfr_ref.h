@@ -23,4 +23,11 @@ void mpfr_exact(mpfr_ptr out, mpfr_fn2 f, double x, double y);
 // mismatch of kind as infinity.
 double ulp_error(double stored, mpfr_srcptr exact, int bits = 53);
 
+// Whether stored is exact rounded once to nearest double (bits = 53) or float
+// (bits = 24), gradual underflow and overflow included.  The rounding goes straight
+// from the exact value to the format: rounding to the precision first and to the
+// subnormal spacing after would round twice, and MPFR's subnormalize does nothing
+// unless its exponent range is the format's.
+bool correctly_rounded(double stored, mpfr_srcptr exact, int bits = 53);
+
 }  // namespace kx::test
