@@ -15,8 +15,18 @@
 // (about 3.4e308 and 9e-616), both positive whatever the sign of x: the caller's
 // store to double turns them into +inf or +0 and raises overflow or underflow.  The
 // gradual-underflow product is exact in extended and rounds once, at that store.
-// (The pre-scaling and that product are ordinary multiplications: under 24-bit
-// precision control they round like any other.)
+//
+// Precision control.  The exponent rewrite and the sum e + N of an integral N are
+// exact whatever the caller's precision control.  The rest is arithmetic that is
+// exact, or rounds once to double, only under 53-bit precision: under 24 bits the
+// pre-scaling x * 2^54 and the gradual-underflow product keep 24 bits, the overflow
+// value 1.7e308 + 1.7e308 rounds, and the underflow value and the sums e + N and
+// N - 54 of a fractional N round to the register's precision before their rounding
+// to double (under 64 bits that is a double rounding: scalb(2, -(2^-44 + 2^-96))
+// came out 4 under round-to-nearest).  Those cases, all off the common path, run
+// with the precision control set to 53 bits (rounding mode and exception masks
+// kept) and the caller's control word loaded back before the result is delivered:
+// the very arithmetic of a 53-bit caller, results and flags.
 //
 // e + N is rounded to double and truncated toward zero, so a fraction of N is
 // dropped after the addition: scalb(1, 0.5) = 1, scalb(1, -0.5) = 0.5.  The
@@ -94,7 +104,12 @@ inline int32_t classify(const double &n) {
     return int32_t(h) < 0 ? -a : a;
 }
 
-// Every case, step by step as the table above says.
+constexpr uint16_t kPrecisionField = 0x0300;  // precision control in the control word
+constexpr uint16_t kDoublePrecision = 0x0200;
+
+inline bool double_precision() { return (u::fnstcw() & kPrecisionField) == kDoublePrecision; }
+
+// Every case, step by step as the table above says, under 53-bit precision.
 [[gnu::noinline]] long double scalb_general(const double &x, const double &n);
 
 }  // namespace
@@ -105,7 +120,8 @@ inline int32_t classify(const double &n) {
 // made.  For an integral N, e + N is exact in every precision, its rounding and
 // truncation are itself; for a fraction the unit forms and rounds e + N as in the
 // general case.  What is left is the exponent rewrite.  Anything else goes the
-// general way (a fraction's sum is then formed again, the same rounding and flags).
+// general way (a fraction's sum is then formed again, the same rounding and flags);
+// so does a fraction under a precision other than 53 bits.
 extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
     const uint16_t top = uint16_t(kx::bits(x) >> 48);
     const uint16_t e = top & kExponent;
@@ -114,6 +130,7 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
         if (k != kOther) {
             const int32_t biased = e >> kShift;
             if (k == kFraction) {
+                if (!double_precision()) return scalb_general(x, n);
                 const double sum = u::store_double(u::load(biased) + u::load(n));
                 k = truncate(sum);
             } else {
@@ -131,7 +148,24 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
 
 namespace {
 
+[[gnu::noinline]] long double scalb_cases(const double &x, const double &n);
+
+// The caller's control word is saved, its precision field set to 53 bits for the
+// cases and the saved word loaded back at once.  The cases are a call of their own,
+// so none of their arithmetic runs outside the switch; the result is pinned before
+// the restore.
 long double scalb_general(const double &x, const double &n) {
+    const uint16_t caller = u::fnstcw();
+    if ((caller & kPrecisionField) == kDoublePrecision) return scalb_cases(x, n);
+    u::fldcw(uint16_t((caller & ~kPrecisionField) | kDoublePrecision));
+    long double r = scalb_cases(x, n);
+    u::hide(r);
+    u::fldcw(caller);
+    u::hide(r);
+    return r;
+}
+
+long double scalb_cases(const double &x, const double &n) {
     const long double lx = u::load(x);
     const u::Order zero = u::fcom(lx, u::load(kZero));
     if (zero.equal) return lx;  // +-0, or a NaN (unordered reads as equal)
