@@ -106,8 +106,22 @@ inline int32_t classify(const double &n) {
 
 constexpr uint16_t kPrecisionField = 0x0300;  // precision control in the control word
 constexpr uint16_t kDoublePrecision = 0x0200;
+constexpr uint16_t kExtendedPrecision = 0x0300;
+constexpr uint32_t kExponentWord = 0x7FF00000;  // the exponent field in the high word
+constexpr uint32_t kOneExponent = 0x3FF00000;   // ... of 1.0
 
-inline bool double_precision() { return (u::fnstcw() & kPrecisionField) == kDoublePrecision; }
+// Whether the unit's sum e + N, stored to double, is the one rounding of the exact
+// sum that a 53-bit caller gets.  Under 53-bit precision it is.  Under 64 bits the
+// register holds the exact sum whenever |N| >= 1: the sum's lowest bit is N's, at
+// most 52 places below N's leading bit 2^j (j >= 0), and its leading bit is at most
+// 2^11 or 2^(j+1), so it spans at most 64 bits; the store is then the only rounding
+// (with the only inexact flag).  A fraction below 1 can reach down to 2^-1074, and
+// under 24 bits nearly every sum rounds in the register.
+inline bool sum_rounds_once(const double &n) {
+    const uint16_t precision = u::fnstcw() & kPrecisionField;
+    if (precision == kDoublePrecision) return true;
+    return precision == kExtendedPrecision && (kx::hi(n) & kExponentWord) >= kOneExponent;
+}
 
 // Every case, step by step as the table above says, under 53-bit precision.
 [[gnu::noinline]] long double scalb_general(const double &x, const double &n);
@@ -119,9 +133,9 @@ inline bool double_precision() { return (u::fnstcw() & kPrecisionField) == kDoub
 // N raises denormal at its load anyway) and their outcome is known, so they are not
 // made.  For an integral N, e + N is exact in every precision, its rounding and
 // truncation are itself; for a fraction the unit forms and rounds e + N as in the
-// general case.  What is left is the exponent rewrite.  Anything else goes the
-// general way (a fraction's sum is then formed again, the same rounding and flags);
-// so does a fraction under a precision other than 53 bits.
+// general case, where that is one rounding (sum_rounds_once).  What is left is the
+// exponent rewrite.  Anything else goes the general way (a fraction's sum is then
+// formed again under 53-bit precision, the same rounding and flags).
 extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
     const uint16_t top = uint16_t(kx::bits(x) >> 48);
     const uint16_t e = top & kExponent;
@@ -130,7 +144,7 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
         if (k != kOther) {
             const int32_t biased = e >> kShift;
             if (k == kFraction) {
-                if (!double_precision()) return scalb_general(x, n);
+                if (!sum_rounds_once(n)) return scalb_general(x, n);
                 const double sum = u::store_double(u::load(biased) + u::load(n));
                 k = truncate(sum);
             } else {
