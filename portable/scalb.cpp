@@ -23,10 +23,13 @@
 // value 1.7e308 + 1.7e308 rounds, and the underflow value and the sums e + N and
 // N - 54 of a fractional N round to the register's precision before their rounding
 // to double (under 64 bits that is a double rounding: scalb(2, -(2^-44 + 2^-96))
-// came out 4 under round-to-nearest).  Those cases, all off the common path, run
-// with the precision control set to 53 bits (rounding mode and exception masks
-// kept) and the caller's control word loaded back before the result is delivered:
-// the very arithmetic of a 53-bit caller, results and flags.
+// came out 2, not 1, under round-to-nearest).  The general cases run with the
+// precision control set to 53 bits (rounding mode and exception masks kept) and the
+// caller's control word loaded back before the result is delivered: the very
+// arithmetic of a 53-bit caller, results and flags.  The common case never switches:
+// its fractional sum stays in the unit where that is one rounding (sum_rounds_once)
+// and goes the general way elsewhere.  (Rounding the sum on the integers instead,
+// guard and sticky bits by hand, measured slower than the switch on i386.)
 //
 // e + N is rounded to double and truncated toward zero, so a fraction of N is
 // dropped after the addition: scalb(1, 0.5) = 1, scalb(1, -0.5) = 0.5.  The
