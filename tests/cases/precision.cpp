@@ -26,8 +26,7 @@ namespace {
 using namespace kx::test;
 namespace ck = kx::callkit;
 
-uint64_t bits_of(double x) { return db(x); }
-uint32_t fbits_of(float x) { return uint32_t(fb(x)); }
+uint32_t fdb(float x) { return uint32_t(fb(x)); }
 
 // A small fixed generator: the sample is the same on every run and both builds.
 struct Lcg {
@@ -47,8 +46,8 @@ std::vector<uint64_t> doubles() {
         0xFFF8000000000123, 0x7FF0000000000001, 0xFFF4000000000000, 0x7FF7FFFFFFFFFFFF,
     };
     auto both = [&](double x) {
-        v.push_back(bits_of(x));
-        v.push_back(bits_of(-x));
+        v.push_back(db(x));
+        v.push_back(db(-x));
     };
     // around every power of two the paths care about: one ulp either side, and the
     // halves and quarters beside it
@@ -95,8 +94,8 @@ std::vector<uint64_t> floats() {
         0xFF7FFFFF, 0x7F800000, 0xFF800000, 0x7FC00000, 0xFFC00123, 0x7F800001, 0xFFA00000,
     };
     auto both = [&](float x) {
-        v.push_back(fbits_of(x));
-        v.push_back(fbits_of(-x));
+        v.push_back(fdb(x));
+        v.push_back(fdb(-x));
     };
     for (int k = -3; k <= 40; ++k) {
         const float p = ldexpf(1.0f, k);
@@ -126,18 +125,19 @@ std::vector<uint64_t> scalb_exponents() {
     std::vector<uint64_t> v;
     const double ints[] = {0, 1, -1, 3, 54, -54, 100, -1021, -1022, -1023, -1074, -1075, -1076, -1077,
                            -1078, 1022, 1023, 1024, 2046, 2047, 2100, -2100, 2101, -2101, 5000, -5000};
-    for (double n : ints) v.push_back(bits_of(n));
+    for (double n : ints) v.push_back(db(n));
     const double fractions[] = {0.5, -0.5, 2.9, -1.5, 0.99999999, -0.99999999, 1e-300, -1e-300,
                                 1023.9999999999999, -1022.5, -1073.3, 2046.5, 2099.999, -2099.999,
                                 1.0000000000000002, -1.0000000000000002, 0.5 + 0x1p-30, -(0x1p-44 + 0x1p-96),
-                                0x1p-44 + 0x1p-96, -(0x1p-43 + 0x1p-96), 1 - 0x1p-53, -(1 - 0x1p-53)};
-    for (double n : fractions) v.push_back(bits_of(n));
+                                0x1p-44 + 0x1p-96, -(0x1p-43 + 0x1p-96), 1 - 0x1p-53, -(1 - 0x1p-53),
+                                -0x1p-44, 0x1p-43, -0x1p-43, 1.5 - 0x1p-44};  // sums on a midpoint
+    for (double n : fractions) v.push_back(db(n));
     const uint64_t specials[] = {0x8000000000000000, 0x0000000000000001, 0x800FFFFFFFFFFFFF,
                                  0x7FF0000000000000, 0xFFF0000000000000, 0x7FF8000000000000,
                                  0x7FF0000000000001};
     for (uint64_t s : specials) v.push_back(s);
     Lcg g{0x5CA1B};
-    for (int i = 0; i < 20; ++i) v.push_back(bits_of(double(int64_t(g.next() >> 40) % 4400 - 2200) +
+    for (int i = 0; i < 20; ++i) v.push_back(db(double(int64_t(g.next() >> 40) % 4400 - 2200) +
                                                       double(g.next() >> 11) * 0x1p-53));
     return v;
 }
@@ -150,7 +150,7 @@ std::vector<uint64_t> divisors() {
                                0x7FEFFFFFFFFFFFFF};
     const double ys[] = {1.0, -2.0, 3.0, 0.1, 0.7, 1.5, 1e-300, 1e300, 16777217.0, 4503599627370497.0, 0x1p-1022,
                          1e-10, 1e10, 3e-308};
-    for (double y : ys) v.push_back(bits_of(y));
+    for (double y : ys) v.push_back(db(y));
     return v;
 }
 
