@@ -1,16 +1,25 @@
 // floor, ceil, rint.
 //
 // floor masks the fraction bits of |x| (see integral.h) and so raises no flag for
-// any number: for a negative x with a fraction it adds 1 to the magnitude and
-// negates.  ceil(x) is -floor(-x), both negations exact sign changes, so
+// any number: for a negative x with a fraction the result is -(t + 1), t the
+// integral part of |x|.  t + 1 is formed on the integer or on the bit pattern, never
+// by an addition in the unit: under 24-bit precision control the unit rounds that
+// sum once t passes 2^24 (floor(-16777216.5) would come out -16777216, with
+// inexact).  ceil(x) is -floor(-x), both negations exact sign changes, so
 // ceil(-0.5) = -0.
 //
-// rint rounds in the caller's mode by adding T = 2^52 with the sign of x and storing
-// the sum as a double: at that size the units bit is the last bit of the
-// significand, so the store is the rounding to an integer (inexact when it rounds).
-// Subtracting T again is exact.  A zero result takes the sign that the mode gives
-// to T - T: +0 under round-to-nearest whatever the sign of x (rint(-0.3) = +0), -0
-// under round-down whatever the sign of x.  |x| >= 2^52 is already integral.
+// rint rounds in the caller's mode with the unit's round-to-integer, which follows
+// the rounding control and ignores the precision control: one rounding, inexact
+// when it rounds.  (Adding and subtracting 2^52 with the sign of x gives the same
+// integer under 53-bit precision only: under 64 bits the sum rounds twice, in the
+// register and at the store to double, so rint(2.5000000000000004) came out 2;
+// under 24 bits it rounds to 24 bits and rint(1000.3) came out 0.)  A zero result
+// takes the sign that the sum of T and -T has in the caller's mode, T = 2^52 with
+// the sign of x: +0 under round-to-nearest whatever the sign of x (rint(-0.3) = +0),
+// -0 under round-down whatever the sign of x.  The round-to-integer keeps the sign
+// of x instead, so below 1 the integer r (0 or +-1) is passed through (r + 2) - 2:
+// exact in every precision, the same integer, and a zero with the mode's sign.
+// |x| >= 2^52 is already integral.
 //
 // The comparisons are the signalling kind: a NaN raises invalid.  floor delivers
 // a NaN as it was loaded (quieted); rint carries it through the addition.
@@ -27,22 +36,26 @@ namespace u = kx::x87;
 using kx::portable::kSignBit;
 
 const double kZero = 0.0;                 // 0x0000000000000000
-const double kOne = 1.0;                  // 0x3FF0000000000000
+const double kTwo = 2.0;                  // 0x4000000000000000
 const double kTwo52 = 4503599627370496.0;  // 0x4330000000000000, 2^52
-constexpr uint32_t kSignWord = 0x80000000;
+constexpr uint32_t kExponentWord = 0x7FF00000;  // the exponent field in the high word
+constexpr uint32_t kOneExponent = 0x3FF00000;   // ... of 1.0
 constexpr uint64_t kFraction = 0x000FFFFFFFFFFFFFull;
 constexpr uint64_t kUnit = 0x0010000000000000ull;  // the implicit bit
 
-// The integral part t of |x| (y its pattern, e its exponent) in the unit.  t is
-// loaded as a double pattern only where nothing cheaper is exact: that pattern is
-// written as two words, and its load misses store forwarding.  With no fraction t is
-// |x| itself; below 2^31 it is an int32, one store.
-inline long double integral(long double v, uint64_t t, uint64_t y, int e) {
-    if (t == y) return u::fabs(v);
+// floor of |x| = t (y the pattern of |x|, e its exponent, t that of its integral
+// part), or with below set -(t + 1) (x negative with a fraction cut off).  The value
+// is loaded as a double pattern only where nothing cheaper is exact: that pattern
+// is written as two words, and its load misses store forwarding.  Below 2^31 it is
+// an int32, one store (-(t + 1) >= -2^31 still fits); above, t + 1 < 2^53 is the
+// pattern of t plus one unit in its last integral bit, a carry into the exponent
+// field included (2^k - 1 + 1 = 2^k).
+inline long double integral(uint64_t t, uint64_t y, int e, bool below) {
     if (e <= 30) {
         const int32_t n = e < 0 ? 0 : int32_t(((y & kFraction) | kUnit) >> (52 - e));
-        return u::load(n);
+        return u::load(below ? -n - 1 : n);
     }
+    if (below) return u::fchs(u::load_double_bits(t + (uint64_t(1) << (52 - e))));
     return u::load_double_bits(t);
 }
 
@@ -54,12 +67,9 @@ inline long double floor_of(long double v, uint64_t xb) {
     const uint64_t y = xb & ~kSignBit;
     const int e = kx::portable::unbiased_exponent(y);
     const uint64_t t = e < 0 ? 0 : e > 52 ? y : kx::portable::clear_fraction(y, e);
-    long double m = integral(v, t, y, e);
-    if (xb & kSignBit) {
-        if (t != y) m = m + u::load(kOne);  // a fraction was cut off: one more below
-        return u::fchs(m);
-    }
-    return m;
+    const bool negative = xb & kSignBit;
+    if (t == y) return negative ? u::fchs(u::fabs(v)) : u::fabs(v);  // no fraction: v itself
+    return integral(t, y, e, negative);
 }
 
 }  // namespace
@@ -72,12 +82,14 @@ extern "C" long double ceil(kx::arg_double x) {
     return u::fchs(floor_of(u::fchs(u::load(x)), kx::bits(x) ^ kSignBit));
 }
 
-// |x| and the signed 2^52 come from the unit (fabs, fchs) rather than from copysign,
-// whose result is a double assembled from words.
+// |x| comes from the unit (fabs) rather than from copysign, whose result is a double
+// assembled from words.  A NaN goes through unchanged: its comparison is unordered
+// (invalid), and the round-to-integer, like the sum with 2^52 before it, passes the
+// quiet NaN that the load left.
 extern "C" long double rint(kx::arg_double x) {
     const long double v = u::load(x);
     if (!u::fcom(u::fabs(v), u::load(kTwo52)).below) return v;  // |x| >= 2^52, ordered
-    const long double t = kx::hi(x) & kSignWord ? u::fchs(u::load(kTwo52)) : u::load(kTwo52);
-    const long double w = u::round_double(v + t);  // the rounding to an integer
-    return u::fchs(t) + w;
+    const long double r = u::frndint(v);  // the rounding to an integer; a quiet NaN passes
+    if ((kx::hi(x) & kExponentWord) >= kOneExponent) return r;  // |x| >= 1: r is not 0
+    return (r + u::load(kTwo)) - u::load(kTwo);  // a zero takes the mode's sign
 }

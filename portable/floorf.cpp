@@ -11,6 +11,10 @@
 // rintf adds T = 2^23 with the sign of x and stores the sum as a float: the store
 // is the rounding to an integer in the caller's mode; subtracting T again is exact.
 // As with rint, a zero result is +0 under round-to-nearest (rintf(-0.3f) = +0).
+// Every precision control gives the same integer: under 24 bits the sum rounds once,
+// as the store to float would; under 53 or 64 bits it is exact unless |x| < 2^-6
+// (2^-17), and there the register's rounding stays far from a half-integer (and a
+// directed rounding twice is that rounding once), so the store's rounding counts.
 // The comparison is the signalling kind: a NaN raises invalid and is carried through
 // the addition.
 #include <stdint.h>

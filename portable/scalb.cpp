@@ -15,8 +15,21 @@
 // (about 3.4e308 and 9e-616), both positive whatever the sign of x: the caller's
 // store to double turns them into +inf or +0 and raises overflow or underflow.  The
 // gradual-underflow product is exact in extended and rounds once, at that store.
-// (The pre-scaling and that product are ordinary multiplications: under 24-bit
-// precision control they round like any other.)
+//
+// Precision control.  The exponent rewrite and the sum e + N of an integral N are
+// exact whatever the caller's precision control.  The rest is arithmetic that is
+// exact, or rounds once to double, only under 53-bit precision: under 24 bits the
+// pre-scaling x * 2^54 and the gradual-underflow product keep 24 bits, the overflow
+// value 1.7e308 + 1.7e308 rounds, and the underflow value and the sums e + N and
+// N - 54 of a fractional N round to the register's precision before their rounding
+// to double (under 64 bits that is a double rounding: scalb(2, -(2^-44 + 2^-96))
+// came out 2, not 1, under round-to-nearest).  The general cases run with the
+// precision control set to 53 bits (rounding mode and exception masks kept) and the
+// caller's control word loaded back before the result is delivered: the very
+// arithmetic of a 53-bit caller, results and flags.  The common case never switches:
+// its fractional sum stays in the unit where that is one rounding (sum_rounds_once)
+// and goes the general way elsewhere.  (Rounding the sum on the integers instead,
+// guard and sticky bits by hand, measured slower than the switch on i386.)
 //
 // e + N is rounded to double and truncated toward zero, so a fraction of N is
 // dropped after the addition: scalb(1, 0.5) = 1, scalb(1, -0.5) = 0.5.  The
@@ -94,7 +107,26 @@ inline int32_t classify(const double &n) {
     return int32_t(h) < 0 ? -a : a;
 }
 
-// Every case, step by step as the table above says.
+constexpr uint16_t kPrecisionField = 0x0300;  // precision control in the control word
+constexpr uint16_t kDoublePrecision = 0x0200;
+constexpr uint16_t kExtendedPrecision = 0x0300;
+constexpr uint32_t kExponentWord = 0x7FF00000;  // the exponent field in the high word
+constexpr uint32_t kOneExponent = 0x3FF00000;   // ... of 1.0
+
+// Whether the unit's sum e + N, stored to double, is the one rounding of the exact
+// sum that a 53-bit caller gets.  Under 53-bit precision it is.  Under 64 bits the
+// register holds the exact sum whenever |N| >= 1: the sum's lowest bit is N's, at
+// most 52 places below N's leading bit 2^j (j >= 0), and its leading bit is at most
+// 2^11 or 2^(j+1), so it spans at most 64 bits; the store is then the only rounding
+// (with the only inexact flag).  A fraction below 1 can reach down to 2^-1074, and
+// under 24 bits nearly every sum rounds in the register.
+inline bool sum_rounds_once(const double &n) {
+    const uint16_t precision = u::fnstcw() & kPrecisionField;
+    if (precision == kDoublePrecision) return true;
+    return precision == kExtendedPrecision && (kx::hi(n) & kExponentWord) >= kOneExponent;
+}
+
+// Every case, step by step as the table above says, under 53-bit precision.
 [[gnu::noinline]] long double scalb_general(const double &x, const double &n);
 
 }  // namespace
@@ -104,8 +136,9 @@ inline int32_t classify(const double &n) {
 // N raises denormal at its load anyway) and their outcome is known, so they are not
 // made.  For an integral N, e + N is exact in every precision, its rounding and
 // truncation are itself; for a fraction the unit forms and rounds e + N as in the
-// general case.  What is left is the exponent rewrite.  Anything else goes the
-// general way (a fraction's sum is then formed again, the same rounding and flags).
+// general case, where that is one rounding (sum_rounds_once).  What is left is the
+// exponent rewrite.  Anything else goes the general way (a fraction's sum is then
+// formed again under 53-bit precision, the same rounding and flags).
 extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
     const uint16_t top = uint16_t(kx::bits(x) >> 48);
     const uint16_t e = top & kExponent;
@@ -114,6 +147,7 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
         if (k != kOther) {
             const int32_t biased = e >> kShift;
             if (k == kFraction) {
+                if (!sum_rounds_once(n)) return scalb_general(x, n);
                 const double sum = u::store_double(u::load(biased) + u::load(n));
                 k = truncate(sum);
             } else {
@@ -131,7 +165,24 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
 
 namespace {
 
+[[gnu::noinline]] long double scalb_cases(const double &x, const double &n);
+
+// The caller's control word is saved, its precision field set to 53 bits for the
+// cases and the saved word loaded back at once.  The cases are a call of their own,
+// so none of their arithmetic runs outside the switch; the result is pinned before
+// the restore.
 long double scalb_general(const double &x, const double &n) {
+    const uint16_t caller = u::fnstcw();
+    if ((caller & kPrecisionField) == kDoublePrecision) return scalb_cases(x, n);
+    u::fldcw(uint16_t((caller & ~kPrecisionField) | kDoublePrecision));
+    long double r = scalb_cases(x, n);
+    u::hide(r);
+    u::fldcw(caller);
+    u::hide(r);
+    return r;
+}
+
+long double scalb_cases(const double &x, const double &n) {
     const long double lx = u::load(x);
     const u::Order zero = u::fcom(lx, u::load(kZero));
     if (zero.equal) return lx;  // +-0, or a NaN (unordered reads as equal)

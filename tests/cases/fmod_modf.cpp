@@ -112,10 +112,13 @@ TEST(Modf, Double) {
     });
 }
 
-// A fraction is exact whatever the caller's mode (53- or 64-bit precision).
+// A fraction is exact whatever the caller's mode and precision (24-bit precision
+// included: the fraction is built from the bits cut off, not subtracted).
 TEST(Modf, EveryMode) {
     std::vector<Case> rows;
-    for (uint16_t cw : kAllModes) {
+    for (uint16_t cw : {RN64, RD64, RU64, RZ64, RN53, RD53, RU53, RZ53, RN24, RD24, RU24, RZ24}) {
+        rows.push_back(ROW("modf", cw, X(0x3FFE, 0xFFFFFFFFFFFFF000), NONE, ERR_NONE, 0x3FFFFFFFFFFFFFFF).out(db(1.0)));
+        rows.push_back(ROW("modf", cw, D(db(0.75)), NONE, ERR_NONE, db(123456789.75)).out(db(123456789.0)));
         rows.push_back(ROW("modf", cw, X(-0.5L), NONE, ERR_NONE, db(-3.5)).out(db(-3.0)));
         rows.push_back(ROW("modf", cw, D(0xBFEFFFFFFFFFFFF0), NONE, ERR_NONE, 0xC02FFFFFFFFFFFFF).out(db(-15.0)));
         rows.push_back(ROW("modff", cw, X(-0.5L), NONE, ERR_NONE, fb(-3.5f)).out(fb(-3.0f)));

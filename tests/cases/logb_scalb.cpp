@@ -14,9 +14,11 @@ constexpr uint64_t kMinSub = 0x0000000000000001, kMaxSub = 0x000FFFFFFFFFFFFF, k
 constexpr uint64_t kMax = 0x7FEFFFFFFFFFFFFF;
 constexpr uint64_t kQuiet = 0x7FF8000000000123, kSignalling = 0x7FF0000000000001;
 
-// 1.7e308 + 1.7e308 and 3.0e-308 * 3.0e-308 as the unit forms them under nearest/64.
+// 1.7e308 + 1.7e308 and 3.0e-308 * 3.0e-308 as the unit forms them under 53-bit
+// precision in round-to-nearest, which is what scalb delivers under every precision
+// control (the product has 106 bits: under 64-bit precision it would end in ...20E8).
 const Want kOverflowValue = X(0x43FF, 0xF2168983B9DBB000);
-const Want kUnderflowValue = X(0x3803, 0xE8AEB4A1969520E8);
+const Want kUnderflowValue = X(0x3803, 0xE8AEB4A196952000);
 
 TEST(Logb, ExponentField) {
     run_cases({
@@ -111,6 +113,24 @@ TEST(Scalb, GradualUnderflowAndSubnormals) {
         ROW("scalb", RN64, X(0x3BFF, 0xFFFFFFFFFFFFF000), NONE, ERR_NONE, kMaxSub, db(-1.0)),
         ROW("scalb", RN64, D(0x0008000000000000), UE | PE, ERR_NONE, kMaxSub, db(-1.0)),
         ROW("scalb", RN64, D(db(0.0)), UE | PE, ERR_NONE, kMinSub, db(-2.0)),
+    });
+}
+
+// Under 24- and 64-bit precision control the results of 53-bit precision: the
+// pre-scaling, the gradual underflow, the overflow and underflow values and the sums
+// of a fractional N would otherwise round to the register's precision.
+TEST(Scalb, UnderEveryPrecision) {
+    run_cases({
+        ROW("scalb", RN24, D(0x001FFFFFFFFFFFFE), NONE, ERR_NONE, kMaxSub, db(1.0)),
+        ROW("scalb", RN24, X(0x3BFF, 0xFFFFFFFFFFFFF000), NONE, ERR_NONE, kMaxSub, db(-1.0)),
+        ROW("scalb", RZ24, X(0x3BCB, 0xFFFFFFFFFFFFF800), NONE, ERR_NONE, kMax, db(-2099.0)),
+        ROW("scalb", RN24, kOverflowValue, NONE, ERR_NONE, db(3.0), db(2100.5)),
+        ROW("scalb", RN64, kUnderflowValue, PE, ERR_NONE, db(-3.0), db(-3000.0)),
+        ROW("scalb", RN24, kUnderflowValue, IE | PE, ERR_NONE, db(1.0), kQuiet | 0x8000000000000000),
+        // 1024 - 2^-44 - 2^-96 rounds once, to 1024 - 2^-43: k = 1023, not 1024
+        ROW("scalb", RN64, D(db(1.0)), PE, ERR_NONE, db(2.0), db(-(0x1p-44 + 0x1p-96))),
+        ROW("scalb", RN24, D(db(1.0)), NONE, ERR_NONE, db(1.0), db(1.0 - 0x1p-30)),  // 1023 + N is exact
+        ROW("scalb", RN24, D(db(1.0)), NONE, ERR_NONE, db(1.0), db(0.5 + 0x1p-30)),
     });
 }
 

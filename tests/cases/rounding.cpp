@@ -115,6 +115,26 @@ TEST(Rounding, Rint) {
     });
 }
 
+// Under 24- and 64-bit precision control the same integers as under 53 bits: the
+// rounding is the unit's round-to-integer, t + 1 is formed on the bits.
+TEST(Rounding, UnderEveryPrecision) {
+    run_cases({
+        ROW("rint", RN64, D(db(1.0)), PE, ERR_NONE, db(1.4999999999)),
+        ROW("rint", RN64, D(db(3.0)), PE, ERR_NONE, db(2.5000000000000004)),
+        ROW("rint", RN64, D(db(1.0)), PE, ERR_NONE, db(0.5) + 1),  // 0.5 + 2^-53
+        ROW("rint", RN24, D(db(1000.0)), PE, ERR_NONE, db(1000.3)),
+        ROW("rint", RU24, D(db(16777218.0)), PE, ERR_NONE, db(16777217.25)),
+        ROW("rint", RD24, kMinusZero, PE, ERR_NONE, db(0.3)),  // a zero keeps the mode's sign
+        ROW("rint", RN24, kPlusZero, PE, ERR_NONE, db(-0.3)),
+        ROW("rint", RD64, kMinusZero, NONE, ERR_NONE, db(0.0)),
+        ROW("floor", RN24, D(db(-16777217.0)), NONE, ERR_NONE, db(-16777216.5)),
+        ROW("floor", RN24, D(db(-123456790.0)), NONE, ERR_NONE, db(-123456789.75)),
+        ROW("floor", RU24, D(db(-4503599627370496.0)), NONE, ERR_NONE, db(-4503599627370495.5)),  // carry into the exponent
+        ROW("floor", RN24, D(db(-2147483648.0)), NONE, ERR_NONE, db(-2147483647.5)),  // -(t + 1) = INT32_MIN
+        ROW("ceil", RN24, D(db(123456790.0)), NONE, ERR_NONE, db(123456789.75)),
+    });
+}
+
 // rint and rintf round in the caller's mode, zeros included: T - T is -0 under
 // round-down whatever the argument's sign.
 struct ModeCase {
