@@ -24,8 +24,9 @@
    some of the same names; define KORVEX_NO_DLLIMPORT to declare them plainly.
 
    GCC computes many of these functions itself (fabs, copysign, floor, rint, finite,
-   calls with constant arguments, ...) unless told not to: compile with -fno-builtin
-   (or -fno-builtin-NAME per function) for every call to reach korvex. */
+   sqrt but for a NaN result, calls with constant arguments, ...) unless told not
+   to: compile with -fno-builtin (or -fno-builtin-NAME per function) for every call
+   to reach korvex. */
 #ifndef KORVEX_H
 #define KORVEX_H
 
