@@ -9,14 +9,15 @@
 
    The names are the standard ones of the C and Unix mathematical libraries, and
    the declarations here have the standard types, so this header may be included
-   beside <math.h> (before or after it).  Two names need care:
+   beside <math.h>, <complex.h>, <cmath>, <complex> and <random>, before or after
+   them.  Two names need care:
 
    - cabs and cabsf take the complex value by value.  In C99 and later, and in GNU
-     C90 and C++ with GCC or Clang, this header declares them with double _Complex /
-     float _Complex, as <complex.h> and the compilers' built-ins do; on 32-bit x86 that is
-     the same argument layout as the structures korvex_complex and korvex_complexf
-     (two values, real part first), which other C++ and C90 callers pass instead.
-     f_cdabs and f_cabs take the same structures by reference.
+     C90 and C++ with GCC or Clang, this header declares them with the compiler's
+     complex type, as <complex.h> and the compilers' built-ins do; on 32-bit x86
+     that is the same argument layout as the structures korvex_complex and
+     korvex_complexf (two values, real part first), which strict C90 and other C++
+     callers pass instead.  f_cdabs and f_cabs take the structures by reference.
    - _matherr takes a struct _exception *, as the C run-time declares it; korvex
      never reads the record.
 
