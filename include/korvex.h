@@ -9,21 +9,33 @@
 
    The names are the standard ones of the C and Unix mathematical libraries, and
    the declarations here have the standard types, so this header may be included
-   beside <math.h> (before or after it).  Two names need care:
+   beside <math.h>, <complex.h>, <cmath>, <complex> and <random>, before or after
+   them.  Two names need care:
 
-   - cabs and cabsf take the complex value by value.  In C99 and later, and in C++
-     with GCC or Clang, this header declares them with double _Complex / float
-     _Complex, as <complex.h> and the compilers' built-ins do; on 32-bit x86 that is
-     the same argument layout as the structures korvex_complex and korvex_complexf
-     (two values, real part first), which other C++ and C90 callers pass instead.
-     f_cdabs and f_cabs take the same structures by reference.
+   - cabs and cabsf take the complex value by value.  In C99 and later, and in GNU
+     C90 and C++ with GCC or Clang, this header declares them with the compiler's
+     complex type, as <complex.h> and the compilers' built-ins do; on 32-bit x86
+     that is the same argument layout as the structures korvex_complex and
+     korvex_complexf (two values, real part first), which strict C90 and other C++
+     callers pass instead.  f_cdabs and f_cabs take the structures by reference.
    - _matherr takes a struct _exception *, as the C run-time declares it; korvex
      never reads the record.
 
    On Windows the functions are declared __declspec(dllimport), as <math.h> does for
-   some of the same names; define KORVEX_NO_DLLIMPORT to declare them plainly. */
+   some of the same names; define KORVEX_NO_DLLIMPORT to declare them plainly.
+
+   GCC computes many of these functions itself (fabs, copysign, floor, rint, finite,
+   sqrt but for a NaN result, calls with constant arguments, ...) unless told not
+   to: compile with -fno-builtin (or -fno-builtin-NAME per function) for every call
+   to reach korvex. */
 #ifndef KORVEX_H
 #define KORVEX_H
+
+/* The library's version (the build checks that these match the project's). */
+#define KORVEX_VERSION_MAJOR 1
+#define KORVEX_VERSION_MINOR 0
+#define KORVEX_VERSION_PATCH 0
+#define KORVEX_VERSION "1.0.0"
 
 #include "korvex_types.h"
 
@@ -37,12 +49,41 @@
     !defined(__STDC_NO_COMPLEX__)
 #define KORVEX_COMPLEX double _Complex
 #define KORVEX_COMPLEXF float _Complex
-#elif defined(__cplusplus) && defined(__GNUC__)
+#elif defined(__GNUC__) && (defined(__cplusplus) || !defined(__STRICT_ANSI__))
+/* GNU C90 and GNU C++ know cabs as a built-in taking the compiler's complex type;
+   declaring it with the structure would conflict with that built-in. */
 #define KORVEX_COMPLEX __complex__ double
 #define KORVEX_COMPLEXF __complex__ float
 #else
 #define KORVEX_COMPLEX struct korvex_complex
 #define KORVEX_COMPLEXF struct korvex_complexf
+#endif
+
+/* __extension__ keeps -pedantic quiet about __complex__ in GNU C90. */
+#if defined(__GNUC__)
+#define KORVEX_EXTENSION __extension__
+#else
+#define KORVEX_EXTENSION
+#endif
+
+/* In C++ glibc's <math.h> declares these functions noexcept (throw() before C++11),
+   and a C++ redeclaration with another exception specification is an error, in
+   whichever order the headers come.  <features.h> tells whether the C library is
+   glibc before <math.h> has been seen.  C declarations stay plain: glibc's nothrow
+   attribute merges with them. */
+#if defined(__cplusplus) && defined(__has_include)
+#if __has_include(<features.h>)
+#include <features.h>
+#endif
+#endif
+#if defined(__cplusplus) && defined(__GLIBC__) && (defined(__GNUC__) || defined(__clang__))
+#if __cplusplus >= 201103L
+#define KORVEX_NOTHROW noexcept(true)
+#else
+#define KORVEX_NOTHROW throw()
+#endif
+#else
+#define KORVEX_NOTHROW
 #endif
 
 struct _exception;
@@ -51,85 +92,85 @@ struct _exception;
 extern "C" {
 #endif
 
-KORVEX_API int _matherr(struct _exception *);
-KORVEX_API double acos(double);
-KORVEX_API float acosf(float);
-KORVEX_API double acosh(double);
-KORVEX_API float acoshf(float);
-KORVEX_API double asin(double);
-KORVEX_API float asinf(float);
-KORVEX_API double asinh(double);
-KORVEX_API float asinhf(float);
-KORVEX_API double atan(double);
-KORVEX_API double atan2(double, double);
-KORVEX_API float atan2f(float, float);
-KORVEX_API float atanf(float);
-KORVEX_API double atanh(double);
-KORVEX_API float atanhf(float);
-KORVEX_API double cabs(KORVEX_COMPLEX);
-KORVEX_API float cabsf(KORVEX_COMPLEXF);
-KORVEX_API double cbrt(double);
-KORVEX_API float cbrtf(float);
-KORVEX_API double ceil(double);
-KORVEX_API float ceilf(float);
-KORVEX_API double copysign(double, double);
-KORVEX_API double cos(double);
-KORVEX_API float cosf(float);
-KORVEX_API double cosh(double);
-KORVEX_API float coshf(float);
-KORVEX_API double erf(double);
-KORVEX_API double erfc(double);
-KORVEX_API double exp(double);
-KORVEX_API float expf(float);
-KORVEX_API double f90_atan2(double, double);
-KORVEX_API float f90_atan2f(float, float);
-KORVEX_API float f_cabs(const struct korvex_complexf *);
-KORVEX_API double f_cdabs(const struct korvex_complex *);
-KORVEX_API float f_powrr(float, float);
-KORVEX_API double fabs(double);
-KORVEX_API float fabsf(float);
-KORVEX_API int finite(double);
-KORVEX_API double floor(double);
-KORVEX_API float floorf(float);
-KORVEX_API double fmod(double, double);
-KORVEX_API float fmodf(float, float);
-KORVEX_API double gamma(double);
-KORVEX_API double hypot(double, double);
-KORVEX_API float hypotf(float, float);
-KORVEX_API double j0(double);
-KORVEX_API double j1(double);
-KORVEX_API double jn(int, double);
-KORVEX_API double lgamma(double);
-KORVEX_API double log(double);
-KORVEX_API double log10(double);
-KORVEX_API float log10f(float);
-KORVEX_API double log1p(double);
-KORVEX_API float log1pf(float);
-KORVEX_API double log__L(double);
-KORVEX_API double logb(double);
-KORVEX_API float logf(float);
-KORVEX_API double modf(double, double *);
-KORVEX_API float modff(float, float *);
-KORVEX_API double pow(double, double);
-KORVEX_API float powf(float, float);
-KORVEX_API double remainder(double, double);
-KORVEX_API double rint(double);
-KORVEX_API float rintf(float);
-KORVEX_API double scalb(double, double);
-KORVEX_API double signal_inf(void);
-KORVEX_API double sin(double);
-KORVEX_API float sinf(float);
-KORVEX_API double sinh(double);
-KORVEX_API float sinhf(float);
-KORVEX_API double sqrt(double);
-KORVEX_API float sqrtf(float);
-KORVEX_API double tan(double);
-KORVEX_API float tanf(float);
-KORVEX_API double tanh(double);
-KORVEX_API float tanhf(float);
-KORVEX_API double y0(double);
-KORVEX_API double y1(double);
-KORVEX_API double yn(int, double);
+KORVEX_API int _matherr(struct _exception *) KORVEX_NOTHROW;
+KORVEX_API double acos(double) KORVEX_NOTHROW;
+KORVEX_API float acosf(float) KORVEX_NOTHROW;
+KORVEX_API double acosh(double) KORVEX_NOTHROW;
+KORVEX_API float acoshf(float) KORVEX_NOTHROW;
+KORVEX_API double asin(double) KORVEX_NOTHROW;
+KORVEX_API float asinf(float) KORVEX_NOTHROW;
+KORVEX_API double asinh(double) KORVEX_NOTHROW;
+KORVEX_API float asinhf(float) KORVEX_NOTHROW;
+KORVEX_API double atan(double) KORVEX_NOTHROW;
+KORVEX_API double atan2(double, double) KORVEX_NOTHROW;
+KORVEX_API float atan2f(float, float) KORVEX_NOTHROW;
+KORVEX_API float atanf(float) KORVEX_NOTHROW;
+KORVEX_API double atanh(double) KORVEX_NOTHROW;
+KORVEX_API float atanhf(float) KORVEX_NOTHROW;
+KORVEX_EXTENSION KORVEX_API double cabs(KORVEX_COMPLEX) KORVEX_NOTHROW;
+KORVEX_EXTENSION KORVEX_API float cabsf(KORVEX_COMPLEXF) KORVEX_NOTHROW;
+KORVEX_API double cbrt(double) KORVEX_NOTHROW;
+KORVEX_API float cbrtf(float) KORVEX_NOTHROW;
+KORVEX_API double ceil(double) KORVEX_NOTHROW;
+KORVEX_API float ceilf(float) KORVEX_NOTHROW;
+KORVEX_API double copysign(double, double) KORVEX_NOTHROW;
+KORVEX_API double cos(double) KORVEX_NOTHROW;
+KORVEX_API float cosf(float) KORVEX_NOTHROW;
+KORVEX_API double cosh(double) KORVEX_NOTHROW;
+KORVEX_API float coshf(float) KORVEX_NOTHROW;
+KORVEX_API double erf(double) KORVEX_NOTHROW;
+KORVEX_API double erfc(double) KORVEX_NOTHROW;
+KORVEX_API double exp(double) KORVEX_NOTHROW;
+KORVEX_API float expf(float) KORVEX_NOTHROW;
+KORVEX_API double f90_atan2(double, double) KORVEX_NOTHROW;
+KORVEX_API float f90_atan2f(float, float) KORVEX_NOTHROW;
+KORVEX_API float f_cabs(const struct korvex_complexf *) KORVEX_NOTHROW;
+KORVEX_API double f_cdabs(const struct korvex_complex *) KORVEX_NOTHROW;
+KORVEX_API float f_powrr(float, float) KORVEX_NOTHROW;
+KORVEX_API double fabs(double) KORVEX_NOTHROW;
+KORVEX_API float fabsf(float) KORVEX_NOTHROW;
+KORVEX_API int finite(double) KORVEX_NOTHROW;
+KORVEX_API double floor(double) KORVEX_NOTHROW;
+KORVEX_API float floorf(float) KORVEX_NOTHROW;
+KORVEX_API double fmod(double, double) KORVEX_NOTHROW;
+KORVEX_API float fmodf(float, float) KORVEX_NOTHROW;
+KORVEX_API double gamma(double) KORVEX_NOTHROW;
+KORVEX_API double hypot(double, double) KORVEX_NOTHROW;
+KORVEX_API float hypotf(float, float) KORVEX_NOTHROW;
+KORVEX_API double j0(double) KORVEX_NOTHROW;
+KORVEX_API double j1(double) KORVEX_NOTHROW;
+KORVEX_API double jn(int, double) KORVEX_NOTHROW;
+KORVEX_API double lgamma(double) KORVEX_NOTHROW;
+KORVEX_API double log(double) KORVEX_NOTHROW;
+KORVEX_API double log10(double) KORVEX_NOTHROW;
+KORVEX_API float log10f(float) KORVEX_NOTHROW;
+KORVEX_API double log1p(double) KORVEX_NOTHROW;
+KORVEX_API float log1pf(float) KORVEX_NOTHROW;
+KORVEX_API double log__L(double) KORVEX_NOTHROW;
+KORVEX_API double logb(double) KORVEX_NOTHROW;
+KORVEX_API float logf(float) KORVEX_NOTHROW;
+KORVEX_API double modf(double, double *) KORVEX_NOTHROW;
+KORVEX_API float modff(float, float *) KORVEX_NOTHROW;
+KORVEX_API double pow(double, double) KORVEX_NOTHROW;
+KORVEX_API float powf(float, float) KORVEX_NOTHROW;
+KORVEX_API double remainder(double, double) KORVEX_NOTHROW;
+KORVEX_API double rint(double) KORVEX_NOTHROW;
+KORVEX_API float rintf(float) KORVEX_NOTHROW;
+KORVEX_API double scalb(double, double) KORVEX_NOTHROW;
+KORVEX_API double signal_inf(void) KORVEX_NOTHROW;
+KORVEX_API double sin(double) KORVEX_NOTHROW;
+KORVEX_API float sinf(float) KORVEX_NOTHROW;
+KORVEX_API double sinh(double) KORVEX_NOTHROW;
+KORVEX_API float sinhf(float) KORVEX_NOTHROW;
+KORVEX_API double sqrt(double) KORVEX_NOTHROW;
+KORVEX_API float sqrtf(float) KORVEX_NOTHROW;
+KORVEX_API double tan(double) KORVEX_NOTHROW;
+KORVEX_API float tanf(float) KORVEX_NOTHROW;
+KORVEX_API double tanh(double) KORVEX_NOTHROW;
+KORVEX_API float tanhf(float) KORVEX_NOTHROW;
+KORVEX_API double y0(double) KORVEX_NOTHROW;
+KORVEX_API double y1(double) KORVEX_NOTHROW;
+KORVEX_API double yn(int, double) KORVEX_NOTHROW;
 
 #ifdef __cplusplus
 }

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building and testing korvex need. Safe to run again.
+# Installs every Debian package that building and testing korvex need, and fetches
+# the i386 program that the install test runs on korvex (unpacked there, never
+# installed). Safe to run again; needs root (or sudo) only when something is missing.
 set -euo pipefail
-
-if [ "$(id -u)" -ne 0 ]; then
-    echo "install-deps: run as root (apt-get and dpkg need it)" >&2
-    exit 1
-fi
+src=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
     build-essential cmake ninja-build pkg-config python3
@@ -16,12 +14,11 @@ packages=(
     googletest
     gfortran gfortran-multilib gfortran-mingw-w64-i686
     gnuplot-nox
+    llvm lld clang
 )
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-    stamp_update=1
-fi
+add_arch=0
+dpkg --print-foreign-architectures | grep -qx i386 || add_arch=1
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,12 +27,30 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ "${#missing[@]}" -eq 0 ]; then
+if [ "${#missing[@]}" -gt 0 ] || [ "$add_arch" = 1 ]; then
+    as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            as_root=(sudo)
+        else
+            echo "install-deps: missing ${missing[*]:-(the i386 architecture)}; run as root to install them" >&2
+            exit 1
+        fi
+    fi
+    [ "$add_arch" = 1 ] && "${as_root[@]}" dpkg --add-architecture i386
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends "${missing[@]}"
+    echo "install-deps: installed ${missing[*]}"
+else
     echo "install-deps: all packages present"
-    exit 0
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
-echo "install-deps: installed ${missing[*]}"
+# Debian's i386 mawk, a real program built against glibc's libm: tests/check_install.sh
+# runs it on korvex through LD_PRELOAD.  apt-get download needs no root.
+debs=$src/build/debs
+if ! compgen -G "$debs/mawk_*_i386.deb" >/dev/null; then
+    mkdir -p "$debs"
+    (cd "$debs" && apt-get download -q mawk:i386 2>&1 | grep -v '^W: Download is performed unsandboxed') ||
+        echo "install-deps: could not download mawk:i386 (the install test will try again)" >&2
+fi

@@ -1,7 +1,9 @@
 /* A C program on korvex: results stored as double, errno for range errors.
-   Build against the installed library:
-     Linux:   gcc -m32 example.c $(pkg-config --cflags --libs korvex)
-     Windows: i686-w64-mingw32-gcc example.c -I PREFIX/include -L PREFIX/lib -lkorvex
+   Build against the installed library (PREFIX), korvex before -lm:
+     Linux:   gcc -m32 -O2 -fno-builtin example.c $(pkg-config --cflags --libs korvex) -lm
+     Windows: i686-w64-mingw32-gcc -O2 -fno-builtin example.c -I PREFIX/include -L PREFIX/lib -lkorvex
+   Without -fno-builtin GCC computes copysign, finite and the calls with constant
+   arguments itself, and those checks would pass without korvex.
    It prints each check and exits 1 if one of them fails. */
 #include <errno.h>
 #include <stdio.h>
@@ -23,7 +25,9 @@ int main(void) {
     double r;
 
     check("exp(1)", exp(1.0), 2.7182818284590451);
-    check("expf(0.5f)", expf(0.5f), (float)1.6487212707001282);
+    /* A float function's value is not rounded to float: stored as a double it gives
+       the double nearest e^0.5, where a float result would give 1.6487212181091309. */
+    check("expf(0.5f)", expf(0.5f), 1.6487212707001282);
 
     /* exp(710) is finite in extended precision; it overflows when stored. */
     errno = 0;

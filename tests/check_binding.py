@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""Checks of a program built against an installed korvex, from the outside.
+
+    check_binding.py pe EXE SOURCE EXPORTS [--by-ordinal]
+        every korvex function that SOURCE calls is imported from korvex.dll (by
+        ordinal only, with --by-ordinal), and from no other DLL
+    check_binding.py elf EXE SOURCE EXPORTS [ENV=VALUE ...]
+        run EXE with every symbol bound at start: every korvex function that SOURCE
+        calls is an undefined symbol of EXE and binds to libkorvex.so
+    check_binding.py versioninfo DLL VERSION
+        the DLL's VERSIONINFO resource states VERSION (fixed part and strings)
+    check_binding.py debuglink DLL
+        the DLL has no debug sections, and its .gnu_debuglink names a file beside it
+        whose CRC matches and which holds the debug information of korvex's sources
+
+The functions a source calls are the exported names followed by '(' outside
+comments and string literals.
+"""
+import os
+import re
+import struct
+import subprocess
+import sys
+import zlib
+
+OBJDUMP = "i686-w64-mingw32-objdump"
+
+
+def fail(msg):
+    sys.stderr.write(f"check_binding: {msg}\n")
+    sys.exit(1)
+
+
+def exported_names(path):
+    names = []
+    with open(path, encoding="ascii") as fh:
+        for raw in fh:
+            fields = raw.split("#", 1)[0].split()
+            if len(fields) >= 2 and "internal" not in fields[2:]:
+                names.append(fields[0])
+    return names
+
+
+def calls(source, exports):
+    text = open(source, encoding="utf-8").read()
+    # Comments and string literals hold names too ("exp(1)" in a message).
+    text = re.sub(r"/\*.*?\*/|//[^\n]*|\"(\\.|[^\"\\])*\"|'(\\.|[^'\\])*'", " ", text, flags=re.S)
+    found = sorted(n for n in exports if re.search(r"(?<![\w.])" + re.escape(n) + r"\s*\(", text))
+    if not found:
+        fail(f"{source} calls no korvex function")
+    return found
+
+
+def pe_imports(exe):
+    """{dll name (lower case): [(ordinal or None, name or None)]} from objdump -p."""
+    out = subprocess.run([OBJDUMP, "-p", exe], check=True, capture_output=True, text=True).stdout
+    imports, dll = {}, None
+    for line in out.splitlines():
+        m = re.match(r"\s*DLL Name: (\S+)", line)
+        if m:
+            dll = m.group(1).lower()
+            imports.setdefault(dll, [])
+            continue
+        if dll is None:
+            continue
+        m = re.match(r"\s*[0-9a-f]+\s+(\d+)\s+(\S+)", line)
+        if m and not line.strip().startswith("vma"):
+            # objdump prints "<none>" for an import by ordinal only.
+            name = None if m.group(2) == "<none>" else m.group(2)
+            imports[dll].append((int(m.group(1)), name))
+        elif not line.strip():
+            dll = None
+    return imports
+
+
+def check_pe(exe, source, exports_path, by_ordinal):
+    exports = exported_names(exports_path)
+    ordinal = {n: i + 1 for i, n in enumerate(exports)}
+    wanted = calls(source, exports)
+    imports = pe_imports(exe)
+    ours = imports.get("korvex.dll")
+    if ours is None:
+        fail(f"{exe} does not import korvex.dll (imports {sorted(imports)})")
+    errors = []
+    for n in wanted:
+        if by_ordinal:
+            if (ordinal[n], None) not in ours:
+                errors.append(f"{n} is not imported from korvex.dll by ordinal {ordinal[n]} alone")
+        elif not any(name == n for _, name in ours):
+            errors.append(f"{n} is not imported from korvex.dll by name")
+        for dll, entries in imports.items():
+            if dll != "korvex.dll" and any(name == n for _, name in entries):
+                errors.append(f"{n} is imported from {dll}")
+    if errors:
+        fail(f"{exe}:\n  " + "\n  ".join(errors))
+    print(f"{os.path.basename(exe)}: {len(wanted)} functions imported from korvex.dll"
+          + (" by ordinal" if by_ordinal else ""))
+
+
+def check_elf(exe, source, exports_path, env_args):
+    exports = exported_names(exports_path)
+    wanted = calls(source, exports)
+    dyn = subprocess.run(["nm", "-D", "--undefined-only", exe], check=True,
+                         capture_output=True, text=True).stdout.split()
+    undefined = {s.split("@")[0] for s in dyn}
+    missing = [n for n in wanted if n not in undefined]
+    if missing:
+        fail(f"{exe} does not call {missing}: the compiler computed them itself")
+    env = dict(os.environ, LD_DEBUG="bindings", LD_BIND_NOW="1")
+    for kv in env_args:
+        k, v = kv.split("=", 1)
+        env[k] = v
+    run = subprocess.run([exe], env=env, capture_output=True, text=True)
+    bound = {}
+    for line in run.stderr.splitlines():
+        m = re.search(r"binding file (\S+) \[0\] to (\S+) \[0\]: normal symbol `([^']+)'", line)
+        if m and os.path.basename(m.group(1)) == os.path.basename(exe):
+            bound[m.group(3)] = m.group(2)
+    errors = [f"{n} binds to {bound.get(n, 'nothing')}" for n in wanted
+              if not os.path.basename(bound.get(n, "")).startswith("libkorvex.so")]
+    if errors:
+        fail(f"{exe}:\n  " + "\n  ".join(errors))
+    print(f"{os.path.basename(exe)}: {len(wanted)} functions bound to libkorvex.so")
+
+
+def check_versioninfo(dll, version):
+    data = open(dll, "rb").read()
+    at = data.find(struct.pack("<I", 0xFEEF04BD))
+    if at < 0:
+        fail(f"{dll} has no VERSIONINFO resource")
+    file_ms, file_ls, prod_ms, prod_ls = struct.unpack_from("<4I", data, at + 8)
+    parts = [int(p) for p in version.split(".")] + [0]
+    want_ms, want_ls = parts[0] << 16 | parts[1], parts[2] << 16 | parts[3]
+    if (file_ms, file_ls, prod_ms, prod_ls) != (want_ms, want_ls, want_ms, want_ls):
+        fail(f"{dll}: VERSIONINFO says {file_ms >> 16}.{file_ms & 0xFFFF}.{file_ls >> 16}, want {version}")
+    for key in ("FileVersion", "ProductVersion"):
+        entry = (key + "\0").encode("utf-16-le")
+        i = data.find(entry)
+        if i < 0:
+            fail(f"{dll}: no {key} string")
+        j = i + len(entry)
+        j += (-(j - at)) % 4  # the value is 32-bit aligned, like the fixed part
+        value = data[j:data.index(b"\0\0", j) + 1].decode("utf-16-le").rstrip("\0")
+        if value != version:
+            fail(f"{dll}: {key} is {value!r}, want {version!r}")
+    print(f"{os.path.basename(dll)}: VERSIONINFO {version}")
+
+
+def check_debuglink(dll):
+    heads = subprocess.run([OBJDUMP, "-h", dll], check=True, capture_output=True, text=True).stdout
+    names = re.findall(r"^\s*\d+\s+(\.\S+)", heads, flags=re.M)
+    debug = [n for n in names if n.startswith(".debug")]
+    if debug:
+        fail(f"{dll} is not stripped: {debug}")
+    if ".gnu_debuglink" not in names:
+        fail(f"{dll} has no .gnu_debuglink")
+    # objcopy -O binary leaves out a debugging section: read objdump's hex dump.
+    dump = subprocess.run([OBJDUMP, "-s", "-j", ".gnu_debuglink", dll], check=True,
+                          capture_output=True, text=True).stdout
+    link = b"".join(bytes.fromhex("".join(m.group(1).split()))
+                    for m in re.finditer(r"^ [0-9a-f]+ ((?:[0-9a-f]{2,8} ){1,4})", dump, flags=re.M))
+    name = link[:link.index(b"\0")].decode()
+    crc_at = (len(name) + 1 + 3) & ~3
+    (crc,) = struct.unpack_from("<I", link, crc_at)
+    path = os.path.join(os.path.dirname(dll), name)
+    if not os.path.isfile(path):
+        fail(f"{dll}: the debug link names {name}, which is not beside it")
+    if zlib.crc32(open(path, "rb").read()) != crc:
+        fail(f"{dll}: {name} does not match the debug link's CRC")
+    info = subprocess.run([OBJDUMP, "--dwarf=info", path], check=True, capture_output=True, text=True).stdout
+    if not re.search(r"DW_AT_name\s*:.*portable/\w+\.cpp", info):
+        fail(f"{name} holds no debug information of korvex's own sources")
+    print(f"{os.path.basename(dll)}: stripped, debug information in {name}")
+
+
+def main(argv):
+    if len(argv) >= 5 and argv[1] == "pe":
+        check_pe(argv[2], argv[3], argv[4], "--by-ordinal" in argv[5:])
+    elif len(argv) >= 5 and argv[1] == "elf":
+        check_elf(argv[2], argv[3], argv[4], argv[5:])
+    elif len(argv) == 4 and argv[1] == "versioninfo":
+        check_versioninfo(argv[2], argv[3])
+    elif len(argv) == 3 and argv[1] == "debuglink":
+        check_debuglink(argv[2])
+    else:
+        sys.stderr.write(__doc__)
+        sys.exit(2)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
