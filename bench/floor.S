@@ -1,0 +1,491 @@
+/* Floors of the portable family: for each function, a sequence that performs the
+   floating-point arithmetic its algorithm prescribes on the path of its benchmark
+   row's inputs, in the prescribed order, with the prescribed roundings to double
+   (stores and loads) and nothing else.  What a floor leaves out:
+   - the classification and the special cases that the row's inputs never reach
+     (finiteness, zero and range tests), as the bare x87 sequences do;
+   - the calls between the library's own functions, which are inlined: logb of a
+     normal double is its exponent field, scalb of a normal double by an integer
+     whose result stays normal is an exact scaling, copysign is a sign selection;
+   - roundings to double of values that are doubles already.
+   Powers of two 2^j are formed as the float with exponent field j + 127 (one 32-bit
+   store and load, which store forwarding serves), so a floor assumes |j| <= 126 on
+   its row; `korvex-bench --check` verifies bit for bit, on every input of the row,
+   that each floor gives korvex's 80-bit result, so a floor cannot drop arithmetic
+   that changes a result on its row.  Where a floor needs the scaling by a power of
+   two beyond that range (cbrt's initial approximation and its chopped value, whose
+   exponents span the double range), it uses fscale.
+
+   Built into a position-dependent executable: constants by absolute address. */
+
+#define FUNC(n) .globl n; .type n, @function; .p2align 4; n:
+#define END(n) .size n, .-n
+
+    .section .rodata
+    .p2align 3
+fl_one:        .double 1.0
+fl_minus_one:  .double -1.0
+fl_two:        .double 2.0
+fl_halves:     .double 1.0, 0.5              /* indexed by "z + t >= sqrt 2" */
+fl_signed_half: .double 0.5, -0.5
+fl_sqrt2:      .quad 0x3FF6A09E667F3BCD
+fl_highln2:    .quad 0x3FE62E42FEE00000
+fl_lowln2:     .quad 0x3DEA39EF35793C76
+fl_L7:         .quad 0x3FC2F039F0085122
+fl_L6:         .quad 0x3FC39A1EC014045B
+fl_L5:         .quad 0x3FC74663CC94342F
+fl_L4:         .quad 0x3FCC71C52150BEA6
+fl_L3:         .quad 0x3FD24924941E07B4
+fl_L2:         .quad 0x3FD999999997FF24
+fl_L1:         .quad 0x3FE5555555555592
+/* cbrt */
+fl_cD:         .quad 0xBFE691DE2532C834
+fl_cE:         .quad 0x3FF6A0EA0EA0EA0F
+fl_cF:         .quad 0x3FF9B6DB6DB6DB6E
+fl_cG:         .quad 0x3FD6DB6DB6DB6DB7
+fl_cC:         .quad 0x3FE15F15F15F15F1
+/* hypot */
+fl_hhigh:      .quad 0x4003504F333F9DE6
+fl_hlow:       .quad 0x3CA21165F626CDD5
+/* rint, rintf */
+fl_two52:      .double 4503599627370496.0, -4503599627370496.0
+fl_mtwo52:     .double -4503599627370496.0, 4503599627370496.0
+fl_two23:      .double 8388608.0, -8388608.0
+
+    .text
+
+/* The frame every floor that needs memory uses: FRAME bytes below the return
+   address, so the first argument is at FRAME + 4(%esp). */
+#define FRAME 64
+#define W 0          /* a double handed on: 1 + x, or log1p's argument */
+#define K 8          /* int k */
+#define P 12         /* float 2^-k */
+#define XD 16        /* Xd */
+#define SD 24        /* S */
+#define HD 32        /* H */
+#define CD 40        /* C' */
+#define ZZ 48        /* s*s, the kernel's argument */
+#define TMP 56
+
+/* log1p of the double (sfx l) or float (sfx s) at \src, for a normal x > -1 with
+   |x| >= 1e-20 and k within the float exponent range.  Result in ST(0), the stack
+   otherwise as it was. */
+.macro LOG1P sfx, src
+    fld1
+    fadd\sfx \src
+    fstpl W(%esp)                   /* 1 + x rounded to double */
+    movl W+4(%esp), %eax
+    shrl $20, %eax
+    subl $1023, %eax                /* k = logb(1 + x) */
+    movl $127, %edx
+    subl %eax, %edx
+    shll $23, %edx
+    movl %edx, P(%esp)
+    flds P(%esp)                    /* t = 2^-k */
+    fld %st(0)
+    fmul\sfx \src                   /* z = x 2^-k, t */
+    fldl fl_sqrt2
+    fld %st(1)
+    fadd %st(3), %st                /* z + t, sqrt2, z, t */
+    fcomip %st(1), %st
+    fstp %st(0)
+    setae %cl                       /* normalise: k + 1, z/2, t/2 */
+    movzbl %cl, %ecx
+    addl %ecx, %eax
+    movl %eax, K(%esp)
+    fmull fl_halves(,%ecx,8)
+    fxch
+    fmull fl_halves(,%ecx,8)        /* t, z */
+    fsubl fl_one                    /* T = t - 1, z */
+    fld %st(0)
+    fadd %st(2), %st                /* X = T + z, T, z */
+    fstl XD(%esp)
+    fld %st(2)
+    fsub %st(1), %st                /* z - X, X, T, z */
+    faddp %st, %st(2)               /* X, c, z */
+    fld %st(0)
+    faddl fl_two
+    fdivr %st(1), %st               /* s = X / (2 + X), X, c, z */
+    fstl SD(%esp)
+    fld %st(1)
+    fmul %st(0), %st
+    fmull fl_half
+    fstpl HD(%esp)                  /* H = (X X) / 2 */
+    fildl K(%esp)
+    fmull fl_lowln2
+    fadd %st(3), %st                /* k lowln2 + c, s, X, c, z */
+    fld %st(3)
+    fmul %st(3), %st                /* c X */
+    fsubrp
+    fstpl CD(%esp)                  /* C' */
+    fmul %st(0), %st
+    fstpl ZZ(%esp)                  /* X, c, z */
+    fldl fl_L7
+    fmull ZZ(%esp)
+    faddl fl_L6
+    fmull ZZ(%esp)
+    faddl fl_L5
+    fmull ZZ(%esp)
+    faddl fl_L4
+    fmull ZZ(%esp)
+    faddl fl_L3
+    fmull ZZ(%esp)
+    faddl fl_L2
+    fmull ZZ(%esp)
+    faddl fl_L1
+    fmull ZZ(%esp)                  /* L */
+    faddl HD(%esp)
+    fmull SD(%esp)
+    faddl CD(%esp)
+    fldl XD(%esp)
+    fsubl HD(%esp)
+    faddp
+    fildl K(%esp)
+    fmull fl_highln2
+    faddp
+    fstp %st(1)
+    fstp %st(1)
+    fstp %st(1)
+.endm
+
+    .section .rodata
+fl_half: .double 0.5
+    .text
+
+/* log1p, log1pf */
+FUNC(floor_log1p)
+    subl $FRAME, %esp
+    LOG1P l, FRAME+4(%esp)
+    addl $FRAME, %esp
+    ret
+END(floor_log1p)
+FUNC(floor_log1pf)
+    subl $FRAME, %esp
+    LOG1P s, FRAME+4(%esp)
+    addl $FRAME, %esp
+    ret
+END(floor_log1pf)
+
+/* acosh, 1 <= x <= 1e20: log1p(u (v + u)), u = sqrt(x - 1), v = sqrt(x + 1) */
+.macro ACOSH ld
+    subl $FRAME, %esp
+    \ld FRAME+4(%esp)
+    faddl fl_minus_one
+    fsqrt
+    \ld FRAME+4(%esp)
+    faddl fl_one
+    fsqrt
+    fadd %st(1), %st
+    fmulp
+    fstpl TMP(%esp)
+    LOG1P l, TMP(%esp)
+    addl $FRAME, %esp
+.endm
+FUNC(floor_acosh)
+    ACOSH fldl
+    ret
+END(floor_acosh)
+FUNC(floor_acoshf)
+    ACOSH flds
+    ret
+END(floor_acoshf)
+
+/* asinh, 1e-10 < |x| < 1e20: t = |x|, s = 1/t, q = s + sqrt(s s + 1),
+   w = t + t/q rounded, r = log1p(w) rounded, the sign of x put back. */
+.macro ASINH ld, signword
+    subl $FRAME, %esp
+    \ld FRAME+4(%esp)
+    fabs
+    fld1
+    fdiv %st(1), %st                /* s, t */
+    fld %st(0)
+    fmul %st(0), %st
+    fld1
+    faddp
+    fsqrt
+    faddp                           /* q, t */
+    fdivr %st(1), %st
+    faddp
+    fstpl TMP(%esp)                 /* w */
+    LOG1P l, TMP(%esp)
+    fstpl TMP(%esp)
+    fldl TMP(%esp)                  /* r */
+    fld %st(0)
+    fchs
+    testl $0x80000000, FRAME+4+\signword(%esp)
+    fcmove %st(1), %st
+    fstp %st(1)
+    addl $FRAME, %esp
+.endm
+FUNC(floor_asinh)
+    ASINH fldl, 4
+    ret
+END(floor_asinh)
+FUNC(floor_asinhf)
+    ASINH flds, 0
+    ret
+END(floor_asinhf)
+
+/* atanh, |x| < 1: a = |x|, q = a / (1 - a), log1p(q + q) (+-1/2) */
+.macro ATANH ld, signword
+    subl $FRAME, %esp
+    \ld FRAME+4(%esp)
+    fabs
+    fld1
+    fsub %st(1), %st
+    fdivrp                          /* a / (1 - a) */
+    fadd %st(0), %st
+    fstpl TMP(%esp)
+    LOG1P l, TMP(%esp)
+    movl FRAME+4+\signword(%esp), %eax
+    shrl $31, %eax
+    fmull fl_signed_half(,%eax,8)
+    addl $FRAME, %esp
+.endm
+FUNC(floor_atanh)
+    ATANH fldl, 4
+    ret
+END(floor_atanh)
+FUNC(floor_atanhf)
+    ATANH flds, 0
+    ret
+END(floor_atanhf)
+
+/* The double with high word %eax and low word 0, as mantissa 2^20 + fraction
+   scaled by 2^(exponent - 1043): an integer load and an exact scale, where the
+   double assembled in memory from two 32-bit stores would miss store forwarding. */
+.macro HIGH_WORD_DOUBLE
+    movl %eax, %edx
+    andl $0x000FFFFF, %eax
+    orl $0x00100000, %eax
+    shrl $20, %edx
+    subl $1043, %edx
+    movl %edx, TMP(%esp)
+    movl %eax, TMP+4(%esp)
+    fildl TMP(%esp)
+    fildl TMP+4(%esp)
+    fscale
+    fstp %st(1)
+.endm
+
+/* cbrt of a normal, nonzero x: the high word divided by three plus the bias, the
+   rational correction, the chop to 20 fraction bits raised by one unit, one
+   Newton-type step, the rounding to double and the sign. */
+.macro CBRT ld
+    subl $FRAME, %esp
+    \ld FRAME+4(%esp)
+    fabs                            /* x = |x| */
+.ifc \ld,flds
+    movl FRAME+4(%esp), %eax        /* the float's bits as a double's high word */
+    andl $0x7FFFFFFF, %eax
+    shrl $3, %eax
+    addl $0x38000000, %eax
+.else
+    movl FRAME+8(%esp), %eax
+    andl $0x7FFFFFFF, %eax
+.endif
+    movl $0xAAAAAAAB, %edx          /* / 3, unsigned */
+    mull %edx
+    shrl $1, %edx
+    leal 0x2A9F7893(%edx), %eax
+    HIGH_WORD_DOUBLE                /* t, x */
+    fld %st(0)
+    fmul %st(0), %st
+    fdiv %st(2), %st                /* r = t t / x */
+    fmul %st(1), %st
+    faddl fl_cC                     /* s = r t + C */
+    fldl fl_cD
+    fdiv %st(1), %st                /* D/s, s, t, x */
+    fxch
+    faddl fl_cE
+    faddp                           /* (E + s) + D/s */
+    fdivrl fl_cF
+    faddl fl_cG
+    fmulp                           /* t, x */
+    fstpl W(%esp)
+    movl W+4(%esp), %eax
+    addl $1, %eax
+    HIGH_WORD_DOUBLE                /* chopped and raised t, x */
+    fld %st(0)
+    fmul %st(0), %st                /* s = t t */
+    fdivr %st(2), %st               /* r = x / s, t, x */
+    fld %st(1)
+    fadd %st(0), %st                /* w = t + t */
+    fadd %st(1), %st                /* w + r, r, t, x */
+    fxch
+    fsub %st(2), %st                /* r - t, w + r, t, x */
+    fdivp                           /* (r - t) / (w + r), t, x */
+    fmul %st(1), %st
+    faddp                           /* t + t r, x */
+    fstp %st(1)
+    fstpl W(%esp)
+    fldl W(%esp)
+    fld %st(0)
+    fchs
+.ifc \ld,flds
+    testl $0x80000000, FRAME+4(%esp)
+.else
+    testl $0x80000000, FRAME+8(%esp)
+.endif
+    fcmove %st(1), %st
+    fstp %st(1)
+    addl $FRAME, %esp
+.endm
+FUNC(floor_cbrt)
+    CBRT fldl
+    ret
+END(floor_cbrt)
+FUNC(floor_cbrtf)
+    CBRT flds
+    ret
+END(floor_cbrtf)
+
+/* hypot of finite, nonzero x and y whose exponents differ by 30 at most */
+.macro HYPOT ld, y
+    \ld 4(%esp)
+    fabs
+    \ld \y(%esp)
+    fabs                            /* b, a */
+    fld %st(0)
+    fcomi %st(2), %st
+    fcmovnb %st(2), %st             /* B = min, b, a */
+    fxch
+    fcmovb %st(2), %st              /* A = max, B, a */
+    fstp %st(2)                     /* B, A */
+    fld %st(1)
+    fsub %st(1), %st                /* r = A - B, B, A */
+    fcomi %st(1), %st
+    jbe 1f
+    fstp %st(0)                     /* A/B > 2 */
+    fld %st(1)
+    fdiv %st(1), %st                /* r = A / B */
+    fld %st(0)
+    fmul %st(0), %st
+    faddl fl_one
+    fsqrt
+    faddp                           /* R = r + sqrt(r r + 1) */
+    jmp 2f
+1:  fdiv %st(1), %st                /* r = (A - B) / B */
+    fld %st(0)
+    faddl fl_two
+    fmul %st(1), %st                /* t = (r + 2) r, r */
+    fld %st(0)
+    faddl fl_two
+    fsqrt
+    faddl fl_sqrt2
+    fdivrp                          /* t / (sqrt(2 + t) + sqrt 2), r */
+    faddp
+    faddl fl_hlow
+    faddl fl_hhigh                  /* R */
+2:  fld1
+    fdivp                           /* 1/R, B, A */
+    fmulp
+    faddp
+.endm
+FUNC(floor_hypot)
+    HYPOT fldl, 12
+    ret
+END(floor_hypot)
+FUNC(floor_hypotf)
+    HYPOT flds, 8
+    ret
+END(floor_hypotf)
+
+/* cabs: both parts scaled by 2^-eA (eA the exponent of the larger, within the
+   float exponent range), the sum of squares, its root rounded to double, scaled
+   back.  The sum of the two squares does not depend on which part is larger. */
+FUNC(floor_cabs)
+    subl $FRAME, %esp
+    movl FRAME+8(%esp), %eax
+    movl FRAME+16(%esp), %edx
+    andl $0x7FF00000, %eax
+    andl $0x7FF00000, %edx
+    cmpl %edx, %eax
+    cmovb %edx, %eax
+    shrl $20, %eax                  /* biased eA */
+    movl $(127 + 1023), %edx
+    subl %eax, %edx
+    shll $23, %edx
+    movl %edx, P(%esp)              /* 2^-eA */
+    subl $(1023 - 127), %eax
+    shll $23, %eax
+    movl %eax, TMP(%esp)            /* 2^eA */
+    flds P(%esp)
+    fldl FRAME+4(%esp)
+    fmul %st(1), %st
+    fmul %st(0), %st
+    fxch
+    fmull FRAME+12(%esp)
+    fmul %st(0), %st
+    faddp
+    fsqrt
+    fstpl W(%esp)
+    fldl W(%esp)
+    fmuls TMP(%esp)
+    addl $FRAME, %esp
+    ret
+END(floor_cabs)
+
+/* scalb by an integral N whose result stays normal: the exact scaling */
+FUNC(floor_scalb)
+    fldl 12(%esp)
+    fldl 4(%esp)
+    fscale
+    fstp %st(1)
+    ret
+END(floor_scalb)
+
+/* rint, |x| < 2^52: w = x + (+-2^52) rounded to double, then (-T) + w */
+FUNC(floor_rint)
+    subl $12, %esp
+    movl 20(%esp), %eax
+    shrl $31, %eax
+    fldl 16(%esp)
+    faddl fl_two52(,%eax,8)
+    fstpl (%esp)
+    fldl (%esp)
+    faddl fl_mtwo52(,%eax,8)
+    addl $12, %esp
+    ret
+END(floor_rint)
+
+/* rintf, |x| < 2^23: w = x + (+-2^23) rounded to float, then w - T */
+FUNC(floor_rintf)
+    subl $12, %esp
+    movl 16(%esp), %eax
+    shrl $31, %eax
+    flds 16(%esp)
+    faddl fl_two23(,%eax,8)
+    fstps (%esp)
+    flds (%esp)
+    fsubl fl_two23(,%eax,8)
+    addl $12, %esp
+    ret
+END(floor_rintf)
+
+/* copysign: |x|, negated when y's sign bit is set */
+FUNC(floor_copysign)
+    fldl 4(%esp)
+    fabs
+    fld %st(0)
+    fchs
+    testl $0x80000000, 16(%esp)
+    fcmove %st(1), %st
+    fstp %st(1)
+    ret
+END(floor_copysign)
+
+/* logb of a normal x: the exponent field less the bias, loaded as an integer */
+FUNC(floor_logb)
+    subl $4, %esp
+    movl 12(%esp), %eax
+    andl $0x7FF00000, %eax
+    shrl $20, %eax
+    subl $1023, %eax
+    movl %eax, (%esp)
+    fildl (%esp)
+    addl $4, %esp
+    ret
+END(floor_logb)
+
+    .section .note.GNU-stack,"",@progbits
