@@ -64,6 +64,11 @@ double floor_cabs(double, double);  // the complex by value: two doubles on the 
 double floor_scalb(double, double);
 double floor_copysign(double, double);
 double floor_logb(double);
+double floor_fmod(double, double);
+float floor_fmodf(float, float);
+float floor_floorf(float);
+float floor_ceilf(float);
+int floor_finite(double);
 }
 
 namespace {
@@ -167,13 +172,13 @@ std::vector<Row> rows() {
         plain("floor", "[-1e10, 1e10]", U(-1e10, 1e10)),
         plain("ceil", "[-1e10, 1e10]", U(-1e10, 1e10)),
         flo("rint", "[-1e10, 1e10]", U(-1e10, 1e10), (void *)floor_rint),
-        plain("floorf", "[-1e6, 1e6]", U(-1e6, 1e6)),
-        plain("ceilf", "[-1e6, 1e6]", U(-1e6, 1e6)),
+        flo("floorf", "[-1e6, 1e6]", U(-1e6, 1e6), (void *)floor_floorf),
+        flo("ceilf", "[-1e6, 1e6]", U(-1e6, 1e6), (void *)floor_ceilf),
         flo("rintf", "[-1e6, 1e6]", U(-1e6, 1e6), (void *)floor_rintf),
         bare("fabs", "[-10, 10]", small, (void *)bare_fabs),
         bare("fabsf", "[-10, 10]", small, (void *)bare_fabsf),
-        plain("fmod", "[-1e10, 1e10] by [1, 100]", U(-1e10, 1e10), U(1, 100)),
-        plain("fmodf", "[-1e6, 1e6] by [1, 100]", U(-1e6, 1e6), U(1, 100)),
+        flo("fmod", "[-1e10, 1e10] by [1, 100]", U(-1e10, 1e10), (void *)floor_fmod, U(1, 100)),
+        flo("fmodf", "[-1e6, 1e6] by [1, 100]", U(-1e6, 1e6), (void *)floor_fmodf, U(1, 100)),
         bare("remainder", "[-1e10, 1e10] by [1, 100]", U(-1e10, 1e10), (void *)bare_remainder, U(1, 100)),
         plain("modf", "[-1e10, 1e10]", U(-1e10, 1e10)),
         plain("modff", "[-1e6, 1e6]", U(-1e6, 1e6)),
@@ -184,7 +189,7 @@ std::vector<Row> rows() {
         flo("logb", "[1e-300, 1e300] log", positive, (void *)floor_logb),
         flo("scalb", "[-10, 10], N integral in [-100, 100]", small, (void *)floor_scalb, I(-100, 100)),
         plain("scalb", "[-10, 10], N fractional in [-100, 100]", small, U(-100, 100)),
-        plain("finite", "[-10, 10]", small),
+        flo("finite", "[-10, 10]", small, (void *)floor_finite),
     };
     for (Row &row : r)
         if (!strcmp(row.fn, "scalb") && !row.seq) row.no_glibc = true;  // glibc: NaN for fractional N
@@ -452,7 +457,8 @@ int check(const std::vector<Row> &all, const std::vector<Data> &data, ck::Librar
                 bad = kN;
                 break;
             }
-            if (k.result != q.result || q.depth_after != k.depth_after) {
+            const bool same = e->floating() ? k.result == q.result : k.eax == q.eax;
+            if (!same || q.depth_after != k.depth_after) {
                 if (bad < 3)
                     printf("  %s %s input %d (x = %.17g, y = %.17g): korvex %s, %s %s (stack %d/%d)\n", row.fn,
                            row.label, i, data[r].x[i], data[r].y[i], ck::hex(k.result).c_str(),

@@ -340,18 +340,40 @@ FUNC(floor_cbrtf)
     ret
 END(floor_cbrtf)
 
-/* hypot of finite, nonzero x and y whose exponents differ by 30 at most */
+/* hypot of finite, nonzero x and y whose exponents differ by 30 at most.  The
+   larger magnitude is found on the bit patterns (for finite doubles the order of
+   the magnitudes is that of their patterns), so the loads do not wait for it. */
 .macro HYPOT ld, y
-    \ld 4(%esp)
+    leal 4(%esp), %eax
+    leal \y(%esp), %edx
+.ifc \ld,flds
+    movl (%eax), %ecx
+    andl $0x7FFFFFFF, %ecx
+    pushl %ebx
+    movl (%edx), %ebx
+    andl $0x7FFFFFFF, %ebx
+    cmpl %ebx, %ecx                 /* |x| < |y|: swap */
+.else
+    pushl %ebx
+    pushl %esi
+    movl 4(%eax), %ecx
+    andl $0x7FFFFFFF, %ecx
+    movl 4(%edx), %ebx
+    andl $0x7FFFFFFF, %ebx
+    movl (%eax), %esi
+    subl (%edx), %esi
+    sbbl %ebx, %ecx                 /* borrow: |x| < |y| */
+    popl %esi
+.endif
+    movl %eax, %ecx
+    cmovb %edx, %eax                /* A */
+    cmovb %ecx, %edx                /* B */
+    popl %ebx
+    \ld (%edx)
     fabs
-    \ld \y(%esp)
-    fabs                            /* b, a */
-    fld %st(0)
-    fcomi %st(2), %st
-    fcmovnb %st(2), %st             /* B = min, b, a */
-    fxch
-    fcmovb %st(2), %st              /* A = max, B, a */
-    fstp %st(2)                     /* B, A */
+    \ld (%eax)
+    fabs                            /* A, B */
+    fxch                            /* B, A */
     fld %st(1)
     fsub %st(1), %st                /* r = A - B, B, A */
     fcomi %st(1), %st
@@ -487,5 +509,73 @@ FUNC(floor_logb)
     addl $4, %esp
     ret
 END(floor_logb)
+
+/* fmod, fmodf: the truncating partial remainder until complete, the remainder
+   stored to the argument's format and loaded */
+.macro FMOD ld, st, y
+    subl $12, %esp
+    \ld \y+12(%esp)
+    \ld 16(%esp)
+1:  fprem
+    fnstsw %ax
+    testw $0x400, %ax
+    jnz 1b
+    fstp %st(1)
+    \st (%esp)
+.ifc \st,fstps
+    flds (%esp)
+.else
+    fldl (%esp)
+.endif
+    addl $12, %esp
+.endm
+FUNC(floor_fmod)
+    FMOD fldl, fstpl, 12
+    ret
+END(floor_fmod)
+FUNC(floor_fmodf)
+    FMOD flds, fstps, 8
+    ret
+END(floor_fmodf)
+
+/* floorf, ceilf: round to an integer toward -inf under a copy of the caller's
+   control word, then the caller's word again */
+.macro FLOORF neg
+    subl $8, %esp
+    flds 12(%esp)
+.ifnb \neg
+    fchs
+.endif
+    fnstcw (%esp)
+    movzwl (%esp), %eax
+    andl $0xF3FF, %eax
+    orl $0x0400, %eax
+    movw %ax, 2(%esp)
+    fldcw 2(%esp)
+    frndint
+    fldcw (%esp)
+.ifnb \neg
+    fchs
+.endif
+    addl $8, %esp
+.endm
+FUNC(floor_floorf)
+    FLOORF
+    ret
+END(floor_floorf)
+FUNC(floor_ceilf)
+    FLOORF neg
+    ret
+END(floor_ceilf)
+
+/* finite: the exponent field is not all ones */
+FUNC(floor_finite)
+    movl 8(%esp), %edx
+    andl $0x7FF00000, %edx
+    xorl %eax, %eax
+    cmpl $0x7FF00000, %edx
+    setne %al
+    ret
+END(floor_finite)
 
     .section .note.GNU-stack,"",@progbits
