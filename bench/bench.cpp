@@ -17,8 +17,11 @@
 // since a call clobbers the x87 registers.  Two rows time an empty function of the
 // same convention: the fixed cost of the call and the stores that every row carries.
 //
-//   korvex-bench [--lib PATH] [--rounds N] [--cpu N] [--filter TEXT]
+//   korvex-bench [--lib PATH] [--rounds N] [--cpu N] [--filter TEXT] [--tsv FILE]
 //   korvex-bench --check [--lib PATH]
+//
+// --tsv also writes every figure (min, quartiles, median, max per candidate), one
+// tab-separated line per row and mode, for tools/performance.
 //
 // --check runs no timing: it calls korvex and every bare sequence and floor on all
 // the inputs of their row through the recording trampoline, under the default
@@ -69,6 +72,8 @@ float floor_fmodf(float, float);
 float floor_floorf(float);
 float floor_ceilf(float);
 int floor_finite(double);
+double floor_lgamma(double);
+double floor_gamma(double);
 }
 
 namespace {
@@ -161,8 +166,9 @@ std::vector<Row> rows() {
         flo("cbrtf", "[-1e30, 1e30]", U(-1e30, 1e30), (void *)floor_cbrtf),
         plain("erf", "[-6, 6]", U(-6, 6)),
         plain("erfc", "[-6, 27]", U(-6, 27)),
-        plain("lgamma", "[-100, 1000]", U(-100, 1000)),
-        plain("gamma", "[-100, 1000]", U(-100, 1000)),
+        flo("lgamma", "[-100, 1000]", U(-100, 1000), (void *)floor_lgamma),
+        flo("gamma", "[-100, 1000]", U(-100, 1000), (void *)floor_gamma),
+        flo("lgamma", "(0, 8]", U(0, 8), (void *)floor_lgamma),
         plain("j0", "[0.1, 50]", U(0.1, 50)),
         plain("j1", "[0.1, 50]", U(0.1, 50)),
         plain("y0", "[0.1, 50]", U(0.1, 50)),
@@ -514,18 +520,19 @@ int pin(int cpu) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string lib_path, filter;
-    int rounds = 31, cpu = -1;
+    std::string lib_path, filter, tsv;
+    int rounds = 101, cpu = -1;
     bool do_check = false;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--lib") && i + 1 < argc) lib_path = argv[++i];
         else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, atoi(argv[++i]));
         else if (!strcmp(argv[i], "--cpu") && i + 1 < argc) cpu = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--filter") && i + 1 < argc) filter = argv[++i];
+        else if (!strcmp(argv[i], "--tsv") && i + 1 < argc) tsv = argv[++i];
         else if (!strcmp(argv[i], "--check")) do_check = true;
         else {
             fprintf(stderr,
-                    "usage: korvex-bench [--lib PATH] [--rounds N] [--cpu N] [--filter TEXT]\n"
+                    "usage: korvex-bench [--lib PATH] [--rounds N] [--cpu N] [--filter TEXT] [--tsv FILE]\n"
                     "       korvex-bench --check [--lib PATH]\n");
             return !strcmp(argv[i], "--help") ? 0 : 2;
         }
@@ -628,6 +635,21 @@ int main(int argc, char **argv) {
                cell(l.k).c_str(), cell(l.g).c_str(), cell(l.b).c_str(), cell(l.f).c_str(),
                ratio(l.k.median, l.g.median).c_str(), ratio(l.k.median, l.b.median).c_str(),
                ratio(l.k.median, l.f.median).c_str());
+    }
+    if (!tsv.empty()) {
+        FILE *f = fopen(tsv.c_str(), "w");
+        if (!f) {
+            fprintf(stderr, "korvex-bench: cannot write %s\n", tsv.c_str());
+            return 2;
+        }
+        fprintf(f, "#\tcpu\t%d\trounds\t%d\tcalls_per_sample\t%d\n", pinned, rounds, kPasses * kN);
+        for (const Line &l : lines) {
+            fprintf(f, "%s\t%s\t%s", l.fn.c_str(), l.label.c_str(), l.mode.c_str());
+            for (const Stats *s : {&l.k, &l.g, &l.b, &l.f})
+                fprintf(f, "\t%.4f\t%.4f\t%.4f\t%.4f\t%.4f", s->median, s->min, s->q1, s->q3, s->max);
+            fprintf(f, "\n");
+        }
+        fclose(f);
     }
     return 0;
 }

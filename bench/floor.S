@@ -578,4 +578,210 @@ FUNC(floor_finite)
     ret
 END(floor_finite)
 
+/* lgamma and gamma (the same computation): Gamma on [2, 3] by its rational
+   approximation, reached by the unit steps of the recurrence (as loops: the
+   recursion of the algorithm is internal); ln x as fldln2, fyl2x.  The Horner
+   chains start at the top entries; their first steps (0 t + 0, then 0 t + c; and
+   0 t + 1, then 1 t + c) are left out, as they give c, and t + c exactly. */
+    .section .rodata
+    .p2align 3
+fl_three:      .double 3.0
+fl_eight:      .double 8.0
+fl_minus_two:  .double -2.0
+fl_minus_half: .double -0.5
+fl_zero_one:   .double 0.0, 1.0
+fl_pi:         .quad 0x400921FB54442D18
+fl_lnsqrt2pi:  .quad 0x3FED67F1C864BEB5
+fl_P0: .quad 0xC0E4AE361076BD24
+fl_P1: .quad 0xC0D465B7278E2E8D
+fl_P2: .quad 0xC0C11D5AEB0A3EB3
+fl_P3: .quad 0xC09F621C0F169A87
+fl_P4: .quad 0xC07B75497FB5EF7C
+fl_P5: .quad 0xC0490DE9AD492516
+fl_P6: .quad 0xC01AFAD45CDD0692
+fl_Q0: .quad 0xC0E4AE361076BD24
+fl_Q1: .quad 0xC0A748C54A1857BD
+fl_Q2: .quad 0x40C36A2759609F66
+fl_Q3: .quad 0xC097E26DD92D7B10
+fl_Q4: .quad 0xC07F3074D854A256
+fl_Q5: .quad 0x4067AFF188C245EF
+fl_Q6: .quad 0xC03714E08F8B02B5
+fl_c0: .quad 0x3FB5555555555545
+fl_c1: .quad 0xBF66C16C16B2ACEC
+fl_c2: .quad 0x3F4A019FA29F7264
+fl_c3: .quad 0xBF4380D01E4F7B8C
+fl_c4: .quad 0x3F4B68B992738FBF
+fl_c5: .quad 0xBF5AC321034783F9
+    .text
+
+/* ST(0) = x in [2, 3]  ->  P(x - 2) / Q(x - 2) */
+.macro RATIONAL
+    faddl fl_minus_two              /* t */
+    fldl fl_P6
+    fmul %st(1), %st
+    faddl fl_P5
+    fmul %st(1), %st
+    faddl fl_P4
+    fmul %st(1), %st
+    faddl fl_P3
+    fmul %st(1), %st
+    faddl fl_P2
+    fmul %st(1), %st
+    faddl fl_P1
+    fmul %st(1), %st
+    faddl fl_P0                     /* N, t */
+    fld %st(1)
+    faddl fl_Q6
+    fmul %st(2), %st
+    faddl fl_Q5
+    fmul %st(2), %st
+    faddl fl_Q4
+    fmul %st(2), %st
+    faddl fl_Q3
+    fmul %st(2), %st
+    faddl fl_Q2
+    fmul %st(2), %st
+    faddl fl_Q1
+    fmul %st(2), %st
+    faddl fl_Q0                     /* D, N, t */
+    fdivrp                          /* N / D, t */
+    fstp %st(1)
+.endm
+
+/* ST(0) = Gamma(x) for the double x > 0 at \src; G1, G2 are scratch doubles */
+.macro GAMMA_POSITIVE src
+    fldl \src
+    fldl fl_two
+    fcomip %st(1), %st
+    ja .Lgp_up\@                    /* x < 2 */
+    fldl fl_three
+    fcomip %st(1), %st
+    jb .Lgp_down\@                  /* x > 3 */
+    RATIONAL
+    jmp .Lgp_end\@
+.Lgp_up\@:
+    fld1
+    fadd %st(1), %st
+    fstpl W(%esp)
+    fldl W(%esp)                    /* x1 = x + 1 rounded, x */
+    fldl fl_two
+    fcomip %st(1), %st
+    ja .Lgp_up2\@
+    RATIONAL
+    fdivp                           /* Gamma(x1) / x (AT&T fdivp: st(1) = st / st(1)) */
+    jmp .Lgp_end\@
+.Lgp_up2\@:
+    fld1
+    fadd %st(1), %st
+    fstpl TMP(%esp)
+    fldl TMP(%esp)                  /* x2, x1, x */
+    RATIONAL
+    fdivp                           /* / x1 */
+    fdivp                           /* / x */
+    jmp .Lgp_end\@
+.Lgp_down\@:
+    xorl %ecx, %ecx
+    fld %st(0)                      /* b, x */
+.Lgp_step\@:
+    fsubl fl_one
+    incl %ecx
+    fldl fl_three
+    fcomip %st(1), %st
+    jb .Lgp_step\@                  /* b > 3 */
+    fld %st(0)
+    RATIONAL                        /* Gamma(b), b, x */
+.Lgp_back\@:
+    fmul %st(1), %st                /* times b, b + 1, ..., x - 1 */
+    fxch
+    faddl fl_one
+    fxch
+    decl %ecx
+    jnz .Lgp_back\@
+    fstp %st(1)
+    fstp %st(1)
+.Lgp_end\@:
+.endm
+
+FUNC(floor_lgamma)
+FUNC(floor_gamma)
+    subl $FRAME, %esp
+    testl $0x80000000, FRAME+8(%esp)
+    jnz 3f                          /* x < 0 */
+    fldl FRAME+4(%esp)
+    fldl fl_eight
+    fcomip %st(1), %st
+    fstp %st(0)
+    jb 2f                           /* x > 8 */
+    GAMMA_POSITIVE FRAME+4(%esp)
+    fldln2
+    fxch
+    fyl2x                           /* ln Gamma(x) */
+    jmp 9f
+2:  fldl FRAME+4(%esp)              /* x > 8: the asymptotic series */
+    fmul %st(0), %st
+    fld1
+    fdivp                           /* w = 1 / (x x) */
+    fldl fl_c5
+    fmul %st(1), %st
+    faddl fl_c4
+    fmul %st(1), %st
+    faddl fl_c3
+    fmul %st(1), %st
+    faddl fl_c2
+    fmul %st(1), %st
+    faddl fl_c1
+    fmul %st(1), %st
+    faddl fl_c0
+    fstpl HD(%esp)                  /* S rounded to double */
+    fstp %st(0)
+    fldln2
+    fldl FRAME+4(%esp)
+    fyl2x                           /* L = ln x */
+    fldl FRAME+4(%esp)
+    faddl fl_minus_half
+    fmulp
+    faddl fl_lnsqrt2pi
+    fsubl FRAME+4(%esp)
+    fldl HD(%esp)
+    fdivl FRAME+4(%esp)
+    faddp
+    jmp 9f
+3:  fldl FRAME+4(%esp)              /* x < 0: the reflection */
+    fchs
+    fstl XD(%esp)                   /* y = -x */
+    fnstcw K(%esp)
+    movzwl K(%esp), %eax
+    andl $0xF3FF, %eax
+    orl $0x0400, %eax
+    movw %ax, K+2(%esp)
+    fldcw K+2(%esp)
+    fld %st(0)
+    frndint                         /* k = floor(y), y */
+    fldcw K(%esp)
+    fld %st(1)
+    fsub %st(1), %st
+    fldl fl_half
+    fcomip %st(1), %st
+    fstp %st(0)
+    setb %cl                        /* y - k > 0.5: k + 1 */
+    movzbl %cl, %ecx
+    faddl fl_zero_one(,%ecx,8)
+    fsubr %st(1), %st               /* d = y - k, y */
+    fabs
+    fmull fl_pi
+    fsin                            /* s, y */
+    GAMMA_POSITIVE XD(%esp)         /* G, s, y */
+    fmul %st(2), %st
+    fmulp                           /* v = s (G y), y */
+    fdivl fl_pi
+    fldln2
+    fxch
+    fyl2x
+    fchs
+    fstp %st(1)
+9:  addl $FRAME, %esp
+    ret
+END(floor_lgamma)
+.size floor_gamma, .-floor_gamma
+
     .section .note.GNU-stack,"",@progbits
