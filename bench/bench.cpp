@@ -73,6 +73,8 @@ float floor_floorf(float);
 float floor_ceilf(float);
 int floor_finite(double);
 double floor_lgamma(double);
+double floor_erf(double);
+double floor_erfc(double);
 double floor_gamma(double);
 }
 
@@ -164,8 +166,8 @@ std::vector<Row> rows() {
         flo("log1pf", "[-0.5, 0.5]", U(-0.5, 0.5), (void *)floor_log1pf),
         flo("cbrt", "[-1e300, 1e300]", U(-1e300, 1e300), (void *)floor_cbrt),
         flo("cbrtf", "[-1e30, 1e30]", U(-1e30, 1e30), (void *)floor_cbrtf),
-        plain("erf", "[-6, 6]", U(-6, 6)),
-        plain("erfc", "[-6, 27]", U(-6, 27)),
+        flo("erf", "[-6, 6]", U(-6, 6), (void *)floor_erf),
+        flo("erfc", "[-6, 27]", U(-6, 27), (void *)floor_erfc),
         flo("lgamma", "[-100, 1000]", U(-100, 1000), (void *)floor_lgamma),
         flo("gamma", "[-100, 1000]", U(-100, 1000), (void *)floor_gamma),
         flo("lgamma", "(0, 8]", U(0, 8), (void *)floor_lgamma),

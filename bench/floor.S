@@ -784,4 +784,199 @@ FUNC(floor_gamma)
 END(floor_lgamma)
 .size floor_gamma, .-floor_gamma
 
+/* erf and erfc: the near-zero rational form of erf in t = x^2, the tail form of
+   erfc in x with its inline e^(-x^2), and the identities between them on the row's
+   paths.  As in lgamma, the Horner chains start at the first entry that is not
+   preceded only by zeros (their first steps give that entry exactly). */
+    .section .rodata
+    .p2align 3
+fl_ten:        .double 10.0
+fl_pm_one:     .double 1.0, -1.0
+fl_pm_2rtpi:   .quad 0x3FF20DD750429B6D, 0xBFF20DD750429B6D   /* +-2/sqrt(pi) */
+fl_eP0: .quad 0x40F3A355CF3DD6E3
+fl_eP1: .quad 0x40BCEC12490BE90E
+fl_eP2: .quad 0x40A793A7E0972FAD
+fl_eP3: .quad 0x404301CBCB5FA8F4
+fl_eP4: .quad 0x402CAD40B245AD3C
+fl_eP5: .quad 0xBFD27BC88ACE4C57
+fl_eP6: .quad 0x3F7EEA5DD1008DFF
+fl_eQ0: .quad 0x40F3A355CF3DD6E3
+fl_eQ1: .quad 0x40E0B510D34AB70E
+fl_eQ2: .quad 0x40B8EB99A4F42821
+fl_eQ3: .quad 0x4084908FADAA5897
+fl_eQ4: .quad 0x40430270EE7552D3
+fl_tP0: .quad 0x409C8956EBE436CA
+fl_tP1: .quad 0x40A6A40F043D35A7
+fl_tP2: .quad 0x40A220E111F934D4
+fl_tP3: .quad 0x4091DD0C5C4339B9
+fl_tP4: .quad 0x40770850584FE720
+fl_tP5: .quad 0x4053453937C88726
+fl_tP6: .quad 0x40235A037DA79E5D
+fl_tP7: .quad 0x3FE20DD3895B7644
+fl_tQ0: .quad 0x409C8956EBE436CA
+fl_tQ1: .quad 0x40B35ED3DB48149F
+fl_tQ2: .quad 0x40B7C98ADC4067BC
+fl_tQ3: .quad 0x40B14D9CE0B71F47
+fl_tQ4: .quad 0x40A05CC4CBDADB6B
+fl_tQ5: .quad 0x4084ADE39341552A
+fl_tQ6: .quad 0x40612404E201F0C5
+fl_tQ7: .quad 0x40312659E945701E
+    .text
+
+/* ST(0) = a = |x| < 0.5, %eax the sign index  ->  erf(x) */
+.macro ERF_NEAR
+    fld %st(0)
+    fmul %st(0), %st                /* t, a */
+    fldl fl_eP6
+    fmul %st(1), %st
+    faddl fl_eP5
+    fmul %st(1), %st
+    faddl fl_eP4
+    fmul %st(1), %st
+    faddl fl_eP3
+    fmul %st(1), %st
+    faddl fl_eP2
+    fmul %st(1), %st
+    faddl fl_eP1
+    fmul %st(1), %st
+    faddl fl_eP0                    /* N, t, a */
+    fld %st(1)
+    faddl fl_eQ4
+    fmul %st(2), %st
+    faddl fl_eQ3
+    fmul %st(2), %st
+    faddl fl_eQ2
+    fmul %st(2), %st
+    faddl fl_eQ1
+    fmul %st(2), %st
+    faddl fl_eQ0                    /* D, N, t, a */
+    fxch %st(3)                     /* a, N, t, D */
+    fmull fl_pm_2rtpi(,%eax,8)      /* (s 2/sqrt(pi)) a */
+    fmulp                           /* times N, t, D */
+    fstp %st(1)
+    fdivp                           /* / D (AT&T fdivp: st(1) = st / st(1)) */
+.endm
+
+/* ST(0) = x in [0.5, 10)  ->  erfc(x) = e^(-x^2) N / D, N and D rounded to double */
+.macro ERFC_TAIL
+    fldl fl_tP7
+    fmul %st(1), %st
+    faddl fl_tP6
+    fmul %st(1), %st
+    faddl fl_tP5
+    fmul %st(1), %st
+    faddl fl_tP4
+    fmul %st(1), %st
+    faddl fl_tP3
+    fmul %st(1), %st
+    faddl fl_tP2
+    fmul %st(1), %st
+    faddl fl_tP1
+    fmul %st(1), %st
+    faddl fl_tP0
+    fstpl SD(%esp)                  /* N */
+    fld %st(0)
+    faddl fl_tQ7
+    fmul %st(1), %st
+    faddl fl_tQ6
+    fmul %st(1), %st
+    faddl fl_tQ5
+    fmul %st(1), %st
+    faddl fl_tQ4
+    fmul %st(1), %st
+    faddl fl_tQ3
+    fmul %st(1), %st
+    faddl fl_tQ2
+    fmul %st(1), %st
+    faddl fl_tQ1
+    fmul %st(1), %st
+    faddl fl_tQ0
+    fstpl HD(%esp)                  /* D */
+    fld %st(0)
+    fchs
+    fmulp                           /* u = x (-x) */
+    fldl2e
+    fmulp                           /* y */
+    fld %st(0)
+    frndint
+    fxch
+    fsub %st(1), %st                /* f = y - k, k */
+    f2xm1
+    fld1
+    faddp
+    fscale
+    fstp %st(1)                     /* E */
+    fmull SD(%esp)
+    fdivl HD(%esp)
+.endm
+
+FUNC(floor_erf)
+    subl $FRAME, %esp
+    movl FRAME+8(%esp), %eax
+    shrl $31, %eax
+    fldl FRAME+4(%esp)
+    fabs                            /* a */
+    fldl fl_half
+    fcomip %st(1), %st
+    jbe 1f
+    ERF_NEAR
+    jmp 9f
+1:  fldl fl_ten
+    fcomip %st(1), %st
+    ja 2f
+    fstp %st(0)                     /* a >= 10: s */
+    fldl fl_pm_one(,%eax,8)
+    jmp 9f
+2:  movl %eax, K(%esp)
+    ERFC_TAIL
+    fld1
+    fsubp                           /* 1 - erfc(a) */
+    movl K(%esp), %eax
+    fmull fl_pm_one(,%eax,8)
+9:  addl $FRAME, %esp
+    ret
+END(floor_erf)
+
+FUNC(floor_erfc)
+    subl $FRAME, %esp
+    xorl %eax, %eax
+    fldl FRAME+4(%esp)
+    testl $0x80000000, FRAME+8(%esp)
+    jz 5f
+    fchs                            /* x < 0: 2 - erfc(-x) */
+    fldl fl_half
+    fcomip %st(1), %st
+    jbe 1f
+    ERF_NEAR
+    fld1
+    fsubp
+    jmp 3f
+1:  fldl fl_ten
+    fcomip %st(1), %st
+    ja 2f
+    fstp %st(0)
+    fldz
+    jmp 3f
+2:  ERFC_TAIL
+3:  fldl fl_two
+    fsubp                           /* 2 - erfc(-x) */
+    jmp 9f
+5:  fldl fl_half
+    fcomip %st(1), %st
+    jbe 6f
+    ERF_NEAR                        /* x < 0.5: 1 - erf(x) */
+    fld1
+    fsubp
+    jmp 9f
+6:  fldl fl_ten
+    fcomip %st(1), %st
+    ja 7f
+    fstp %st(0)                     /* x >= 10: +0 */
+    fldz
+    jmp 9f
+7:  ERFC_TAIL
+9:  addl $FRAME, %esp
+    ret
+END(floor_erfc)
+
     .section .note.GNU-stack,"",@progbits
