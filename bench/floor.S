@@ -342,7 +342,8 @@ END(floor_cbrtf)
 
 /* hypot of finite, nonzero x and y whose exponents differ by 30 at most.  The
    larger magnitude is found on the bit patterns (for finite doubles the order of
-   the magnitudes is that of their patterns), so the loads do not wait for it. */
+   the magnitudes is that of their patterns), and a branch, not a select, picks the
+   order of the loads: a select would put the comparison into the latency chain. */
 .macro HYPOT ld, y
     leal 4(%esp), %eax
     leal \y(%esp), %edx
@@ -365,14 +366,18 @@ END(floor_cbrtf)
     sbbl %ebx, %ecx                 /* borrow: |x| < |y| */
     popl %esi
 .endif
-    movl %eax, %ecx
-    cmovb %edx, %eax                /* A */
-    cmovb %ecx, %edx                /* B */
     popl %ebx
+    jb 3f                           /* |x| < |y| */
     \ld (%edx)
     fabs
     \ld (%eax)
     fabs                            /* A, B */
+    jmp 4f
+3:  \ld (%eax)
+    fabs
+    \ld (%edx)
+    fabs
+4:
     fxch                            /* B, A */
     fld %st(1)
     fsub %st(1), %st                /* r = A - B, B, A */
