@@ -74,6 +74,10 @@ float floor_ceilf(float);
 int floor_finite(double);
 double floor_lgamma(double);
 double floor_erf(double);
+double floor_j0(double);
+double floor_j1(double);
+double floor_y0(double);
+double floor_y1(double);
 double floor_erfc(double);
 double floor_gamma(double);
 }
@@ -171,10 +175,10 @@ std::vector<Row> rows() {
         flo("lgamma", "[-100, 1000]", U(-100, 1000), (void *)floor_lgamma),
         flo("gamma", "[-100, 1000]", U(-100, 1000), (void *)floor_gamma),
         flo("lgamma", "(0, 8]", U(0, 8), (void *)floor_lgamma),
-        plain("j0", "[0.1, 50]", U(0.1, 50)),
-        plain("j1", "[0.1, 50]", U(0.1, 50)),
-        plain("y0", "[0.1, 50]", U(0.1, 50)),
-        plain("y1", "[0.1, 50]", U(0.1, 50)),
+        flo("j0", "[0.1, 50]", U(0.1, 50), (void *)floor_j0),
+        flo("j1", "[0.1, 50]", U(0.1, 50), (void *)floor_j1),
+        flo("y0", "[0.1, 50]", U(0.1, 50), (void *)floor_y0),
+        flo("y1", "[0.1, 50]", U(0.1, 50), (void *)floor_y1),
         plain("jn", "n 2..10, [0.1, 50]", I(2, 10), U(0.1, 50)),
         plain("yn", "n 2..10, [0.1, 50]", I(2, 10), U(0.1, 50)),
         plain("floor", "[-1e10, 1e10]", U(-1e10, 1e10)),

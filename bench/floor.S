@@ -984,4 +984,593 @@ FUNC(floor_erfc)
     ret
 END(floor_erfc)
 
+/* j0, j1, y0, y1: the rational forms on x <= 8 and the asymptotic form beyond,
+   on positive arguments.  H_<table> pushes the Horner sum of one coefficient table
+   in the variable at ST(v) (ST(w) = ST(v + 1) once pushed), starting, as elsewhere,
+   at the first entry not preceded only by zeros. */
+    .section .rodata
+    .p2align 3
+fl_64:   .double 64.0
+fl_pio4: .quad 0x3FE921FB54442D18
+fl_2opi: .quad 0x3FE45F306DC9C883
+    .section .rodata
+    .p2align 3
+fl_j0n0: .quad 0x443ABF015884A602
+fl_j0n1: .quad 0xC41991A3C67DCC60
+fl_j0n2: .quad 0x43D624684A0E0535
+fl_j0n3: .quad 0xC37E5E058B5576AF
+fl_j0n4: .quad 0x43146227228463E0
+fl_j0n5: .quad 0xC29D69F32636972D
+fl_j0n6: .quad 0x42175987FA1D79AC
+fl_j0n7: .quad 0xC1835059DDBF247F
+fl_j0n8: .quad 0x40DA3A7796A5C97C
+fl_j0d0: .quad 0x443ABF015884A602
+fl_j0d1: .quad 0x43D2D5D9206D9A22
+fl_j0d2: .quad 0x435ADD39A4C5BC59
+fl_j0d3: .quad 0x42D9A4687F1D5AF6
+fl_j0d4: .quad 0x42522DB2673187C4
+fl_j0d5: .quad 0x41C3F7AF57A62C34
+fl_j0d6: .quad 0x4131020C1934DEC6
+fl_j0d7: .quad 0x40954C412E137CF9
+fl_j0d8: .quad 0x3FF0000000000000
+fl_y0n0: .quad 0xC3F7DADCFA02DC52
+fl_y0n1: .quad 0x440C91908363136F
+fl_y0n2: .quad 0xC3D234549622D9EB
+fl_y0n3: .quad 0x437E8B84D805655C
+fl_y0n4: .quad 0xC3176D97D06E9706
+fl_y0n5: .quad 0x42A2A774218AFFE3
+fl_y0n6: .quad 0xC220007945CB94B0
+fl_y0n7: .quad 0x418C34B83541447B
+fl_y0n8: .quad 0xC0E4334B5BFD9D70
+fl_y0d0: .quad 0x44343380210B1480
+fl_y0d1: .quad 0x43CD173A8B5765F5
+fl_y0d2: .quad 0x435540C93F7DFD8F
+fl_y0d3: .quad 0x42D4D5020E5C83F7
+fl_y0d4: .quad 0x424E6B8AF5480DD7
+fl_y0d5: .quad 0x41C14553E408F827
+fl_y0d6: .quad 0x412E91CD485704FF
+fl_y0d7: .quad 0x409409CFA396B73B
+fl_y0d8: .quad 0x3FF0000000000000
+fl_p0n0: .quad 0x41549313455E1DEC
+fl_p0n1: .quad 0x416785AC1894E6A2
+fl_p0n2: .quad 0x41600BEE2E9C0FAB
+fl_p0n3: .quad 0x413EC3874875F6B7
+fl_p0n4: .quad 0x4102CBF539E1A1ED
+fl_p0n5: .quad 0x40A36A8B3A45B5C5
+fl_p0n6: .quad 0x0000000000000000
+fl_p0d0: .quad 0x41549313455E1DEC
+fl_p0d1: .quad 0x41678890C74AA7DF
+fl_p0d2: .quad 0x4160127A219EC261
+fl_p0d3: .quad 0x413EE66ACD33B347
+fl_p0d4: .quad 0x41030B0DD2513BC6
+fl_p0d5: .quad 0x40A46F66C6FD5C36
+fl_p0d6: .quad 0x3FF0000000000000
+fl_q0n0: .quad 0xC0AF213C164B72D6
+fl_q0n1: .quad 0xC0C446B55FD88CB0
+fl_q0n2: .quad 0xC0C017887CF5D5FB
+fl_q0n3: .quad 0xC0A27BE98F376352
+fl_q0n4: .quad 0xC06C486B059968C9
+fl_q0n5: .quad 0xC0138C7DFF98AD3D
+fl_q0n6: .quad 0x0000000000000000
+fl_q0d0: .quad 0x410F213C164B72D6
+fl_q0d1: .quad 0x412458F2D90D9CE3
+fl_q0d2: .quad 0x41204656BA126860
+fl_q0d3: .quad 0x41030BAA90BA58E5
+fl_q0d4: .quad 0x40CEAC722A469886
+fl_q0d5: .quad 0x40798C57EE32DD7D
+fl_q0d6: .quad 0x3FF0000000000000
+fl_j1n0: .quad 0x443F81C2E523683D
+fl_j1n1: .quad 0xC40CEF86BDED9999
+fl_j1n2: .quad 0x43C012D008C7BCEA
+fl_j1n3: .quad 0xC35FE006C30BA161
+fl_j1n4: .quad 0x42F088DAAD7AF759
+fl_j1n5: .quad 0xC273407F5DC0C206
+fl_j1n6: .quad 0x41E96E3A40C9A788
+fl_j1n7: .quad 0xC151E9B261F60E0A
+fl_j1n8: .quad 0x40A51A3ED3F64AC9
+fl_j1d0: .quad 0x444F81C2E523683D
+fl_j1d1: .quad 0x43E491E139AE7522
+fl_j1d2: .quad 0x436B0DDF388A59F6
+fl_j1d3: .quad 0x42E7AA6E7871A918
+fl_j1d4: .quad 0x425E85BCB84A30F5
+fl_j1d5: .quad 0x41CE372A2D2DE908
+fl_j1d6: .quad 0x4136EA619851D3CA
+fl_j1d7: .quad 0x40991BB9EE66133E
+fl_j1d8: .quad 0x3FF0000000000000
+fl_y1n0: .quad 0xC4B5195C8ED3CA48
+fl_y1n1: .quad 0x44967E24182F7761
+fl_y1n2: .quad 0xC4506E0086E7CB12
+fl_y1n3: .quad 0x43F305AD30F8D05A
+fl_y1n4: .quad 0xC385D36362A32862
+fl_y1n5: .quad 0x430B330A69FB0B43
+fl_y1n6: .quad 0xC282C6E4EDD9939C
+fl_y1n7: .quad 0x41EB1DC60483F7D3
+fl_y1n8: .quad 0xC14016D7C523150B
+fl_y1n9: .quad 0x0000000000000000
+fl_y1d0: .quad 0x44DAE77C50472767
+fl_y1d1: .quad 0x44726A615868B701
+fl_y1d2: .quad 0x43F9A1642B70B24A
+fl_y1d3: .quad 0x437807ED0B6BAC22
+fl_y1d4: .quad 0x42F0EB91E0C30F7B
+fl_y1d5: .quad 0x4262D10DE8B7D0E2
+fl_y1d6: .quad 0x41D0D1993D4AD824
+fl_y1d7: .quad 0x4137DA92C1411952
+fl_y1d8: .quad 0x40993171B1C37E6B
+fl_y1d9: .quad 0x3FF0000000000000
+fl_p1n0: .quad 0xC150EBCB74465AE1
+fl_p1n1: .quad 0xC162F69CD0299896
+fl_p1n2: .quad 0xC159309B4FE5360F
+fl_p1n3: .quad 0xC1373F4959E701CC
+fl_p1n4: .quad 0xC0FAD000E30F6260
+fl_p1n5: .quad 0xC0992E77719C1DDC
+fl_p1n6: .quad 0x0000000000000000
+fl_p1d0: .quad 0xC150EBCB74465AE1
+fl_p1d1: .quad 0xC162F2A58C7A5819
+fl_p1d2: .quad 0xC1591EFEDEB3C877
+fl_p1d3: .quad 0xC137118181B2C6C0
+fl_p1d4: .quad 0xC0FA2FFDC23213A9
+fl_p1d5: .quad 0xC096BC09AAB075CC
+fl_p1d6: .quad 0x3FF0000000000000
+fl_q1n0: .quad 0x40E0389D3AA74F14
+fl_q1n1: .quad 0x40F4C99292204D02
+fl_q1n2: .quad 0x40F0282D62A30AEB
+fl_q1n3: .quad 0x40D20F90D2EA36E0
+fl_q1n4: .quad 0x409AA980707718AC
+fl_q1n5: .quad 0x4041A1EFE7E82EA6
+fl_q1n6: .quad 0x0000000000000000
+fl_q1d0: .quad 0x4125A0D1A389BEC5
+fl_q1d1: .quad 0x413BC3420AD080AB
+fl_q1d2: .quad 0x4135A8C4AB6B2643
+fl_q1d3: .quad 0x41186E99BE484C46
+fl_q1d4: .quad 0x40E280475A13CE40
+fl_q1d5: .quad 0x408AFEB1B81E7B1F
+fl_q1d6: .quad 0x3FF0000000000000
+    .text
+
+.macro H_j0n v, w
+    fldl fl_j0n8
+    fmul %st(\w), %st
+    faddl fl_j0n7
+    fmul %st(\w), %st
+    faddl fl_j0n6
+    fmul %st(\w), %st
+    faddl fl_j0n5
+    fmul %st(\w), %st
+    faddl fl_j0n4
+    fmul %st(\w), %st
+    faddl fl_j0n3
+    fmul %st(\w), %st
+    faddl fl_j0n2
+    fmul %st(\w), %st
+    faddl fl_j0n1
+    fmul %st(\w), %st
+    faddl fl_j0n0
+.endm
+
+.macro H_j0d v, w
+    fld %st(\v)
+    faddl fl_j0d7
+    fmul %st(\w), %st
+    faddl fl_j0d6
+    fmul %st(\w), %st
+    faddl fl_j0d5
+    fmul %st(\w), %st
+    faddl fl_j0d4
+    fmul %st(\w), %st
+    faddl fl_j0d3
+    fmul %st(\w), %st
+    faddl fl_j0d2
+    fmul %st(\w), %st
+    faddl fl_j0d1
+    fmul %st(\w), %st
+    faddl fl_j0d0
+.endm
+
+.macro H_y0n v, w
+    fldl fl_y0n8
+    fmul %st(\w), %st
+    faddl fl_y0n7
+    fmul %st(\w), %st
+    faddl fl_y0n6
+    fmul %st(\w), %st
+    faddl fl_y0n5
+    fmul %st(\w), %st
+    faddl fl_y0n4
+    fmul %st(\w), %st
+    faddl fl_y0n3
+    fmul %st(\w), %st
+    faddl fl_y0n2
+    fmul %st(\w), %st
+    faddl fl_y0n1
+    fmul %st(\w), %st
+    faddl fl_y0n0
+.endm
+
+.macro H_y0d v, w
+    fld %st(\v)
+    faddl fl_y0d7
+    fmul %st(\w), %st
+    faddl fl_y0d6
+    fmul %st(\w), %st
+    faddl fl_y0d5
+    fmul %st(\w), %st
+    faddl fl_y0d4
+    fmul %st(\w), %st
+    faddl fl_y0d3
+    fmul %st(\w), %st
+    faddl fl_y0d2
+    fmul %st(\w), %st
+    faddl fl_y0d1
+    fmul %st(\w), %st
+    faddl fl_y0d0
+.endm
+
+.macro H_p0n v, w
+    fldl fl_p0n5
+    fmul %st(\w), %st
+    faddl fl_p0n4
+    fmul %st(\w), %st
+    faddl fl_p0n3
+    fmul %st(\w), %st
+    faddl fl_p0n2
+    fmul %st(\w), %st
+    faddl fl_p0n1
+    fmul %st(\w), %st
+    faddl fl_p0n0
+.endm
+
+.macro H_p0d v, w
+    fld %st(\v)
+    faddl fl_p0d5
+    fmul %st(\w), %st
+    faddl fl_p0d4
+    fmul %st(\w), %st
+    faddl fl_p0d3
+    fmul %st(\w), %st
+    faddl fl_p0d2
+    fmul %st(\w), %st
+    faddl fl_p0d1
+    fmul %st(\w), %st
+    faddl fl_p0d0
+.endm
+
+.macro H_q0n v, w
+    fldl fl_q0n5
+    fmul %st(\w), %st
+    faddl fl_q0n4
+    fmul %st(\w), %st
+    faddl fl_q0n3
+    fmul %st(\w), %st
+    faddl fl_q0n2
+    fmul %st(\w), %st
+    faddl fl_q0n1
+    fmul %st(\w), %st
+    faddl fl_q0n0
+.endm
+
+.macro H_q0d v, w
+    fld %st(\v)
+    faddl fl_q0d5
+    fmul %st(\w), %st
+    faddl fl_q0d4
+    fmul %st(\w), %st
+    faddl fl_q0d3
+    fmul %st(\w), %st
+    faddl fl_q0d2
+    fmul %st(\w), %st
+    faddl fl_q0d1
+    fmul %st(\w), %st
+    faddl fl_q0d0
+.endm
+
+.macro H_j1n v, w
+    fldl fl_j1n8
+    fmul %st(\w), %st
+    faddl fl_j1n7
+    fmul %st(\w), %st
+    faddl fl_j1n6
+    fmul %st(\w), %st
+    faddl fl_j1n5
+    fmul %st(\w), %st
+    faddl fl_j1n4
+    fmul %st(\w), %st
+    faddl fl_j1n3
+    fmul %st(\w), %st
+    faddl fl_j1n2
+    fmul %st(\w), %st
+    faddl fl_j1n1
+    fmul %st(\w), %st
+    faddl fl_j1n0
+.endm
+
+.macro H_j1d v, w
+    fld %st(\v)
+    faddl fl_j1d7
+    fmul %st(\w), %st
+    faddl fl_j1d6
+    fmul %st(\w), %st
+    faddl fl_j1d5
+    fmul %st(\w), %st
+    faddl fl_j1d4
+    fmul %st(\w), %st
+    faddl fl_j1d3
+    fmul %st(\w), %st
+    faddl fl_j1d2
+    fmul %st(\w), %st
+    faddl fl_j1d1
+    fmul %st(\w), %st
+    faddl fl_j1d0
+.endm
+
+.macro H_y1n v, w
+    fldl fl_y1n8
+    fmul %st(\w), %st
+    faddl fl_y1n7
+    fmul %st(\w), %st
+    faddl fl_y1n6
+    fmul %st(\w), %st
+    faddl fl_y1n5
+    fmul %st(\w), %st
+    faddl fl_y1n4
+    fmul %st(\w), %st
+    faddl fl_y1n3
+    fmul %st(\w), %st
+    faddl fl_y1n2
+    fmul %st(\w), %st
+    faddl fl_y1n1
+    fmul %st(\w), %st
+    faddl fl_y1n0
+.endm
+
+.macro H_y1d v, w
+    fld %st(\v)
+    faddl fl_y1d8
+    fmul %st(\w), %st
+    faddl fl_y1d7
+    fmul %st(\w), %st
+    faddl fl_y1d6
+    fmul %st(\w), %st
+    faddl fl_y1d5
+    fmul %st(\w), %st
+    faddl fl_y1d4
+    fmul %st(\w), %st
+    faddl fl_y1d3
+    fmul %st(\w), %st
+    faddl fl_y1d2
+    fmul %st(\w), %st
+    faddl fl_y1d1
+    fmul %st(\w), %st
+    faddl fl_y1d0
+.endm
+
+.macro H_p1n v, w
+    fldl fl_p1n5
+    fmul %st(\w), %st
+    faddl fl_p1n4
+    fmul %st(\w), %st
+    faddl fl_p1n3
+    fmul %st(\w), %st
+    faddl fl_p1n2
+    fmul %st(\w), %st
+    faddl fl_p1n1
+    fmul %st(\w), %st
+    faddl fl_p1n0
+.endm
+
+.macro H_p1d v, w
+    fld %st(\v)
+    faddl fl_p1d5
+    fmul %st(\w), %st
+    faddl fl_p1d4
+    fmul %st(\w), %st
+    faddl fl_p1d3
+    fmul %st(\w), %st
+    faddl fl_p1d2
+    fmul %st(\w), %st
+    faddl fl_p1d1
+    fmul %st(\w), %st
+    faddl fl_p1d0
+.endm
+
+.macro H_q1n v, w
+    fldl fl_q1n5
+    fmul %st(\w), %st
+    faddl fl_q1n4
+    fmul %st(\w), %st
+    faddl fl_q1n3
+    fmul %st(\w), %st
+    faddl fl_q1n2
+    fmul %st(\w), %st
+    faddl fl_q1n1
+    fmul %st(\w), %st
+    faddl fl_q1n0
+.endm
+
+.macro H_q1d v, w
+    fld %st(\v)
+    faddl fl_q1d5
+    fmul %st(\w), %st
+    faddl fl_q1d4
+    fmul %st(\w), %st
+    faddl fl_q1d3
+    fmul %st(\w), %st
+    faddl fl_q1d2
+    fmul %st(\w), %st
+    faddl fl_q1d1
+    fmul %st(\w), %st
+    faddl fl_q1d0
+.endm
+
+/* The asymptotic factors of order \n for the double x > 8 at \src: P rounded to
+   double in SD, Q = (8/x)(N2/D2) rounded to double in HD. */
+.macro ASYM n, src
+    fldl \src
+    fmul %st(0), %st
+    fdivrl fl_64                    /* z = 64 / (x x) */
+    H_p\n\()n 0, 1
+    H_p\n\()d 1, 2
+    fdivrp
+    fstpl SD(%esp)
+    H_q\n\()n 0, 1
+    H_q\n\()d 1, 2
+    fdivrp
+    fldl fl_eight
+    fdivl \src
+    fmulp
+    fstpl HD(%esp)
+    fstp %st(0)
+.endm
+
+/* ST(0) = sin, cos of the phase theta, ST(2) = s  (from fsincos: cos on top) */
+.macro PHASE n, src
+.ifc \n,0
+    fldl \src
+    fsubl fl_pio4
+.else
+    fldl fl_pio4
+    fmull fl_three
+    fldl \src
+    fsubp                           /* x - 3 pi/4 */
+.endif
+    fldl fl_2opi
+    fdivl \src
+    fsqrt
+    fxch
+    fsincos                         /* cos, sin, s */
+.endm
+
+/* J: (P cos + (-Q) sin) s;  Y: (P sin + Q cos) s */
+.macro JCOMB
+    fmull SD(%esp)
+    fxch
+    fmull HD(%esp)
+    fsubrp
+    fmulp
+.endm
+.macro YCOMB
+    fmull HD(%esp)
+    fxch
+    fmull SD(%esp)
+    faddp
+    fmulp
+.endm
+
+/* J0 and J1 on x <= 8 for the double at \src, t = x x */
+.macro J0_SMALL src
+    fldl \src
+    fmul %st(0), %st
+    H_j0n 0, 1
+    H_j0d 1, 2
+    fdivrp
+    fstp %st(1)
+.endm
+.macro J1_SMALL src
+    fldl \src
+    fmul %st(0), %st
+    H_j1n 0, 1
+    H_j1d 1, 2
+    fxch
+    fmull \src
+    fdivp                           /* (N x) / D */
+    fstp %st(1)
+.endm
+
+#define ARG FRAME+4(%esp)
+
+.macro LARGE_TEST
+    fldl ARG
+    fldl fl_eight
+    fcomip %st(1), %st
+    fstp %st(0)
+.endm
+
+FUNC(floor_j0)
+    subl $FRAME, %esp
+    LARGE_TEST
+    jae 1f
+    ASYM 0, ARG
+    PHASE 0, ARG
+    JCOMB
+    jmp 9f
+1:  J0_SMALL ARG
+9:  addl $FRAME, %esp
+    ret
+END(floor_j0)
+
+FUNC(floor_j1)
+    subl $FRAME, %esp
+    LARGE_TEST
+    jae 1f
+    ASYM 1, ARG
+    PHASE 1, ARG
+    JCOMB
+    jmp 9f
+1:  J1_SMALL ARG
+9:  addl $FRAME, %esp
+    ret
+END(floor_j1)
+
+FUNC(floor_y0)
+    subl $FRAME, %esp
+    LARGE_TEST
+    jae 1f
+    ASYM 0, ARG
+    PHASE 0, ARG
+    YCOMB
+    jmp 9f
+1:  fldl ARG
+    fmul %st(0), %st
+    H_y0n 0, 1
+    fstpl SD(%esp)
+    H_y0d 0, 1
+    fstpl HD(%esp)
+    fstp %st(0)
+    J0_SMALL ARG
+    fstpl ZZ(%esp)                  /* J rounded to double */
+    fldl SD(%esp)
+    fdivl HD(%esp)
+    fldl ZZ(%esp)
+    fmull fl_2opi
+    fldln2
+    fldl ARG
+    fyl2x
+    fmulp
+    faddp                           /* N/D + (J 2/pi) L */
+9:  addl $FRAME, %esp
+    ret
+END(floor_y0)
+
+FUNC(floor_y1)
+    subl $FRAME, %esp
+    LARGE_TEST
+    jae 1f
+    ASYM 1, ARG
+    PHASE 1, ARG
+    YCOMB
+    jmp 9f
+1:  fldl ARG
+    fmul %st(0), %st
+    H_y1n 0, 1
+    fstpl SD(%esp)
+    H_y1d 0, 1
+    fstpl HD(%esp)
+    fstp %st(0)
+    J1_SMALL ARG
+    fstpl ZZ(%esp)                  /* J rounded to double */
+    fldl SD(%esp)
+    fmull ARG
+    fdivl HD(%esp)                  /* R */
+    fldl fl_minus_one
+    fdivl ARG
+    fldln2
+    fldl ARG
+    fyl2x
+    fmull ZZ(%esp)
+    faddp                           /* -1/x + L J */
+    fmull fl_2opi
+    faddp
+9:  addl $FRAME, %esp
+    ret
+END(floor_y1)
+
     .section .note.GNU-stack,"",@progbits
