@@ -78,6 +78,7 @@ double floor_j0(double);
 double floor_j1(double);
 double floor_y0(double);
 double floor_y1(double);
+double floor_yn(int, double);
 double floor_erfc(double);
 double floor_gamma(double);
 }
@@ -180,7 +181,7 @@ std::vector<Row> rows() {
         flo("y0", "[0.1, 50]", U(0.1, 50), (void *)floor_y0),
         flo("y1", "[0.1, 50]", U(0.1, 50), (void *)floor_y1),
         plain("jn", "n 2..10, [0.1, 50]", I(2, 10), U(0.1, 50)),
-        plain("yn", "n 2..10, [0.1, 50]", I(2, 10), U(0.1, 50)),
+        flo("yn", "n 2..10, [0.1, 50]", I(2, 10), (void *)floor_yn, U(0.1, 50)),
         plain("floor", "[-1e10, 1e10]", U(-1e10, 1e10)),
         plain("ceil", "[-1e10, 1e10]", U(-1e10, 1e10)),
         flo("rint", "[-1e10, 1e10]", U(-1e10, 1e10), (void *)floor_rint),

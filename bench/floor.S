@@ -1510,67 +1510,130 @@ FUNC(floor_j1)
     ret
 END(floor_j1)
 
-FUNC(floor_y0)
-    subl $FRAME, %esp
-    LARGE_TEST
-    jae 1f
-    ASYM 0, ARG
-    PHASE 0, ARG
+/* Y0 and Y1 of the positive double at \src, left in ST(0); SD, HD, ZZ scratch */
+.macro Y0_BODY src
+    fldl \src
+    fldl fl_eight
+    fcomip %st(1), %st
+    fstp %st(0)
+    jae 7f
+    ASYM 0, \src
+    PHASE 0, \src
     YCOMB
-    jmp 9f
-1:  fldl ARG
+    jmp 8f
+7:  fldl \src
     fmul %st(0), %st
     H_y0n 0, 1
     fstpl SD(%esp)
     H_y0d 0, 1
     fstpl HD(%esp)
     fstp %st(0)
-    J0_SMALL ARG
+    J0_SMALL \src
     fstpl ZZ(%esp)                  /* J rounded to double */
     fldl SD(%esp)
     fdivl HD(%esp)
     fldl ZZ(%esp)
     fmull fl_2opi
     fldln2
-    fldl ARG
+    fldl \src
     fyl2x
     fmulp
     faddp                           /* N/D + (J 2/pi) L */
-9:  addl $FRAME, %esp
-    ret
-END(floor_y0)
+8:
+.endm
 
-FUNC(floor_y1)
-    subl $FRAME, %esp
-    LARGE_TEST
-    jae 1f
-    ASYM 1, ARG
-    PHASE 1, ARG
+.macro Y1_BODY src
+    fldl \src
+    fldl fl_eight
+    fcomip %st(1), %st
+    fstp %st(0)
+    jae 7f
+    ASYM 1, \src
+    PHASE 1, \src
     YCOMB
-    jmp 9f
-1:  fldl ARG
+    jmp 8f
+7:  fldl \src
     fmul %st(0), %st
     H_y1n 0, 1
     fstpl SD(%esp)
     H_y1d 0, 1
     fstpl HD(%esp)
     fstp %st(0)
-    J1_SMALL ARG
+    J1_SMALL \src
     fstpl ZZ(%esp)                  /* J rounded to double */
     fldl SD(%esp)
-    fmull ARG
+    fmull \src
     fdivl HD(%esp)                  /* R */
     fldl fl_minus_one
-    fdivl ARG
+    fdivl \src
     fldln2
-    fldl ARG
+    fldl \src
     fyl2x
     fmull ZZ(%esp)
     faddp                           /* -1/x + L J */
     fmull fl_2opi
     faddp
-9:  addl $FRAME, %esp
+8:
+.endm
+
+FUNC(floor_y0)
+    subl $FRAME, %esp
+    Y0_BODY ARG
+    addl $FRAME, %esp
+    ret
+END(floor_y0)
+
+FUNC(floor_y1)
+    subl $FRAME, %esp
+    Y1_BODY ARG
+    addl $FRAME, %esp
     ret
 END(floor_y1)
+
+/* yn for n >= 2 and x > 0: the upward recurrence from y0 (rounded to double) and
+   y1 (extended), the step (b, (2i r) b - a) with r = 1/x, and a rounded to double
+   once after K(n) = 5 floor((n - 2)/5) steps. */
+#define YN_X FRAME+8(%esp)
+#define CI P                        /* 2i, an int */
+FUNC(floor_yn)
+    subl $FRAME, %esp
+    Y0_BODY YN_X
+    fstpl TMP(%esp)
+    Y1_BODY YN_X
+    fldl TMP(%esp)                  /* a, b */
+    fld1
+    fdivl YN_X                      /* r, a, b */
+    fxch %st(2)                     /* b, a, r */
+    movl FRAME+4(%esp), %eax
+    subl $2, %eax
+    movl $0xCCCCCCCD, %edx
+    mull %edx
+    shrl $2, %edx
+    leal (%edx,%edx,4), %edx        /* K(n) */
+    movl FRAME+4(%esp), %ecx
+    decl %ecx                       /* n - 1 steps */
+    movl $2, CI(%esp)
+1:  fildl CI(%esp)
+    fmul %st(3), %st
+    fmul %st(1), %st
+    fsub %st(2), %st                /* (2i r) b - a, b, a, r */
+    fstp %st(2)
+    fxch                            /* b', b, r */
+    movl CI(%esp), %eax
+    shrl $1, %eax                   /* steps done */
+    addl $2, CI(%esp)
+    cmpl %edx, %eax
+    jne 2f
+    fxch                            /* after K(n) steps: a rounded to double */
+    fstpl TMP(%esp)
+    fldl TMP(%esp)
+    fxch
+2:  decl %ecx
+    jnz 1b
+    fstp %st(1)
+    fstp %st(1)
+    addl $FRAME, %esp
+    ret
+END(floor_yn)
 
     .section .note.GNU-stack,"",@progbits
