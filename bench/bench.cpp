@@ -24,8 +24,12 @@
 // tab-separated line per row and mode, for tools/performance.
 //
 // --check runs no timing: it calls korvex and every bare sequence and floor on all
-// the inputs of their row through the recording trampoline, under the default
-// control word, and fails unless the 80-bit results agree bit for bit.
+// the inputs of their row through the recording trampoline, and fails unless the
+// 80-bit results agree bit for bit.  It runs under round-to-nearest with 64-bit
+// precision (the process default the timings run under), except for the exact
+// functions (rounding, remainders, IEEE support), whose results do not depend on
+// the precision control: their sequences do the arithmetic prescribed for a unit
+// that rounds once at each step, which 53-bit precision is.
 #include <dlfcn.h>
 #include <sched.h>
 #include <stdint.h>
@@ -446,8 +450,16 @@ std::vector<uint64_t> slots_of(const char *args, const Data &d, int i) {
     return s;
 }
 
+// Functions whose results are the same under every precision control.
+bool exact_function(const char *fn) {
+    static const char *const names[] = {"rint", "rintf", "floorf", "ceilf", "fmod", "fmodf", "remainder",
+                                        "copysign", "logb", "scalb", "finite", "fabs", "fabsf"};
+    for (const char *n : names)
+        if (!strcmp(n, fn)) return true;
+    return false;
+}
+
 int check(const std::vector<Row> &all, const std::vector<Data> &data, ck::Library &korvex) {
-    const uint16_t cw = ck::control_word(ck::kNearest, 64);
     int failed_rows = 0, checked = 0;
     for (size_t r = 0; r < all.size(); ++r) {
         const Row &row = all[r];
@@ -459,6 +471,7 @@ int check(const std::vector<Row> &all, const std::vector<Data> &data, ck::Librar
             ++failed_rows;
             continue;
         }
+        const uint16_t cw = ck::control_word(ck::kNearest, exact_function(row.fn) ? 53 : 64);
         int bad = 0;
         for (int i = 0; i < kN; ++i) {
             std::vector<uint64_t> s = slots_of(e->args(), data[r], i);
@@ -486,8 +499,8 @@ int check(const std::vector<Row> &all, const std::vector<Data> &data, ck::Librar
             printf("FAIL %-9s %-28s %s: %d of %d results differ\n", row.fn, row.label,
                    row.kind == kBare ? "bare " : "floor", bad, kN);
         } else {
-            printf("ok   %-9s %-28s %s: %d results identical\n", row.fn, row.label,
-                   row.kind == kBare ? "bare " : "floor", kN);
+            printf("ok   %-9s %-28s %s: %d results identical (%s)\n", row.fn, row.label,
+                   row.kind == kBare ? "bare " : "floor", kN, ck::describe_cw(cw).c_str());
         }
     }
     printf("%d of %d sequences give korvex's results\n", checked - failed_rows, checked);
