@@ -287,6 +287,27 @@ FUNC(bare_atan2f)
     ret
 END(bare_atan2f)
 
+/* the Fortran two-argument arctangent: both loads, the examination of y (is it
+   -0?) read from the status word, then the partial arctangent */
+.macro F90_ATAN2_OF ld, y
+    \ld 4(%esp)
+    fxam
+    fnstsw %ax
+    andw $0x4700, %ax
+    cmpw $0x4200, %ax
+    je 9f
+9:  \ld \y(%esp)
+    fpatan
+.endm
+FUNC(bare_f90_atan2)
+    F90_ATAN2_OF fldl, 12
+    ret
+END(bare_f90_atan2)
+FUNC(bare_f90_atan2f)
+    F90_ATAN2_OF flds, 8
+    ret
+END(bare_f90_atan2f)
+
 /* the partial remainder, repeated until complete */
 FUNC(bare_remainder)
     fldl 12(%esp)

@@ -59,6 +59,8 @@ float bare_powf(float, float);
 double bare_atan2(double, double);
 float bare_atan2f(float, float);
 double bare_remainder(double, double);
+double bare_f90_atan2(double, double);
+float bare_f90_atan2f(float, float);
 double bench_empty(double);
 double bench_empty2(double, double);
 
@@ -67,7 +69,12 @@ FLOOR(log1p) FLOOR(asinh) FLOOR(acosh) FLOOR(atanh) FLOOR(cbrt) FLOOR(rint)
 #undef FLOOR
 double floor_hypot(double, double);
 float floor_hypotf(float, float);
-double floor_cabs(double, double);  // the complex by value: two doubles on the stack
+// The complex arguments: by value, two doubles (floats) on the stack; by reference,
+// a pointer to them.
+double floor_cabs(double, double);
+float floor_cabsf(float, float);
+double floor_f_cdabs(const double *);
+float floor_f_cabs(const float *);
 double floor_scalb(double, double);
 double floor_copysign(double, double);
 double floor_logb(double);
@@ -76,6 +83,8 @@ float floor_fmodf(float, float);
 float floor_floorf(float);
 float floor_ceilf(float);
 int floor_finite(double);
+double floor_log__L(double);
+double floor_signal_inf();
 double floor_lgamma(double);
 double floor_erf(double);
 double floor_j0(double);
@@ -109,6 +118,7 @@ struct Row {
     void *seq = nullptr;
     Seq kind = kNoSeq;
     bool no_glibc = false;
+    const char *glibc = nullptr;  // glibc's name where it differs (same signature)
 };
 
 Row bare(const char *fn, const char *label, Range x, void *seq, Range y = {}) {
@@ -135,6 +145,7 @@ std::vector<Row> rows() {
         bare("sqrtf", "[0, 1e30]", U(0, 1e30), (void *)bare_sqrtf),
         bare("pow", "[1e-3, 100]^[-10, 10]", U(1e-3, 100), (void *)bare_pow, U(-10, 10)),
         bare("powf", "[1e-3, 100]^[-10, 10]", U(1e-3, 100), (void *)bare_powf, U(-10, 10)),
+        bare("f_powrr", "[1e-3, 100]^[-10, 10]", U(1e-3, 100), (void *)bare_powf, U(-10, 10)),
         bare("sin", "[-10, 10]", small, (void *)bare_sin),
         bare("cos", "[-10, 10]", small, (void *)bare_cos),
         bare("tan", "[-10, 10]", small, (void *)bare_tan),
@@ -149,6 +160,8 @@ std::vector<Row> rows() {
         bare("atanf", "[-10, 10]", small, (void *)bare_atanf),
         bare("atan2", "[-10, 10]^2", small, (void *)bare_atan2, small),
         bare("atan2f", "[-10, 10]^2", small, (void *)bare_atan2f, small),
+        bare("f90_atan2", "[-10, 10]^2", small, (void *)bare_f90_atan2, small),
+        bare("f90_atan2f", "[-10, 10]^2", small, (void *)bare_f90_atan2f, small),
         bare("sinh", "+-[32, 700]", S(32, 700), (void *)bare_sinh),
         bare("sinh", "+-[0.5, 32)", S(0.5, 32), (void *)bare_sinh_middle),
         bare("cosh", "+-[32, 700]", S(32, 700), (void *)bare_cosh),
@@ -202,14 +215,23 @@ std::vector<Row> rows() {
         flo("hypot", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_hypot, U(-1e10, 1e10)),
         flo("hypotf", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_hypotf, U(-1e10, 1e10)),
         flo("cabs", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_cabs, U(-1e10, 1e10)),
+        flo("cabsf", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_cabsf, U(-1e10, 1e10)),
+        flo("f_cdabs", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_f_cdabs, U(-1e10, 1e10)),
+        flo("f_cabs", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_f_cabs, U(-1e10, 1e10)),
         flo("copysign", "[-10, 10]^2", small, (void *)floor_copysign, small),
         flo("logb", "[1e-300, 1e300] log", positive, (void *)floor_logb),
         flo("scalb", "[-10, 10], N integral in [-100, 100]", small, (void *)floor_scalb, I(-100, 100)),
         plain("scalb", "[-10, 10], N fractional in [-100, 100]", small, U(-100, 100)),
         flo("finite", "[-10, 10]", small, (void *)floor_finite),
+        flo("log__L", "[0, 0.0295]", U(0, 0.0295), (void *)floor_log__L),
+        flo("signal_inf", "no argument", {}, (void *)floor_signal_inf),
     };
-    for (Row &row : r)
+    for (Row &row : r) {
         if (!strcmp(row.fn, "scalb") && !row.seq) row.no_glibc = true;  // glibc: NaN for fractional N
+        if (!strcmp(row.fn, "f90_atan2")) row.glibc = "atan2";
+        if (!strcmp(row.fn, "f90_atan2f")) row.glibc = "atan2f";
+        if (!strcmp(row.fn, "f_powrr")) row.glibc = "powf";
+    }
     return r;
 }
 
@@ -258,7 +280,12 @@ using F_fF = float (*)(float, float *);
 struct Complex {
     double re, im;
 };
-using F_C = double (*)(Complex);
+struct ComplexF {
+    float re, im;
+};
+using F_Z = double (*)(const Complex *);
+using F_Y = float (*)(const ComplexF *);
+using F_v = double (*)();
 
 volatile double g_zero = 0.0;
 
@@ -280,12 +307,27 @@ double now_ns() {
     return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-// The output arrays: every result is stored.
-double g_out[kN];
-float g_outf[kN];
-int g_outi[kN];
-double g_parts[kN];
-float g_partsf[kN];
+}  // namespace
+
+// The output arrays: every result is stored.  They have external linkage, so the
+// compiler must keep every store (stores to an internal array that nothing reads
+// may be dropped).
+double kx_bench_out[1024];
+float kx_bench_outf[1024];
+int kx_bench_outi[1024];
+double kx_bench_parts[1024];
+float kx_bench_partsf[1024];
+double kx_bench_z[2 * 1024];  // complex arguments passed by reference
+float kx_bench_zf[2 * 1024];
+
+namespace {
+
+static_assert(kN == 1024, "the output arrays hold one pass");
+double *const g_out = kx_bench_out;
+float *const g_outf = kx_bench_outf;
+int *const g_outi = kx_bench_outi;
+double *const g_parts = kx_bench_parts;
+float *const g_partsf = kx_bench_partsf;
 
 constexpr int kPasses = 4;  // passes over the inputs per sample
 
@@ -376,12 +418,50 @@ double time_one(const char *sig, void *fn, const Data &d, bool latency) {
         });
     }
     if (!strcmp(sig, "d:C")) {
-        F_C f = (F_C)fn;
+        // A complex by value lies on the stack as its two parts; called as two doubles,
+        // each part is written with one 8-byte store, as a caller that computes them
+        // does.  (A structure copied word by word would miss store forwarding.)
+        F_dd f = (F_dd)fn;
         return sample(latency, [=](int i, double z, bool lat) {
-            Complex c;
-            c.re = unit_d(lat ? x[i] + z : x[i]);
-            c.im = unit_d(lat ? y[i] + z : y[i]);
-            double r = f(c);
+            double r = lat ? f(unit_d(x[i] + z), unit_d(y[i] + z)) : f(unit_d(x[i]), unit_d(y[i]));
+            g_out[i] = r;
+            return r;
+        });
+    }
+    if (!strcmp(sig, "f:c")) {  // as for d:C, the two parts as two floats
+        F_ff f = (F_ff)fn;
+        return sample(latency, [=](int i, double z, bool lat) {
+            float r = lat ? f(unit_f(float(xf[i] + z)), unit_f(float(yf[i] + z))) : f(unit_f(xf[i]), unit_f(yf[i]));
+            g_outf[i] = r;
+            return double(r);
+        });
+    }
+    if (!strcmp(sig, "d:Z")) {  // the caller stores the parts, then passes their address
+        F_Z f = (F_Z)fn;
+        return sample(latency, [=](int i, double z, bool lat) {
+            double *p = &kx_bench_z[2 * i];
+            p[0] = unit_d(lat ? x[i] + z : x[i]);
+            p[1] = unit_d(lat ? y[i] + z : y[i]);
+            double r = f((const Complex *)p);
+            g_out[i] = r;
+            return r;
+        });
+    }
+    if (!strcmp(sig, "f:Y")) {
+        F_Y f = (F_Y)fn;
+        return sample(latency, [=](int i, double z, bool lat) {
+            float *p = &kx_bench_zf[2 * i];
+            p[0] = unit_f(lat ? float(xf[i] + z) : xf[i]);
+            p[1] = unit_f(lat ? float(yf[i] + z) : yf[i]);
+            float r = f((const ComplexF *)p);
+            g_outf[i] = r;
+            return double(r);
+        });
+    }
+    if (!strcmp(sig, "d:")) {  // no argument: the latency loop cannot chain the calls
+        F_v f = (F_v)fn;
+        return sample(latency, [=](int i, double, bool) {
+            double r = f();
             g_out[i] = r;
             return r;
         });
@@ -435,7 +515,17 @@ std::vector<uint64_t> slots_of(const char *args, const Data &d, int i) {
             case 'i':
                 s.push_back(uint64_t(uint32_t(d.n[i])));
                 break;
-            case 'C': {
+            case 'c':
+            case 'Y': {
+                uint32_t re, im;
+                memcpy(&re, &d.xf[i], 4);
+                memcpy(&im, &d.yf[i], 4);
+                s.push_back(re);
+                s.push_back(im);
+                break;
+            }
+            case 'C':
+            case 'Z': {
                 uint64_t re, im;
                 memcpy(&re, &d.x[i], 8);
                 memcpy(&im, &d.y[i], 8);
@@ -605,7 +695,7 @@ int main(int argc, char **argv) {
         void *ours = korvex.resolve(row.fn);
         if (!e || !ours) continue;
         Job j{row.fn, row.label, e->sig, {{"korvex", ours}}, &data[r], row.kind};
-        void *theirs = row.no_glibc ? nullptr : dlsym(libm, row.fn);
+        void *theirs = row.no_glibc ? nullptr : dlsym(libm, row.glibc ? row.glibc : row.fn);
         if (theirs) j.cands.push_back({"glibc", theirs});
         if (row.seq) j.cands.push_back({row.kind == kBare ? "bare" : "floor", row.seq});
         jobs.push_back(j);

@@ -420,16 +420,26 @@ END(floor_hypotf)
 
 /* cabs: both parts scaled by 2^-eA (eA the exponent of the larger, within the
    float exponent range), the sum of squares, its root rounded to double, scaled
-   back.  The sum of the two squares does not depend on which part is larger. */
-FUNC(floor_cabs)
-    subl $FRAME, %esp
-    movl FRAME+8(%esp), %eax
-    movl FRAME+16(%esp), %edx
+   back.  The sum of the two squares does not depend on which part is larger.
+   \ld loads a part, \re and \im address them; \hre and \him address the words
+   that hold their exponents (a double's high word, or a float's word). */
+.macro CABS ld, re, im, hre, him
+    movl \hre, %eax
+    movl \him, %edx
+.ifc \ld,flds
+    andl $0x7F800000, %eax
+    andl $0x7F800000, %edx
+    cmpl %edx, %eax
+    cmovb %edx, %eax
+    shrl $23, %eax                  /* the float's biased exponent */
+    addl $(1023 - 127), %eax        /* as a double's */
+.else
     andl $0x7FF00000, %eax
     andl $0x7FF00000, %edx
     cmpl %edx, %eax
     cmovb %edx, %eax
     shrl $20, %eax                  /* biased eA */
+.endif
     movl $(127 + 1023), %edx
     subl %eax, %edx
     shll $23, %edx
@@ -438,20 +448,71 @@ FUNC(floor_cabs)
     shll $23, %eax
     movl %eax, TMP(%esp)            /* 2^eA */
     flds P(%esp)
-    fldl FRAME+4(%esp)
+    \ld \re
     fmul %st(1), %st
     fmul %st(0), %st
     fxch
-    fmull FRAME+12(%esp)
+    \ld \im
+    fmulp
     fmul %st(0), %st
     faddp
     fsqrt
     fstpl W(%esp)
     fldl W(%esp)
     fmuls TMP(%esp)
+.endm
+FUNC(floor_cabs)
+    subl $FRAME, %esp
+    CABS fldl, FRAME+4(%esp), FRAME+12(%esp), FRAME+8(%esp), FRAME+16(%esp)
     addl $FRAME, %esp
     ret
 END(floor_cabs)
+FUNC(floor_cabsf)
+    subl $FRAME, %esp
+    CABS flds, FRAME+4(%esp), FRAME+8(%esp), FRAME+4(%esp), FRAME+8(%esp)
+    addl $FRAME, %esp
+    ret
+END(floor_cabsf)
+FUNC(floor_f_cdabs)
+    subl $FRAME, %esp
+    movl FRAME+4(%esp), %ecx
+    CABS fldl, (%ecx), 8(%ecx), 4(%ecx), 12(%ecx)
+    addl $FRAME, %esp
+    ret
+END(floor_f_cdabs)
+FUNC(floor_f_cabs)
+    subl $FRAME, %esp
+    movl FRAME+4(%esp), %ecx
+    CABS flds, (%ecx), 4(%ecx), (%ecx), 4(%ecx)
+    addl $FRAME, %esp
+    ret
+END(floor_f_cabs)
+
+/* log__L: the kernel's Horner sum in z, from L7 */
+FUNC(floor_log__L)
+    fldl fl_L7
+    fmull 4(%esp)
+    faddl fl_L6
+    fmull 4(%esp)
+    faddl fl_L5
+    fmull 4(%esp)
+    faddl fl_L4
+    fmull 4(%esp)
+    faddl fl_L3
+    fmull 4(%esp)
+    faddl fl_L2
+    fmull 4(%esp)
+    faddl fl_L1
+    fmull 4(%esp)
+    ret
+END(floor_log__L)
+
+/* signal_inf: -1 / 0 */
+FUNC(floor_signal_inf)
+    fldl fl_minus_one
+    fdivl fl_zero_one
+    ret
+END(floor_signal_inf)
 
 /* scalb by an integral N whose result stays normal: the exact scaling */
 FUNC(floor_scalb)
