@@ -486,6 +486,12 @@ TEST(Bessel, RecurrenceOverflowEndsAtTheLimit) {
         ROW("yn", RN64, minus_inf, OE | PE, ERR_NONE, ib(-200), db(1e-10)),
         // still inside the extended range: the value itself, overflowing only at the store
         ROW("yn", RN64, D(0xFFF0000000000000), OE | PE, ERR_NONE, ib(30), db(1e-10)),
+        // past the extended range between two roundings, long before the rounding point
+        ROW("jn", RN64, kPlusZero, OE | PE, ERR_NONE, ib(2000), db(1e-3)),
+        ROW("jn", RN64, kMinusZero, OE | PE, ERR_NONE, ib(2001), db(-1e-3)),
+        ROW("jn", RN64, kPlusZero, OE | PE, ERR_NONE, ib(2002), db(-1e-3)),
+        ROW("yn", RN64, minus_inf, OE | PE, ERR_NONE, ib(1000), db(1e-10)),
+        ROW("yn", RN64, plus_inf, OE | PE, ERR_NONE, ib(-1001), db(1e-10)),
     });
 }
 
