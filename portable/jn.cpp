@@ -170,26 +170,29 @@ long double upward(int64_t n, long double a, long double b, long double r) {
 // f is increasing and concave, so f(i) is at least its mean over [i - 1/2, i + 1/2],
 // and f(N+1) at least twice the mean over [N + 1/2, N + 1]; with
 //     F(s) = s acosh(s/|x|) - sqrt(s^2 - x^2)      (F' = f)
-// this gives
-//     -ln B >= G(N) = f(n) + 2 (F(N + 1) - F(n + 1/2)).
+// this gives -ln B >= f(n) + 2 (F(N + 1) - F(n + 1/2)).  One logarithm less:
+// F(n + 1/2) <= F(n) + f(n + 1/2)/2 (f increasing) and acosh(1 + d) <= sqrt(2d), so
+//     -ln B >= G(N) = f(n) - 2 F(n) - sqrt(2 (n + 1/2 - |x|)/|x|) + 2 F(N + 1),
+// which gives away a tenth of a unit at most (at |x| = n/2) out of the 44 needed.
 // The terms give T to extended precision when G(N) >= 64 ln 2 (B <= 2^-64; the
 // bound lies within a factor of about 10 above the true error).  Where |x| <= n/2
 // every f(i) >= acosh(2) and 34 factors below 2 - sqrt(3) make B < 2^-64.6: 16 terms
-// always do, without computing anything.  Between n/2 and n the bound is computed;
-// 16 terms still do up to about |x| = 0.51 n for large orders and everywhere for
-// n <= 9, but near the turning point x = n the terms needed grow like 8 n^(1/3)
-// (25 at n = 30, 81 at n = 1000, 380 at n = 10^5): 16 terms there leave T wrong in
-// its 12th digit at n = 30 and in its 3rd at n = 1000, and the downward recurrence
-// through the turning point does not damp that error.
+// always do, without computing anything.  Between n/2 and n the bound is computed
+// (two logarithms, some 70 ns); 16 terms still do up to about |x| = 0.51 n for large
+// orders, everywhere for n <= 7, up to 0.96 n at n = 8 and 0.64 n at n = 30, but near
+// the turning point x = n the terms needed grow like 8 n^(1/3) (25 at n = 30, 81 at
+// n = 1000, 380 at n = 10^5): 16 terms there leave T wrong in its 12th digit at
+// n = 30 and in its 3rd at n = 1000, and the downward recurrence through the turning
+// point does not damp that error.
 //
 // The smallest sufficient N is found on G, which is increasing and convex in N
 // (G' = 2 f(N + 1)): a Newton step from a point below the target lands at or above
 // it, and the chord between that point and the one below lands at or below it; a
-// few rounds bracket N within an eighth of the terms (or 32, the price of a round), and the upper end is
-// taken.  Under 24-bit precision the bound itself is rounded coarsely, and s - |x|
-// may even come out negative for large n: the slope is then taken as 0, never a
-// NaN, and the length is clamped, so the search raises no flag of its own beyond
-// inexact (which the fraction raises anyway).
+// few rounds bracket N within an eighth of the terms, or within 32 (a round costs
+// as much as some 14 terms), and the upper end is taken.  Under 24-bit precision the
+// bound itself is rounded coarsely, and s - |x| may even come out negative for large
+// n: the slope is then taken as 0, never a NaN, and the length is clamped, so the
+// search raises no flag of its own beyond inexact (which the fraction raises anyway).
 
 // f(s) = acosh(s/|x|) and F(s) for s > |x|.
 struct Level {
