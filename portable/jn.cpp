@@ -59,6 +59,7 @@ const double kOne = 1.0;        // 0x3FF0000000000000
 const double kMinusOne = -1.0;  // 0xBFF0000000000000
 const double kHalf = 0.5;       // 0x3FE0000000000000
 const double kSixteenth = 0.0625;  // 0x3FB0000000000000
+const double kTwo = 2.0;           // 0x4000000000000000
 // 64 ln 2 = 44.36141955583650 (the nearest double): -ln of the continued fraction's
 // truncation bound that is one ulp of extended precision, 2^-64.
 const double kFractionTarget = kx::from_bits(0x40462E42FEFA39EF);
@@ -297,7 +298,14 @@ __attribute__((noinline)) Pair downward_nan(int64_t n, int64_t i, int64_t done, 
 // is small.  The switch is at |b| < |a|/16, |J0| < |J1|/16 (within about 1/16 of a
 // radian of each zero of J0): where J0 is kept its relative error is at most 16 E/|J1|,
 // some 1e-13 at the worst, and everywhere else the result is what the J0 scale gives.
-// A NaN or an infinite b (overflow) compares false and keeps the J0 form.
+// a is taken as it stands, not rounded to double like b: where J(n) is subnormal,
+// a = J1/J(n-1) can pass the double range while b, J0 being small, does not, and the
+// rounding would turn a representable result into 0 with overflow.  J0 has no zero
+// below 2.4048 and |J0| > |J1|/16 up to 2.34, so up to |x| = 2 the running values fall
+// under the threshold only where they are no longer values: toward zero a pass beyond
+// the extended range saturates instead of ending the recurrence, and there the J0 form
+// is kept as it was.  A NaN or an infinite b (overflow) compares false and keeps the
+// J0 form too.
 long double downward(int64_t n, double x) {
     const long double xl = u::load(x);
     const long double q = xl * xl;
@@ -343,10 +351,8 @@ long double downward(int64_t n, double x) {
     // the remaining steps would have reached: each multiplies by 2i/x, so for a
     // negative x an odd number of them turns it over.
     if (done < n - 1 && infinite(b) && (((n - 1 - done) & 1) != 0) && (kx::bits(x) >> 63)) b = u::fchs(b);
-    if (kx::bessel::less(u::fabs(b), u::fabs(a) * kSixteenth)) {
-        const long double a_d = u::round_double(a);  // J1(x) / J(n-1)(x), scaled
-        return (j1(x) * ratio_d) / a_d;
-    }
+    if (kx::bessel::less(u::fabs(b), u::fabs(a) * kSixteenth) && kx::bessel::greater(u::fabs(xl), kTwo))
+        return (j1(x) * ratio_d) / a;
     const long double b_d = u::round_double(b);  // J0(x) / J(n-1)(x), scaled
     return (j0(x) * ratio_d) / b_d;
 }

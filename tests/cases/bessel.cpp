@@ -95,7 +95,8 @@ long double upward_ref() {
 }
 
 // Miller's method with the 16-term continued fraction, the scale from J0 or J1: the
-// steps and roundings of the downward path, on the library's own j0 / j1.
+// steps and roundings of the downward path, on the library's own j0 / j1 (the J1
+// scale divides by a as it stands).
 template <int N, uint64_t Xb, bool ByJ1>
 long double miller16_ref() {
     const double x = kx::from_bits(Xb);
@@ -120,7 +121,7 @@ long double miller16_ref() {
         a = b;
         b = c;
     }
-    if (ByJ1) return (lib("j1")(x) * ratio_d) / u::round_double(a);
+    if (ByJ1) return (lib("j1")(x) * ratio_d) / a;
     return (lib("j0")(x) * ratio_d) / u::round_double(b);
 }
 
@@ -492,6 +493,10 @@ TEST(Bessel, RecurrenceOverflowEndsAtTheLimit) {
         ROW("jn", RN64, kPlusZero, OE | PE, ERR_NONE, ib(2002), db(-1e-3)),
         ROW("yn", RN64, minus_inf, OE | PE, ERR_NONE, ib(1000), db(1e-10)),
         ROW("yn", RN64, plus_inf, OE | PE, ERR_NONE, ib(-1001), db(1e-10)),
+        // toward zero an overflow saturates at the largest value and the recurrence goes
+        // on; its running values say nothing of J0 and J1 then, and the J0 scale stays
+        ROW("jn", RZ64, X(0x3BCC, 0x875600D30ACEEC38), OE | PE, ERR_NONE, ib(1404), db(1.3184708457726038e-12)),
+        ROW("jn", RZ64, X(0x3BCB, 0xB03011D854ED457F), OE | PE, ERR_NONE, ib(-1114), db(6.8095938032559598e-13)),
     });
 }
 
