@@ -430,6 +430,10 @@ TEST(Bessel, BelowTheOrder) {
             ROW("jn", cw, R(miller16_ref<30, db(19.203982193845963), false>), REF_FLAGS, ERR_NONE, ib(30),
                 db(19.203982193845963)),
             ROW("jn", cw, R(miller16_ref<30, db(15.0), false>), REF_FLAGS, ERR_NONE, ib(30), db(15.0)),  // x = n/2
+            // J(390, 46.36) = 9.37e-312 next to the 15th zero of J0: b = J0/J389 is a
+            // double, a = J1/J389 is not, and a rounded to double would give 0
+            ROW("jn", cw, R(miller16_ref<390, db(46.362847530791846), true>), REF_FLAGS, ERR_NONE, ib(390),
+                db(46.362847530791846)),
         };
         rows.insert(rows.end(), more.begin(), more.end());
     }
