@@ -351,7 +351,7 @@ long double downward(int64_t n, double x) {
     // the remaining steps would have reached: each multiplies by 2i/x, so for a
     // negative x an odd number of them turns it over.
     if (done < n - 1 && infinite(b) && (((n - 1 - done) & 1) != 0) && (kx::bits(x) >> 63)) b = u::fchs(b);
-    if (kx::bessel::less(u::fabs(b), u::fabs(a) * kSixteenth) && kx::bessel::greater(u::fabs(xl), kTwo))
+    if (kx::bessel::less(u::fabs(b), u::fabs(a) * kSixteenth) && kx::bessel::greater(u::fabs(u::load(x)), kTwo))
         return (j1(x) * ratio_d) / a;
     const long double b_d = u::round_double(b);  // J0(x) / J(n-1)(x), scaled
     return (j0(x) * ratio_d) / b_d;
