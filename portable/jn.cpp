@@ -10,9 +10,12 @@
 //              r = 1/x in the registers.
 //   jn, |x| >= n  upward from J0 (rounded to double) and J1 (as delivered),
 //              r = 1/x rounded to double; negative x included.
-//   jn, |x| < n  (or x a NaN) Miller's method: a 16-term continued fraction gives
+//   jn, |x| < n  (or x a NaN) Miller's method: a continued fraction gives
 //              T = J(n)/J(n-1), the recurrence runs down from (T, 1) to order 0
-//              with an arbitrary scale, and J0(x) fixes it.
+//              with an arbitrary scale, and J0(x) fixes it.  The fraction has 16
+//              terms wherever they give T to extended precision, more where they
+//              do not (near x = n); next to a zero of J0 the scale comes from J1
+//              instead (see downward()).
 // After K(n) = 5 floor((n - 2)/5) steps one running value is rounded to double
 // once: the older one (a) going up, the newer one (b) going down.  These roundings
 // are part of the results' last bits.
@@ -31,6 +34,14 @@
 // the overflowing operation raised.  Where nothing overflows the results are those
 // of the plain recurrence, bit for bit.  yn stores EDOM for every x that is not
 // above zero (NaN included), whatever n, and returns 0/0.
+//
+// NaNs: once a step turns a pair (a, b) that is one quiet NaN twice over into that
+// NaN again, every further step does the same (a quiet NaN operand takes over the
+// result whatever i is) and raises nothing, except that 2i * r may be inexact for a
+// finite r.  So when the inexact
+// flag is already up (or r is a NaN too) the recurrence ends there: jn(2147483647,
+// 1e300) and jn(INT_MIN, NaN) return at once with the result and flags of the 2^31
+// steps.  The one rounding to double after K(n) steps still happens where it falls.
 #include <stdint.h>
 
 #include "frame/bits.h"
@@ -46,6 +57,14 @@ namespace u = kx::x87;
 const double kZero = 0.0;       // 0x0000000000000000, also yn's 0/0
 const double kOne = 1.0;        // 0x3FF0000000000000
 const double kMinusOne = -1.0;  // 0xBFF0000000000000
+const double kHalf = 0.5;       // 0x3FE0000000000000
+const double kSixteenth = 0.0625;  // 0x3FB0000000000000
+const double kTwo = 2.0;           // 0x4000000000000000
+// 64 ln 2 = 44.36141955583650 (the nearest double): -ln of the continued fraction's
+// truncation bound that is one ulp of extended precision, 2^-64.
+const double kFractionTarget = kx::from_bits(0x40462E42FEFA39EF);
+constexpr int64_t kTerms = 16;         // the fraction's length wherever it suffices
+constexpr int64_t kMaxTerms = 1 << 16; // more than any order needs (10618 at n = 2^31)
 
 // Steps after which one running value is rounded to double (n >= 2).
 inline int64_t rounding_point(int64_t n) { return 5 * ((n - 2) / 5); }
@@ -73,6 +92,49 @@ inline long double twice(int64_t i) {
 inline bool infinite(long double v) {
     return (u::fxam(v) & (u::kC3 | u::kC2 | u::kC0)) == (u::kC2 | u::kC0);
 }
+// fxam's status word for a running value: C0 marks a NaN (C3 C2 C0 = 0 0 1) or an
+// infinity (0 1 1), the values that end or may end the recurrence; the word also
+// holds the exception flags raised so far.
+inline bool special(uint16_t sw) { return (sw & u::kC0) != 0; }
+inline bool infinite(uint16_t sw) { return (sw & (u::kC3 | u::kC2 | u::kC0)) == (u::kC2 | u::kC0); }
+
+// a, b and c are one and the same quiet NaN, bit for bit.
+bool one_quiet_nan(long double a, long double b, long double c) {
+    kx::ExtBits pa, pb, pc;
+    u::store_ext(a, pa);
+    u::store_ext(b, pb);
+    u::store_ext(c, pc);
+    const bool nan = (pc.se & 0x7FFF) == 0x7FFF && (pc.hi & 0xC0000000u) == 0xC0000000u;
+    return nan && pa.se == pc.se && pa.hi == pc.hi && pa.lo == pc.lo && pb.se == pc.se && pb.hi == pc.hi &&
+           pb.lo == pc.lo;
+}
+// The step from the pair (a, b) gave c, which is a NaN (status word sw): has the
+// pair reached the NaN that every further step gives, at no flag?
+inline bool settled(long double a, long double b, long double c, long double r, uint16_t sw) {
+    if (!one_quiet_nan(a, b, c)) return false;
+    if (sw & u::kInexact) return true;  // 2i * r can raise nothing new
+    const uint16_t rw = u::fxam(r);
+    return (rw & (u::kC3 | u::kC2 | u::kC0)) == u::kC0;  // r a NaN: 2i * r is r
+}
+
+// The rest of the upward recurrence once step i from (a, b) has given the NaN c
+// (status word sw); every later value is a NaN too.
+__attribute__((noinline)) long double upward_nan(int64_t n, int64_t i, long double a, long double b,
+                                                 long double c, long double r, uint16_t sw) {
+    const int64_t k = rounding_point(n);
+    for (;;) {
+        if (settled(a, b, c, r, sw)) {
+            if (i - 1 >= k) return c;  // the rounding is behind: nothing changes any more
+            i = k;                     // on to the rounding, after which it settles again
+        }
+        a = b;
+        b = c;
+        if (++i >= n) return b;
+        if (i - 1 == k) a = u::round_double(a);
+        c = (twice(i) * r) * b - a;
+        sw = u::fxam(c);
+    }
+}
 
 // The upward recurrence from C0 = a, C1 = b to C(n), n >= 2.  An infinite running
 // value ends it: the values have passed every bound, and that infinity is the limit.
@@ -84,19 +146,172 @@ long double upward(int64_t n, long double a, long double b, long double r) {
             if (infinite(a)) return a;
         }
         const long double c = (twice(i) * r) * b - a;
-        if (infinite(c)) return c;
+        const uint16_t sw = u::fxam(c);
+        if (special(sw)) {
+            if (infinite(sw)) return c;
+            return upward_nan(n, i, a, b, c, r, sw);
+        }
         a = b;
         b = c;
     }
     return b;
 }
 
-// Miller's method for n >= 2 and x < n (or x a NaN).
+// ---- The length of the continued fraction ----
+//
+// The fraction is evaluated from the bottom up: t = q/(2i - t), i = N down to n + 1,
+// from t = 0, then T = x/(2n - t); with N = n + 16 it has 16 terms.  Let r(i) =
+// J(i)/J(i-1) and t(i) = x r(i) the exact tails.  Starting from 0 instead of t(N+1)
+// errs low, and each level passes the relative error on times r'(i) r(i+1) (r' the
+// truncated ratio, below r), so the relative error of T is at most
+//     B = r(n) r(N+1) prod_{i=n+1..N} r(i)^2.
+// For i > |x| the ratio is below the smaller root of the recurrence's characteristic
+// equation at i, r(i) < exp(-f(i)), f(i) = acosh(i/|x|) (by induction down from
+// large i: r(i) = x/(2i - x r(i+1)) and that root is the fixed point of this map).
+// f is increasing and concave, so f(i) is at least its mean over [i - 1/2, i + 1/2],
+// and f(N+1) at least twice the mean over [N + 1/2, N + 1]; with
+//     F(s) = s acosh(s/|x|) - sqrt(s^2 - x^2)      (F' = f)
+// this gives -ln B >= f(n) + 2 (F(N + 1) - F(n + 1/2)).  One logarithm less:
+// F(n + 1/2) <= F(n) + f(n + 1/2)/2 (f increasing) and acosh(1 + d) <= sqrt(2d), so
+//     -ln B >= G(N) = f(n) - 2 F(n) - sqrt(2 (n + 1/2 - |x|)/|x|) + 2 F(N + 1),
+// which gives away a tenth of a unit at most (at |x| = n/2) out of the 44 needed.
+// The terms give T to extended precision when G(N) >= 64 ln 2 (B <= 2^-64; the
+// bound lies within a factor of about 10 above the true error).  Where |x| <= n/2
+// every f(i) >= acosh(2) and 34 factors below 2 - sqrt(3) make B < 2^-64.6: 16 terms
+// always do, without computing anything.  Between n/2 and n the bound is computed
+// (two logarithms, some 70 ns); 16 terms still do up to about |x| = 0.51 n for large
+// orders, everywhere for n <= 7, up to 0.96 n at n = 8 and 0.64 n at n = 30, but near
+// the turning point x = n the terms needed grow like 8 n^(1/3) (25 at n = 30, 81 at
+// n = 1000, 380 at n = 10^5): 16 terms there leave T wrong in its 12th digit at
+// n = 30 and in its 3rd at n = 1000, and the downward recurrence through the turning
+// point does not damp that error.
+//
+// The smallest sufficient N is found on G, which is increasing and convex in N
+// (G' = 2 f(N + 1)): a Newton step from a point below the target lands at or above
+// it, and the chord between that point and the one below lands at or below it; a
+// few rounds bracket N within an eighth of the terms, or within 32 (a round costs
+// as much as some 14 terms), and the upper end is taken.  Under 24-bit precision the
+// bound itself is rounded coarsely, and s - |x| may even come out negative for large
+// n: the slope is then taken as 0, never a NaN, and the length is clamped, so the
+// search raises no flag of its own beyond inexact (which the fraction raises anyway).
+
+// f(s) = acosh(s/|x|) and F(s) for s > |x|.
+struct Level {
+    long double f, F;
+};
+inline Level level(long double s, long double ax) {
+    const long double d = s - ax;
+    if (!kx::bessel::greater(d, kZero)) return {u::fldz(), u::fldz()};
+    const long double w = u::fsqrt(d * (s + ax));
+    const long double f = u::fyl2x(u::fldln2(), (s + w) / ax);
+    return {f, s * f - w};
+}
+
+// N + 1 in the registers.
+inline long double above(int64_t top) {
+    const int64_t v = top + 1;
+    return u::load(v);
+}
+
+// The top index N of the fraction for n >= 2 and n/2 < |x| = ax < n.
+__attribute__((noinline)) int64_t bounded_top(int64_t n, long double nl, long double ax) {
+    const int64_t top = n + kTerms;
+    const long double target = u::load(kFractionTarget);
+    const Level at_n = level(nl, ax);
+    const long double base = at_n.f - 2 * at_n.F - u::fsqrt((2 * (nl + kHalf - ax)) / ax);
+    Level lo = level(above(top), ax);
+    long double g_lo = base + 2 * lo.F;
+    if (!kx::bessel::less(g_lo, target)) return top;  // 16 terms do
+
+    int64_t n_lo = top;
+    const long double max_step = u::load(kMaxTerms);
+    for (int round = 0;; ++round) {
+        // Newton from below: N_lo + (target - G)/G', rounded up (whatever the mode).
+        long double step = max_step;
+        if (kx::bessel::greater(lo.f, kZero)) {
+            const long double s = (target - g_lo) / (2 * lo.f);
+            if (kx::bessel::less(s, max_step)) step = s;
+        }
+        const int64_t n_hi = n_lo + u::store_int64(step) + 1;
+        if (n_hi - n >= kMaxTerms) return n + kMaxTerms;
+        if (round == 3 || n_hi - n_lo <= 32 || 8 * (n_hi - n_lo) <= n_hi - n) return n_hi;
+        // The chord from (N_lo, G_lo) to (N_hi, G_hi), rounded down: still below.
+        const long double g_hi = base + 2 * level(above(n_hi), ax).F;
+        const long double span = u::load(n_hi - n_lo);
+        const long double rise = g_hi - g_lo;
+        if (!kx::bessel::greater(rise, kZero)) return n_hi;
+        const long double run = ((target - g_lo) / rise) * span;
+        if (!kx::bessel::less(run, span)) return n_hi;
+        const int64_t n_mid = n_lo + u::store_int64(run) - 1;
+        if (n_mid <= n_lo) return n_hi;
+        lo = level(above(n_mid), ax);
+        g_lo = base + 2 * lo.F;
+        n_lo = n_mid;
+        if (!kx::bessel::less(g_lo, target)) return n_lo;
+    }
+}
+
+// The top index N of the fraction for n >= 2 and |x| = ax < n (ax a NaN included).
+inline int64_t fraction_top(int64_t n, long double ax) {
+    const long double nl = u::load(n);
+    if (!kx::bessel::greater(ax, u::fscale(nl, u::load(kMinusOne)))) return n + kTerms;  // |x| <= n/2, or NaN
+    return bounded_top(n, nl, ax);
+}
+
+// The rest of the downward recurrence once step i from (a, b) has given the NaN c
+// (status word sw), done steps before it: the final pair.  (The pair comes back by
+// value: a reference would keep the hot loop's a and b in memory.)
+struct Pair {
+    long double a, b;
+    int64_t done;
+};
+__attribute__((noinline)) Pair downward_nan(int64_t n, int64_t i, int64_t done, long double a, long double b,
+                                            long double c, long double r, uint16_t sw) {
+    const int64_t k = rounding_point(n);
+    for (;;) {
+        if (settled(a, b, c, r, sw)) {
+            if (done >= k) return {a, b, n - 1};  // the rounding is behind: the pair stays as it is
+            done = k - 1;  // on to the rounding, after which it settles again
+            i = n - k;
+        }
+        a = b;
+        b = c;
+        ++done;
+        if (--i < 1) return {a, b, done};
+        if (done == k) b = u::round_double(b);
+        c = (twice(i) * r) * b - a;
+        sw = u::fxam(c);
+    }
+}
+
+// ---- Miller's method for n >= 2 and |x| < n (or x a NaN) ----
+//
+// The scale.  After the downward steps the running pair is (a, b) = (J1, J0)/J(n-1)
+// up to the recurrence's errors, and J(n) = J0 T / b = J1 T / a.  Both j0 and j1 have
+// absolute errors of the same size (their rational forms are fitted for absolute
+// accuracy, about 1e-15 up to 8; Hankel's form errs in proportion to its envelope),
+// and so have b and a, at the scale of the J's around order 0 that the recurrence
+// passes through.  Through J0 those become a relative error E/|J0| of the result,
+// through J1 E/|J1|: next to a zero of J0 the first is unbounded (jn(3, 2.404825557695773)
+// came out 81 % off).  J0 and J1 are never small together (J0^2 + J1^2 is about
+// 2/(pi x) beyond the first zeros, and at least 0.08 up to 8), so J1 serves wherever J0
+// is small.  The switch is at |b| < |a|/16, |J0| < |J1|/16 (within about 1/16 of a
+// radian of each zero of J0): where J0 is kept its relative error is at most 16 E/|J1|,
+// some 1e-13 at the worst, and everywhere else the result is what the J0 scale gives.
+// a is taken as it stands, not rounded to double like b: where J(n) is subnormal,
+// a = J1/J(n-1) can pass the double range while b, J0 being small, does not, and the
+// rounding would turn a representable result into 0 with overflow.  J0 has no zero
+// below 2.4048 and |J0| > |J1|/16 up to 2.34, so up to |x| = 2 the running values fall
+// under the threshold only where they are no longer values: toward zero a pass beyond
+// the extended range saturates instead of ending the recurrence, and there the J0 form
+// is kept as it was.  A NaN or an infinite b (overflow) compares false and keeps the
+// J0 form too.
 long double downward(int64_t n, double x) {
     const long double xl = u::load(x);
     const long double q = xl * xl;
+    const int64_t top = fraction_top(n, u::fabs(xl));
     long double t = u::load(kZero);
-    for (int64_t i = n + 16; i >= n + 7; --i) t = q / (twice(i) - t);
+    for (int64_t i = top; i >= n + 7; --i) t = q / (twice(i) - t);
     t = u::round_double(t);
     for (int64_t i = n + 6; i >= n + 1; --i) t = (kOne / (twice(i) - t)) * q;
     t = u::round_double(t);
@@ -114,15 +329,30 @@ long double downward(int64_t n, double x) {
             if (infinite(b)) break;
         }
         const long double c = (twice(i) * r) * b - a;
+        const uint16_t sw = u::fxam(c);
+        if (special(sw)) {
+            if (!infinite(sw)) {
+                const Pair p = downward_nan(n, i, done, a, b, c, r, sw);
+                a = p.a;
+                b = p.b;
+                done = p.done;
+                break;
+            }
+            a = b;
+            b = c;
+            ++done;
+            break;
+        }
         a = b;
         b = c;
         ++done;
-        if (infinite(b)) break;
     }
     // An infinite scale makes J(n) the signed zero.  Its sign is that of the scale
     // the remaining steps would have reached: each multiplies by 2i/x, so for a
     // negative x an odd number of them turns it over.
     if (done < n - 1 && infinite(b) && (((n - 1 - done) & 1) != 0) && (kx::bits(x) >> 63)) b = u::fchs(b);
+    if (kx::bessel::less(u::fabs(b), u::fabs(a) * kSixteenth) && kx::bessel::greater(u::fabs(u::load(x)), kTwo))
+        return (j1(x) * ratio_d) / a;
     const long double b_d = u::round_double(b);  // J0(x) / J(n-1)(x), scaled
     return (j0(x) * ratio_d) / b_d;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <limits.h>
+#include <math.h>
 
 #include "frame/bits.h"
 #include "frame/x87.h"
@@ -91,6 +92,37 @@ long double upward_ref() {
         b = c;
     }
     return b;
+}
+
+// Miller's method with the 16-term continued fraction, the scale from J0 or J1: the
+// steps and roundings of the downward path, on the library's own j0 / j1 (the J1
+// scale divides by a as it stands).
+template <int N, uint64_t Xb, bool ByJ1>
+long double miller16_ref() {
+    const double x = kx::from_bits(Xb);
+    const long double xl = u::load(x), q = xl * xl;
+    auto twice = [](int i) {
+        const int32_t v = 2 * i;
+        return u::load(v);
+    };
+    long double t = u::fldz();
+    for (int i = N + 16; i >= N + 7; --i) t = q / (twice(i) - t);
+    t = u::round_double(t);
+    for (int i = N + 6; i >= N + 1; --i) t = (u::fld1() / (twice(i) - t)) * q;
+    t = u::round_double(t);
+    const long double ratio = (u::fld1() / (twice(N) - t)) * xl;
+    const long double ratio_d = u::round_double(ratio);
+    const long double r = u::fld1() / xl;
+    long double a = ratio, b = u::fld1();
+    const int k = 5 * ((N - 2) / 5);
+    for (int i = N - 1, done = 0; i >= 1; --i, ++done) {
+        if (done == k) b = u::round_double(b);
+        const long double c = (twice(i) * r) * b - a;
+        a = b;
+        b = c;
+    }
+    if (ByJ1) return (lib("j1")(x) * ratio_d) / a;
+    return (lib("j0")(x) * ratio_d) / u::round_double(b);
 }
 
 TEST(Bessel, ExactValuesAndSpecialArguments) {
@@ -331,6 +363,102 @@ TEST(Bessel, NegativeArguments) {
     });
 }
 
+// Below the order, where the downward method ran wrong: next to the zeros of J0 the
+// scale J0(x) carried its absolute error into every order, and near x = n the
+// 16-term continued fraction did not converge (jn(3, 2.404825557695773) was 0.360
+// for 0.199, jn(1000, 999) 0.5 % off).  The stored results must hold 1e-12 of the
+// true values (MPFR's, to 17 digits), under 64- and 53-bit precision.
+struct Truth {
+    int32_t n;
+    double x, j;
+};
+const Truth kBelowOrder[] = {
+    {3, 2.404825557695773, 0.19899990535769083},    // first zero of J0
+    {3, -2.404825557695773, -0.19899990535769083},
+    {3, 2.35, 0.18899462590497768},                 // J0/J1 = 0.054: J1 scale
+    {3, 2.475, 0.21195382092034906},                // J0/J1 = -0.071: J0 scale
+    {7, 5.520078110286311, 0.088146468415976703},   // second zero
+    {7, 5.575, 0.092454643151760163},
+    {7, 5.45, 0.08282293658861925},
+    {10, 8.653727912911013, 0.099616150172467513},  // third zero (Hankel's form for J0, J1)
+    {10, 8.6, 0.095986857097476189},
+    {10, 8.725, 0.10454393255836135},
+    {30, 29.5, 0.12315204706439073},                // the turning point: 25 terms needed
+    {30, 29.99, 0.14351984010023494},
+    {30, 19.203982193845967, 4.8619080460356331e-05},  // first argument given 17 terms
+    {80, 79.996, 0.10371932996792609},
+    {200, 199, 0.064638963576772041},
+    {200, 199.9, 0.075293752329093633},
+    {1000, 990, 0.012361942456230179},
+    {1000, 999, 0.040643307875358622},
+    {1000, 999.999, 0.044726573390107008},
+    {10000, 9990, 0.012459424680947},
+};
+
+TEST(Bessel, BelowTheOrder) {
+    for (uint16_t cw : {RN64, RN53}) {
+        for (const Truth &t : kBelowOrder) {
+            const Outcome o = call("jn", cw, {ib(t.n), db(t.x)});
+            uint64_t bits;
+            ck::store(o.result, 8, cw, &bits);
+            const double got = kx::from_bits(bits);
+            EXPECT_LE(fabs(got - t.j), 1e-12 * fabs(t.j))
+                << "jn(" << t.n << ", " << t.x << ") = " << got << ", want " << t.j << " " << ck::describe_cw(cw);
+        }
+    }
+    // Each switch, from the side where the result is what it always was (16 terms,
+    // the J0 scale) to the side where it changed.  The J1 scale is taken where
+    // |J0| < |J1|/16, the rows lie at J0/J1 = +-0.054 and +-0.07 of the first three zeros.
+    // Going from 16 terms to 17 changes T below extended precision, so the last 16-term
+    // argument (x/n = 0.64 at n = 30) is checked for its bits and the next one, in the
+    // table above, for its accuracy.
+    std::vector<Case> rows;
+    for (uint16_t cw : {RN64, RN53, RU64, RZ24}) {
+        std::vector<Case> more = {
+            ROW("jn", cw, R(miller16_ref<3, db(2.35), true>), REF_FLAGS, ERR_NONE, ib(3), db(2.35)),
+            ROW("jn", cw, R(miller16_ref<3, db(2.404825557695773), true>), REF_FLAGS, ERR_NONE, ib(3),
+                db(2.404825557695773)),
+            ROW("jn", cw, R(miller16_ref<3, db(2.475), false>), REF_FLAGS, ERR_NONE, ib(3), db(2.475)),
+            ROW("jn", cw, R(miller16_ref<7, db(5.575), true>), REF_FLAGS, ERR_NONE, ib(7), db(5.575)),
+            ROW("jn", cw, R(miller16_ref<7, db(5.520078110286311), true>), REF_FLAGS, ERR_NONE, ib(-7),
+                db(-5.520078110286311)),
+            ROW("jn", cw, R(miller16_ref<7, db(5.45), false>), REF_FLAGS, ERR_NONE, ib(7), db(5.45)),
+            ROW("jn", cw, R(miller16_ref<10, db(8.6), true>), REF_FLAGS, ERR_NONE, ib(10), db(8.6)),
+            ROW("jn", cw, R(miller16_ref<10, db(8.653727912911013), true>), REF_FLAGS, ERR_NONE, ib(10),
+                db(8.653727912911013)),
+            ROW("jn", cw, R(miller16_ref<10, db(8.725), false>), REF_FLAGS, ERR_NONE, ib(10), db(8.725)),
+            ROW("jn", cw, R(miller16_ref<30, db(19.203982193845963), false>), REF_FLAGS, ERR_NONE, ib(30),
+                db(19.203982193845963)),
+            ROW("jn", cw, R(miller16_ref<30, db(15.0), false>), REF_FLAGS, ERR_NONE, ib(30), db(15.0)),  // x = n/2
+            // J(390, 46.36) = 9.37e-312 next to the 15th zero of J0: b = J0/J389 is a
+            // double, a = J1/J389 is not, and a rounded to double would give 0
+            ROW("jn", cw, R(miller16_ref<390, db(46.362847530791846), true>), REF_FLAGS, ERR_NONE, ib(390),
+                db(46.362847530791846)),
+        };
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    run_cases(rows);
+}
+
+// Arguments that make the running values NaNs from the first steps on: the result and
+// flags of all 2^31 steps (measured on the full recurrence), at once.
+TEST(Bessel, NaNRecurrencesEndEarly) {
+    const Want default_nan = kDefaultNaN;
+    run_cases({
+        ROW("jn", RN64, default_nan, IE | PE, ERR_NONE, ib(INT_MAX), db(1e300)),  // j0, j1 of a phase beyond 2^63
+        ROW("jn", RZ53, default_nan, IE | PE, ERR_NONE, ib(INT_MAX), kPlusInf),
+        ROW("jn", RN64, default_nan, IE | PE, ERR_NONE, ib(-INT_MAX), kMinusInf),
+        ROW("jn", RN64, X(0x7FFF, 0xC000000000091800), IE, ERR_NONE, ib(INT_MIN), kQNaN),  // r = 1/x a NaN too
+        ROW("jn", RN64, X(0x7FFF, 0xE000000000000800), IE, ERR_NONE, ib(INT_MIN), 0x7FF4000000000001),
+        ROW("jn", RD64, X(0x7FFF, 0xC00000000022B000), IE, ERR_NONE, ib(INT_MAX - 1), 0xFFF8000000000456),
+        ROW("jn", RN53, X(0x7FFF, 0xC00000000022B000), IE, ERR_NONE, ib(1000001), 0xFFF8000000000456),
+        ROW("jn", RD24, X(0x7FFF, 0xC000000000000000), IE | PE, ERR_NONE, ib(-INT_MAX), 0x7FF8000000000000),
+        ROW("yn", RU24, default_nan, IE | PE, ERR_NONE, ib(INT_MAX), db(1e300)),
+        ROW("yn", RN64, default_nan, IE | PE, ERR_NONE, ib(INT_MIN), kPlusInf),
+        ROW("yn", RN64, default_nan, IE | PE, ERR_NONE, ib(1000000), kPlusInf),
+    });
+}
+
 // The order INT_MIN has no 32-bit negation: it is taken as the even order 2^31.
 // Computing it costs 2^31 steps (seconds), so only the cases that end early are
 // here; the sign of x is what the folding changes.
@@ -363,6 +491,16 @@ TEST(Bessel, RecurrenceOverflowEndsAtTheLimit) {
         ROW("yn", RN64, minus_inf, OE | PE, ERR_NONE, ib(-200), db(1e-10)),
         // still inside the extended range: the value itself, overflowing only at the store
         ROW("yn", RN64, D(0xFFF0000000000000), OE | PE, ERR_NONE, ib(30), db(1e-10)),
+        // past the extended range between two roundings, long before the rounding point
+        ROW("jn", RN64, kPlusZero, OE | PE, ERR_NONE, ib(2000), db(1e-3)),
+        ROW("jn", RN64, kMinusZero, OE | PE, ERR_NONE, ib(2001), db(-1e-3)),
+        ROW("jn", RN64, kPlusZero, OE | PE, ERR_NONE, ib(2002), db(-1e-3)),
+        ROW("yn", RN64, minus_inf, OE | PE, ERR_NONE, ib(1000), db(1e-10)),
+        ROW("yn", RN64, plus_inf, OE | PE, ERR_NONE, ib(-1001), db(1e-10)),
+        // toward zero an overflow saturates at the largest value and the recurrence goes
+        // on; its running values say nothing of J0 and J1 then, and the J0 scale stays
+        ROW("jn", RZ64, X(0x3BCC, 0x875600D30ACEEC38), OE | PE, ERR_NONE, ib(1404), db(1.3184708457726038e-12)),
+        ROW("jn", RZ64, X(0x3BCB, 0xB03011D854ED457F), OE | PE, ERR_NONE, ib(-1114), db(6.8095938032559598e-13)),
     });
 }
 
