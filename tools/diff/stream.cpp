@@ -276,6 +276,7 @@ int emit(const Plan &p, const std::string &lib, double call_timeout) {
     for (const ck::Entry *e : p.fns) fp.push_back(library.resolve(e->name));
     const std::string head = header_text(p, lib);
     put(head.data(), head.size());
+    flush();  // so that even a first call that kills the process leaves a stream to read
 
     install_crash_handler();
     // Watchdog: a call that has not returned after call_timeout seconds is a hang;
