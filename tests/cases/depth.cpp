@@ -80,6 +80,8 @@ bool same(const ck::Entry &e, const ck::Outcome &a, const ck::Outcome &b) {
            a.out == b.out && b.prefill_kept;
 }
 
+// Depths 0..8: with all eight registers taken, a floating result overflows the
+// stack by itself, while the int functions need no register at all.
 TEST(Depth, EveryExportAtEveryPrefilledDepth) {
     const bool table = getenv("KORVEX_DEPTH_TABLE") && *getenv("KORVEX_DEPTH_TABLE") == '1';
     for (size_t n = 0; n < ck::entry_count(); ++n) {
@@ -88,7 +90,7 @@ TEST(Depth, EveryExportAtEveryPrefilledDepth) {
         void *fn = resolve(e);
         ASSERT_NE(fn, nullptr) << e.name << " is not exported";
         const int grow = e.floating() ? 1 : 0;
-        int clean = 7;  // greatest depth with the empty-stack outcome at it and below
+        int clean = ck::kMaxPrefill;  // greatest depth with the empty-stack outcome at it and below
         int failures = 0;
         std::string first, witness;
         for (uint16_t cw : kWords) {
@@ -96,7 +98,7 @@ TEST(Depth, EveryExportAtEveryPrefilledDepth) {
                 ck::Outcome ref;
                 std::string why;
                 ASSERT_TRUE(ck::invoke(fn, e, args.data(), int(args.size()), cw, &ref, &why)) << why;
-                for (int k = 1; k <= 7; ++k) {
+                for (int k = 1; k <= ck::kMaxPrefill; ++k) {
                     ck::Outcome o;
                     ASSERT_TRUE(ck::invoke(fn, e, args.data(), int(args.size()), cw, &o, &why, k)) << why;
                     std::string bad;

@@ -393,9 +393,9 @@ int main(int argc, char **argv) {
         } else if (a == "--show") {
             show = int(parse_u64(a, value(), 0, 1000000));
         } else if (a == "--prefill-new") {
-            prefill_new = int(parse_u64(a, value(), 0, 7));
+            prefill_new = int(parse_u64(a, value(), 0, uint64_t(ck::kMaxPrefill)));
         } else if (a == "--prefill") {
-            plan.prefill = int(parse_u64(a, value(), 0, 7));
+            plan.prefill = int(parse_u64(a, value(), 0, uint64_t(ck::kMaxPrefill)));
         } else if (a == "--shard") {
             const std::string v = value();
             const size_t slash = v.find('/');
