@@ -131,15 +131,28 @@ std::string outcome_text(const ck::Entry &e, const kd::Record &r) {
     return s + ", control word " + cw;
 }
 
+// A word for a Unix shell: quoted when it holds anything the shell would read.
+std::string shell_word(const std::string &w) {
+    if (w.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+:,=") ==
+        std::string::npos)
+        return w;
+    std::string q = "'";
+    for (char ch : w) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
 std::string eval_command(const ks::Call &c, const std::string &lib) {
     static const char *kRound[] = {"nearest", "down", "up", "zero"};
     const int prec = ((c.cw >> 8) & 3) == 3 ? 64 : ((c.cw >> 8) & 3) == 2 ? 53 : 24;
 #ifdef _WIN32
-    std::string s = "tools/korvex-eval --dll";
+    // Forward slashes: the command is for a Unix shell, which would eat backslashes.
+    std::string path = lib;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::string s = "tools/korvex-eval --dll --lib " + shell_word(path);
 #else
-    std::string s = "tools/korvex-eval";
+    std::string s = "tools/korvex-eval --lib " + shell_word(lib);
 #endif
-    s += " --lib " + lib + " --round " + kRound[(c.cw >> 10) & 3] + " --precision " + std::to_string(prec) + " " +
+    s += std::string(" --round ") + kRound[(c.cw >> 10) & 3] + " --precision " + std::to_string(prec) + " " +
          c.fn.e->name;
     int k = 0;
     for (const char *a = c.fn.e->args(); *a; ++a) {
