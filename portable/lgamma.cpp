@@ -83,6 +83,9 @@ const double kZero = 0.0, kHalf = 0.5, kMinusHalf = -0.5, kOne = 1.0, kTwo = 2.0
 const double kGammaOverflows = 1756.0;
 // The largest finite extended value: its square is the chain's overflow.
 constexpr long double kHuge = kx::ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+// More downward steps than any y <= 1756 takes.
+constexpr int kMaxSteps = 2048;
+const double kInfinity = from_pattern(0x7FF0000000000000);
 
 template <int N>
 inline long double horner(const double (&c)[N], long double x) {
@@ -111,12 +114,33 @@ long double gamma_base(long double x) {
     return n / d;
 }
 
-// Gamma(x) for x >= 0 (a double's value), NaN and +inf included.
-long double gamma_positive(long double x) {
+// A NaN from an invalid operation (0 * inf): the result of a chain that cannot
+// reach its base.
+long double chain_broken() {
+    long double z = kZero;
+    u::hide(z);
+    return z * kInfinity;
+}
+
+// Gamma(x) for x >= 0 (a double's value), NaN and +inf included.  up counts the
+// upward steps already taken.
+//
+// Both chains are bounded, and no x >= 0 reaches either bound: two upward steps
+// bring it to 2 or above (x + 1 >= 1, rounded to double in any mode), and x <= 1756
+// takes fewer than 1756 downward steps.  A negative x, which no caller passes by
+// design, gets there when the program has overfilled the register stack: the unit
+// then loads its default NaN in place of a pushed comparison operand, lgamma's own
+// tests of x against 0 and 8 read unordered, and +inf or DBL_MAX goes to the
+// reflection with y = -x.  Unbounded, the upward step would recurse for ever there
+// (x + 1 is x once |x| >= 2^53; below that, one level per unit) until the machine
+// stack ran out.  Bounded, the chain gives a NaN, and the call returns with the
+// stack-fault flag that the overflow raised.
+long double gamma_positive(long double x, int up = 0) {
     const u::Order two = u::fcom(x, kTwo);
     if (two.below) {
         if (two.unordered) return x;
-        return gamma_positive(u::round_double(x + kOne)) / x;
+        if (up == 2) return chain_broken();
+        return gamma_positive(u::round_double(x + kOne), up + 1) / x;
     }
     if (!above_ordered(x, kThree)) return gamma_base(x);
     if (above_ordered(x, kGammaOverflows)) {
@@ -133,7 +157,7 @@ long double gamma_positive(long double x) {
     int steps = 0;
     do {
         xi = u::round_double(xi - kOne);
-        ++steps;
+        if (++steps == kMaxSteps) return chain_broken();
     } while (above_ordered(xi, kThree));
     long double g = gamma_base(xi);
     for (;;) {

@@ -12,13 +12,14 @@
 
 extern "C" {
 struct kx_frame {
-    uint32_t fn, words, nwords, cw, mode, st0;
+    uint32_t fn, words, nwords, cw, mode, st0, prefill, prefill_values;
 };
 struct kx_raw {
     uint32_t eax;
     uint16_t sw, cw_after;
     uint8_t env_before[28], env_after[28];
     uint8_t st0[10], pad[2];
+    uint8_t popped[80];
 };
 void kx_call_raw(const kx_frame *, kx_raw *);
 uint16_t kx_store_raw(const void *ext80, uint32_t cw, uint32_t kind, void *out);
@@ -44,6 +45,13 @@ int depth(const uint8_t *env) {
     int n = 0;
     for (int i = 0; i < 8; ++i) n += ((tag >> (2 * i)) & 3) != 3;
     return n;
+}
+
+// The top-of-stack field of the status word in a 28-byte environment.
+int top(const uint8_t *env) {
+    uint16_t sw;
+    memcpy(&sw, env + 4, sizeof sw);
+    return (sw >> 11) & 7;
 }
 
 Ext from80(const uint8_t *p) {
@@ -161,8 +169,17 @@ std::string hex(const Ext &x) {
     return buf;
 }
 
+Ext prefill_value(int i) {
+    // Distinct finite values, none a result a function could produce by accident.
+    return Ext{uint16_t(0x4005 + i), 0xC0DE5EED00000000ull | uint64_t(0xA5A5 + i)};
+}
+
 bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
-            std::string *why) {
+            std::string *why, int prefill) {
+    if (prefill < 0 || prefill > kMaxPrefill) {
+        if (why) *why = "pre-fill depth " + std::to_string(prefill) + " is not 0.." + std::to_string(kMaxPrefill);
+        return false;
+    }
     if (nslots != e.slots()) {
         if (why) *why = std::string(e.name) + " takes " + std::to_string(e.slots()) + " argument slots";
         return false;
@@ -221,8 +238,11 @@ bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_
             }
         }
     }
+    uint8_t pushed[10 * kMaxPrefill];
+    for (int i = 0; i < prefill; ++i) to80(prefill_value(i), pushed + 10 * i);
     kx_frame f{uint32_t(reinterpret_cast<uintptr_t>(fn)), uint32_t(reinterpret_cast<uintptr_t>(words)),
-               uint32_t(nw), cw, mode, uint32_t(reinterpret_cast<uintptr_t>(st0))};
+               uint32_t(nw), cw, mode, uint32_t(reinterpret_cast<uintptr_t>(st0)), uint32_t(prefill),
+               uint32_t(reinterpret_cast<uintptr_t>(pushed))};
     kx_raw raw;
     memset(&raw, 0, sizeof raw);
     errno = kErrnoSentinel;
@@ -233,7 +253,12 @@ bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_
     out->cw_after = raw.cw_after;
     out->depth_before = depth(raw.env_before);
     out->depth_after = depth(raw.env_after);
+    out->pushed = (top(raw.env_before) - top(raw.env_after)) & 7;
     out->result = e.floating() ? from80(raw.st0) : Ext{};
+    out->prefill = prefill;
+    out->prefill_kept = true;
+    for (int i = 0; i < prefill; ++i)  // popped last-pushed first
+        out->prefill_kept = out->prefill_kept && from80(raw.popped + 10 * i) == prefill_value(prefill - 1 - i);
     const char *a = e.args();
     if (strchr(a, 'D'))
         out->out = outbuf;

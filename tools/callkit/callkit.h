@@ -88,14 +88,29 @@ struct Outcome {
     uint16_t cw_after = 0;    // control word as the call left it
     int depth_before = 0;     // registers in use at the call (1 for register-argument entries)
     int depth_after = 0;      // registers in use on return
+    // Net pushes of the call, from the top-of-stack pointer (modulo 8): 1 for a
+    // floating result, 0 for an int.  Unlike the tag count it stays right when a
+    // push overflowed a full stack: the pointer still moves, while the register it
+    // overwrote, and later popped, was counted as in use already.
+    int pushed = 0;
     int err = kErrnoSentinel; // errno after the call
     uint64_t out = 0;         // value written through a D/F pointer (double or float bits)
+    int prefill = 0;          // values the caller left on the register stack (see invoke)
+    bool prefill_kept = true; // and they were all still there, unchanged, below the result
 };
+
+// The most values a caller can leave on the register stack: all eight.
+constexpr int kMaxPrefill = 8;
+// The value pushed i-th (from 0) by a pre-filled call.
+Ext prefill_value(int i);
 
 // Call fn with the argument slots of its signature under control word cw.
 // Returns false (with why) if the slots do not fit the signature.
+// prefill: push that many values (prefill_value(0), 1, ...) on the register stack
+// before the call, as a caller that breaks the convention would, and pop them after
+// the result; depth_before then counts them (and a register operand).
 bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
-            std::string *why = nullptr);
+            std::string *why = nullptr, int prefill = 0);
 
 // The caller's store of an extended value as double (bytes 8) or float (bytes 4)
 // under cw: returns the flags the store raised, the stored bits in *bits.

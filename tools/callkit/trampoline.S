@@ -5,10 +5,17 @@
 
    frame: +0 function, +4 argument words, +8 word count, +12 control word for the
           call, +16 mode (bit 0: floating-point result, bit 1: operand in ST(0) at
-          +20, an 80-bit value)
+          +20, an 80-bit value), +24 pre-fill count k (0..8), +28 the k 80-bit
+          values pushed before the call (first pushed first)
    raw:   +0 EAX, +4 status word after the call, +6 control word after the call,
           +8 environment before the call (28 bytes), +36 environment after it,
-          +64 the 80-bit result (when bit 0 of mode is set)
+          +64 the 80-bit result (when bit 0 of mode is set), +76 the k values
+          popped after the result (last pushed first)
+
+   The pre-fill plays a caller that breaks the convention by leaving values on the
+   register stack: the callee then has only 8 - k registers (less the operand) to
+   itself.  The pushes happen before the flags are cleared, so a stack fault the
+   call causes is the call's own.
 
    The status flags are cleared before the call, so the flags in raw are the ones
    the call raised.  The caller's control word is restored and the register stack
@@ -53,7 +60,15 @@ FUNC(kx_call_raw)
     jmp 1b
 2:
     fninit
-    testl $2, 16(%esi)
+    movl 24(%esi), %ecx
+    movl 28(%esi), %eax
+5:  testl %ecx, %ecx
+    jz 6f
+    fldt (%eax)
+    addl $10, %eax
+    decl %ecx
+    jmp 5b
+6:  testl $2, 16(%esi)
     jz 3f
     movl 20(%esi), %eax
     fldt (%eax)
@@ -68,7 +83,15 @@ FUNC(kx_call_raw)
     testl $1, 16(%esi)
     jz 4f
     fstpt 64(%edi)
-4:  fninit
+4:  movl 24(%esi), %ecx
+    leal 76(%edi), %eax
+7:  testl %ecx, %ecx
+    jz 8f
+    fstpt (%eax)
+    addl $10, %eax
+    decl %ecx
+    jmp 7b
+8:  fninit
     fldcw -16(%ebp)
     leal -12(%ebp), %esp
     popl %edi
