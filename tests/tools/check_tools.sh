@@ -32,8 +32,10 @@ bad() { echo "FAIL $*"; failed=$((failed + 1)); }
 run() {
     local dir=$1 tool=$2
     shift 2
-    out=$(cd "$dir" && timeout 300 ${runner[@]+"${runner[@]}"} "$bin/$tool$exe" "$@" 2>&1)
+    # Through a file, not a pipe: a wineserver started by the run keeps a pipe open.
+    (cd "$dir" && timeout 300 ${runner[@]+"${runner[@]}"} "$bin/$tool$exe" "$@") >"$scratch/out" 2>&1
     rc=$?
+    out=$(cat "$scratch/out")
 }
 
 # expect RC TEXT DIR TOOL ARGS...: the exit status is RC and the output contains TEXT
@@ -196,7 +198,7 @@ case_stress_fault() {
     local m
     for m in "--function exp --calls 100 --seed 1" "--threads 2 --calls 10 --seed 1" "--unmasked" "--load-unload --cycles 3"; do
         # shellcheck disable=SC2086
-        expect 1 "repeat: $eval_repeat --lib kx_fault$so --round " "$fixtures" korvex-stress --lib "kx_fault$so" $m
+        expect 1 "repeat: $eval_repeat --lib ./kx_fault$so --round " "$fixtures" korvex-stress --lib "./kx_fault$so" $m
         grep -qE "FAIL (signal|exception) .* in (exp|sin)\(0x[0-9A-F]+\) under .*\(control word [0-9A-F]{4}\)" <<<"$out" &&
             ok "the report names the call" || bad "$m: the report names no call: $(grep FAIL <<<"$out" | tail -n 1)"
     done
@@ -208,8 +210,8 @@ case_stress_hang() {
     for m in "--function exp --calls 100 --seed 1" "--threads 2 --calls 10 --seed 1" "--unmasked" "--load-unload --cycles 3"; do
         start=$SECONDS
         # shellcheck disable=SC2086
-        expect 1 "(hang) in " "$fixtures" korvex-stress --lib "kx_hang$so" --call-timeout 1 $m
-        grep -q "repeat: $eval_repeat --lib kx_hang$so --round " <<<"$out" && ok "repeat line" || bad "$m: no repeat line"
+        expect 1 "(hang) in " "$fixtures" korvex-stress --lib "./kx_hang$so" --call-timeout 1 $m
+        grep -q "repeat: $eval_repeat --lib ./kx_hang$so --round " <<<"$out" && ok "repeat line" || bad "$m: no repeat line"
         [ $((SECONDS - start)) -lt 60 ] && ok "ended in $((SECONDS - start)) s" || bad "$m: took $((SECONDS - start)) s"
     done
 }
@@ -251,6 +253,32 @@ for name in bad:
     print("  without --seed:", name)
 sys.exit(1 if bad else 0)
 EOF
+}
+
+# The two builds read the same text as the same bits and print the same lines
+# (decimal halfway cases, subnormal and overflow edges, NaN payloads and signs).
+case_eval_both_builds() {
+    local exe_dll=$src/build/windows/bin/korvex-eval.exe
+    if [ ! -f "$exe_dll" ]; then
+        echo "skipped: no Windows build in $src/build to compare with"
+        return
+    fi
+    local c a b
+    for c in "fabs 0.1" "fabs 2.4703282292062328e-324" "fabs 2.4703282292062327e-324" \
+        "fabsf 7.0064923216240854e-46" "fabsf 7.0064923216240853e-46" "fabs 1.7976931348623158e308" \
+        "fabs 1.7976931348623159e308" "fabs 9007199254740993" "fabs 0x1.000000000000081p0" \
+        "fabs 123456789012345678901234567890e-29" "fabsf 16777217" "fabsf 1.000000059604644775390625" \
+        "exp nan(123)" "expf -nan(0x7B)" "log -1" "fabs -inf" "jn 0x10 3" "jn 010 3"; do
+        # shellcheck disable=SC2086
+        a=$("$bin/korvex-eval" $c 2>&1; echo "status $?")
+        # shellcheck disable=SC2086
+        b=$(cd "$scratch" && "$src/tools/wine-run" "$exe_dll" $c </dev/null >"$scratch/dll.out" 2>&1; echo "status $?")
+        b="$(tr -d '\r' <"$scratch/dll.out")
+$b"
+        a="$(sed '$d' <<<"$a")
+$(tail -n 1 <<<"$a")"
+        [ "$a" = "$b" ] && ok "$c: the same on both builds" || { bad "$c differs:"; diff <(echo "$a") <(echo "$b") | head -n 6; }
+    done
 }
 
 # The launcher: --dll anywhere among the arguments, for both tools.

@@ -80,6 +80,7 @@ int thread_run(const Options &opt) {
         }
     }
     watch.reset();
+    note_call(nullptr, seed, 0, 0);  // the threads count their calls from 0
     if (!ok) return 1;
     if (storing.empty() || quiet.empty()) {
         fprintf(stderr, "korvex-stress: the work list lacks calls that %s errno\n", storing.empty() ? "store" : "leave");
