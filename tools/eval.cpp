@@ -9,7 +9,9 @@
 // first.  The output gives the 80-bit result in bits and decimal, the value a caller
 // would store as double and float with the flags that store raises, the flags raised
 // by the call and errno; --compare (Linux build) adds the exact value and the
-// correctly rounded double and float from MPFR, with the stored values' ulp errors.
+// correctly rounded double and float from MPFR, with the stored values' ulp errors
+// (--compare-result 0xSSSS:MMMMMMMMMMMMMMMM compares a result given instead of
+// calling: the launcher's way to compare the Windows build's result).
 // Malformed input, a decimal beyond the argument's range, a --lib that is no file or
 // whose symbol is not code end with a message and exit status 2.
 #include <errno.h>
@@ -306,7 +308,9 @@ int main(int argc, char **argv) {
     bool lib_given = false;
     ck::Round round = ck::kNearest;
     int precision = 64;
-    bool list = false, compare = false;
+    bool list = false, compare = false, given_result = false;
+    ck::Outcome given_outcome;
+    ck::Ext &given_value = given_outcome.result;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
         std::string opt = argv[i];
@@ -335,10 +339,20 @@ int main(int argc, char **argv) {
             list = true;
         } else if (opt == "--compare") {
 #ifdef _WIN32
-            usage_error("--compare needs MPFR, which only the Linux build has; the .so gives the same bits: "
-                        "run tools/korvex-eval --compare without --dll");
+            usage_error("--compare needs MPFR, which only the Linux build has: tools/korvex-eval --dll --compare "
+                        "compares this program's result in the Linux build");
 #endif
             compare = true;
+        } else if (opt == "--compare-result") {
+            // The launcher's half of --dll --compare: the Windows build's result,
+            // compared here without calling anything.
+            std::string v = value("--compare-result");
+            uint64_t slot[2];
+            if (v.size() < 3 || v.find(':') == std::string::npos) usage_error("--compare-result wants 0xSSSS:MMMMMMMMMMMMMMMM");
+            parse_ext(v.c_str(), slot);
+            given_value.m = slot[0];
+            given_value.se = uint16_t(slot[1]);
+            compare = given_result = true;
         } else if (opt == "--dll") {
             usage_error("--dll is read by the launcher tools/korvex-eval, not by this program");
         } else if (opt == "--help") {
@@ -380,6 +394,17 @@ int main(int argc, char **argv) {
         }
     }
 
+    const uint16_t cw = ck::control_word(round, precision);
+#ifndef _WIN32
+    if (given_result) {
+        if (!e->floating()) usage_error(std::string(name) + " has no floating result to compare");
+        printf("  compared by the Linux build (MPFR):\n");
+        print_comparison(*e, slots.data(), given_outcome, cw);
+        return 0;
+    }
+#else
+    (void)given_result;
+#endif
     ck::Library lib;
     if (!(lib_given ? lib.open_file(lib_path) : lib.open(ck::default_library()))) {
         fprintf(stderr, "korvex-eval: %s\n", lib.error().c_str());
@@ -392,7 +417,6 @@ int main(int argc, char **argv) {
         return 2;
     }
 
-    const uint16_t cw = ck::control_word(round, precision);
     ck::Outcome out;
     std::string why;
     if (!ck::invoke(fn, *e, slots.data(), int(slots.size()), cw, &out, &why)) usage_error(why);

@@ -295,6 +295,10 @@ case_launcher() {
     out=$("$src/tools/korvex-stress" --seed 3 --dll --calls 10 2>&1)
     grep -q "repeat with: korvex-stress --dll --seed 3 --calls 10" <<<"$out" && ok "korvex-stress: --dll after another option" ||
         bad "korvex-stress: --dll after --seed gives: $(head -n 3 <<<"$out")"
+    # --dll --compare: the DLL's result (exp(x) = x here), compared by the Linux tool.
+    out=$("$src/tools/korvex-eval" --dll --compare --lib "$src/build/windows/fixtures/kx_good.dll" exp 1 2>&1)
+    grep -q "result    3FFF:8000000000000000" <<<"$out" && grep -q "stored double 3.87e+15 ulp from exact" <<<"$out" &&
+        ok "korvex-eval --dll --compare compares the DLL's result" || bad "--dll --compare gives: $out"
     out=$("$src/tools/korvex-eval" --lib --dll exp 1 2>&1)
     grep -q "cannot load --dll" <<<"$out" && ok "the value of --lib is passed on" || bad "--lib --dll gives: $out"
 }
