@@ -6,7 +6,7 @@
 #   check_tools.sh BUILD BIN FIXTURES SRC BUILD_DIR CASE...
 #     BUILD      linux or windows
 #     BIN        the build's bin/ (the tools and the library)
-#     FIXTURES   the directory of the fixture libraries (kx_fault, kx_hang, kx_data, kx_good)
+#     FIXTURES   the directory of the fixture libraries (kx_fault, kx_hang, kx_data, kx_stuck, kx_good)
 #     SRC        the source tree; BUILD_DIR the build tree (for the ctest listing)
 # Each case prints "ok ..." or "FAIL ..." per check; the last line counts them and
 # the exit status is 1 if anything failed.
@@ -214,6 +214,14 @@ case_stress_hang() {
         grep -q "repeat: $eval_repeat --lib ./kx_hang$so --round " <<<"$out" && ok "repeat line" || bad "$m: no repeat line"
         [ $((SECONDS - start)) -lt 60 ] && ok "ended in $((SECONDS - start)) s" || bad "$m: took $((SECONDS - start)) s"
     done
+}
+
+# A library that never finishes loading: the load-unload mode names the step.
+case_stress_stuck_load() {
+    local start=$SECONDS
+    expect 1 "(hang) while loading " "$fixtures" korvex-stress --lib "./kx_stuck$so" --call-timeout 1 --load-unload --cycles 3
+    grep -q "repeat: korvex-stress.* --lib ./kx_stuck$so --load-unload --cycles 3" <<<"$out" && ok "repeat line" || bad "no repeat line"
+    [ $((SECONDS - start)) -lt 60 ] && ok "ended in $((SECONDS - start)) s" || bad "took $((SECONDS - start)) s"
 }
 
 # relations.cpp: a name that is not in the export list stops the build.

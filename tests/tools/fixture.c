@@ -2,6 +2,7 @@
      fault  exp and sin write through a null pointer (a crash in the call)
      hang   exp and sin never return
      data   exp is a data object, not a function
+     stuck  never finishes loading (its initialisation, or DllMain, spins)
      good   exp returns its argument: a library that is not korvex, for the
             tests that must tell which file a tool loaded
    Each exports only what it names. */
@@ -37,8 +38,26 @@ EXPORT double sin(double x) {
 /* Bytes that would do something if they were run: int3. */
 EXPORT const unsigned char exp[16] = {0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC,
                                       0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC};
+#elif defined(KX_FIXTURE_STUCK)
+static volatile int forever = 1;
+#ifdef _WIN32
+#include <windows.h>
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+    (void)module;
+    (void)reserved;
+    while (reason == DLL_PROCESS_ATTACH && forever) {
+    }
+    return TRUE;
+}
+#else
+__attribute__((constructor)) static void never_loaded(void) {
+    while (forever) {
+    }
+}
+#endif
+EXPORT double exp(double x) { return x; }
 #elif defined(KX_FIXTURE_GOOD)
 EXPORT double exp(double x) { return x; }
 #else
-#error "define one of KX_FIXTURE_FAULT, KX_FIXTURE_HANG, KX_FIXTURE_DATA, KX_FIXTURE_GOOD"
+#error "define one of KX_FIXTURE_FAULT, KX_FIXTURE_HANG, KX_FIXTURE_DATA, KX_FIXTURE_STUCK, KX_FIXTURE_GOOD"
 #endif
