@@ -131,17 +131,25 @@ std::string system_message(DWORD code, const std::wstring &file) {
 }  // namespace
 #endif
 
-bool Library::open(const std::string &path) {
+// Loads path; messages name the file as the user wrote it (shown).  A file named by
+// the user is loaded with the altered search order, which looks for the DLL's own
+// imports beside it.
+bool Library::load(const std::string &path, const std::string &shown, bool named_file) {
     path_ = path;
 #ifdef _WIN32
-    handle_ = reinterpret_cast<void *>(LoadLibraryW(wide(path).c_str()));
-    if (!handle_) error_ = "cannot load " + path + ": " + system_message(GetLastError(), wide(path));
+    const std::wstring w = wide(path);
+    handle_ = reinterpret_cast<void *>(named_file ? LoadLibraryExW(w.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                                                  : LoadLibraryW(w.c_str()));
+    if (!handle_) error_ = "cannot load " + shown + ": " + system_message(GetLastError(), w);
 #else
+    (void)named_file;
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) error_ = std::string("cannot load ") + path + ": " + dlerror();
+    if (!handle_) error_ = "cannot load " + shown + ": " + dlerror();
 #endif
     return handle_ != nullptr;
 }
+
+bool Library::open(const std::string &path) { return load(path, path, false); }
 
 bool library_file(const std::string &value, std::string *path, std::string *why) {
     if (value.empty()) {
@@ -174,17 +182,7 @@ bool library_file(const std::string &value, std::string *path, std::string *why)
 
 bool Library::open_file(const std::string &value) {
     std::string path;
-    if (!library_file(value, &path, &error_)) return false;
-    path_ = path;
-#ifdef _WIN32
-    // The altered search order looks for the DLL's own imports beside it.
-    handle_ = reinterpret_cast<void *>(LoadLibraryExW(wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-    if (!handle_) error_ = "cannot load " + value + ": " + system_message(GetLastError(), wide(path));
-#else
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) error_ = std::string("cannot load ") + value + ": " + dlerror();
-#endif
-    return handle_ != nullptr;
+    return library_file(value, &path, &error_) && load(path, value, true);
 }
 
 std::string default_library() {

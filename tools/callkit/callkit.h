@@ -68,6 +68,7 @@ public:
     bool is_open() const { return handle_ != nullptr; }
 
 private:
+    bool load(const std::string &path, const std::string &shown, bool named_file);
     void *handle_ = nullptr;
     std::string path_, error_;
 };
