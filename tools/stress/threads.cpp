@@ -116,10 +116,12 @@ int thread_run(const Options &opt) {
             if (!same(*it.c.fn.e, it.want, got)) {
                 if (++failures <= uint64_t(opt.max_failures)) {
                     std::lock_guard<std::mutex> lock(print);
-                    fprintf(stderr, "korvex-stress: FAIL %s on thread %d, call %llu (seed %llu)\n  want: %s\n  got:  %s\n",
+                    fprintf(stderr,
+                            "korvex-stress: FAIL %s on thread %d, call %llu (seed %llu)\n  want: %s\n  got:  %s\n"
+                            "  repeat: %s\n",
                             describe(it.c).c_str(), t, static_cast<unsigned long long>(i + 1),
                             static_cast<unsigned long long>(seed), describe_outcome(*it.c.fn.e, it.want).c_str(),
-                            describe_outcome(*it.c.fn.e, got).c_str());
+                            describe_outcome(*it.c.fn.e, got).c_str(), repeat_command(it.c).c_str());
                 }
             }
         }
