@@ -13,7 +13,9 @@
 //   korvex-stress --exhaustive-float [FUNCTION]... [--range FIRST:LAST]... [--jobs N]
 //       every float argument (or the ranges given) through the one-argument float
 //       functions, invariants and identities checked, on all cores by default
-// Common options: --lib PATH (default: the library beside this program),
+// Common options: --lib PATH (a file: a name without a slash is a file in the current
+// directory, never one of the loader's search path; default: the library beside this
+// program),
 // --progress (a progress line even when stderr is not a terminal),
 // --max-failures N (stop after N reported failures, default 20),
 // --call-timeout S (a call that has not returned after S seconds is a hang, default 30),
@@ -47,23 +49,47 @@ const char kUsage[] =
     exit(2);
 }
 
+// Integers are decimal or 0x hexadecimal digits and nothing else: strtoull would
+// skip leading blanks, take a minus sign (and wrap) and saturate silently.
 uint64_t parse_u64(const char *opt, const char *s, uint64_t max) {
-    char *end;
-    if (!*s || *s == '-') usage_error(std::string(opt) + " wants a non-negative integer, not '" + s + "'");
-    unsigned long long v = strtoull(s, &end, 0);
-    if (*end || v > max) usage_error(std::string(opt) + " wants an integer up to " + std::to_string(max) + ", not '" + s + "'");
+    const std::string text = s;
+    size_t i = 0;
+    unsigned base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) base = 16, i = 2;
+    bool ok = i < text.size();
+    uint64_t v = 0;
+    for (; ok && i < text.size(); ++i) {
+        const char c = text[i];
+        unsigned d;
+        if (c >= '0' && c <= '9') d = unsigned(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
+        else { ok = false; break; }
+        if (v > (max - d) / base) {
+            usage_error(std::string(opt) + " wants an integer up to " + std::to_string(max) + ", not '" + s + "'");
+        }
+        v = v * base + d;
+    }
+    if (!ok) usage_error(std::string(opt) + " wants a non-negative integer (decimal or 0x hexadecimal), not '" + s + "'");
     return v;
 }
+// Seconds: digits with an optional point (no sign, blanks or exponent), above 0.
 double parse_seconds(const char *opt, const char *s) {
-    char *end;
-    double v = strtod(s, &end);
-    if (!*s || *end || !(v > 0) || v > 1e7) usage_error(std::string(opt) + " wants a positive number of seconds, not '" + s + "'");
+    bool digits = false, point = false, ok = true;
+    for (const char *p = s; *p && ok; ++p) {
+        if (*p >= '0' && *p <= '9') digits = true;
+        else if (*p == '.' && !point) point = true;
+        else ok = false;
+    }
+    const double v = ok && digits ? strtod(s, nullptr) : 0;
+    if (!(v > 0) || v > 1e7) usage_error(std::string(opt) + " wants a positive number of seconds, not '" + s + "'");
     return v;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+    kx::callkit::utf8_arguments(&argc, &argv);
     ks::Options o;
     o.argv0 = argv[0];
     enum { kRandom, kThreads, kLoad, kUnmasked, kExhaustive } mode = kRandom;
@@ -93,6 +119,8 @@ int main(int argc, char **argv) {
             mode = kExhaustive, ++modes;
         } else if (a == "--lib") {
             o.lib = value();
+            if (o.lib.empty()) usage_error("--lib wants a file path, not an empty value");
+            ks::set_library_option(o.lib);
         } else if (a == "--seed") {
             o.seed = parse_u64("--seed", value(), ~0ull), o.seed_given = true;
         } else if (a == "--calls") {
@@ -136,6 +164,8 @@ int main(int argc, char **argv) {
             if (o.max_failures < 1) usage_error("--max-failures wants at least 1");
         } else if (a == "--call-timeout") {
             o.call_timeout = parse_seconds("--call-timeout", value());
+        } else if (a == "--dll") {
+            usage_error("--dll is read by the launcher tools/korvex-stress, not by this program");
         } else if (!a.empty() && a[0] != '-' && mode == kExhaustive) {
             o.only.push_back(a);
         } else {

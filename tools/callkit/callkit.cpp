@@ -4,10 +4,16 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #ifdef _WIN32
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 #else
 #include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 #endif
 
 extern "C" {
@@ -96,24 +102,132 @@ Library::~Library() {
 #endif
 }
 
-bool Library::open(const std::string &path) {
+#ifdef _WIN32
+namespace {
+
+std::wstring wide(const std::string &s) {
+    if (s.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+    std::wstring w(size_t(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), &w[0], n);
+    return w;
+}
+std::string utf8(const wchar_t *w) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return std::string();
+    std::string s(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w, -1, &s[0], n, nullptr, nullptr);
+    s.pop_back();  // the terminating zero
+    return s;
+}
+
+// The system's text for an error code with its inserts filled in by the file name
+// (left alone, "%1 is not a valid Win32 application" reaches the user as written).
+std::string system_message(DWORD code, const std::wstring &file) {
+    DWORD_PTR inserts[9];
+    for (DWORD_PTR &p : inserts) p = DWORD_PTR(file.c_str());
+    wchar_t buf[512];
+    std::string text;
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, code, 0, buf,
+                       sizeof buf / sizeof buf[0], reinterpret_cast<va_list *>(inserts)))
+        text = utf8(buf);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return (text.empty() ? std::string("Windows error") : text) + " (error " +
+           std::to_string(static_cast<unsigned long>(code)) + ")";
+}
+
+}  // namespace
+#endif
+
+// Loads path; messages name the file as the user wrote it (shown).  A file named by
+// the user is loaded with the altered search order, which looks for the DLL's own
+// imports beside it.
+bool Library::load(const std::string &path, const std::string &shown, bool named_file) {
     path_ = path;
 #ifdef _WIN32
-    handle_ = reinterpret_cast<void *>(LoadLibraryA(path.c_str()));
-    if (!handle_) {
-        char buf[256];
-        DWORD code = GetLastError();
-        if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buf,
-                            sizeof buf, nullptr))
-            snprintf(buf, sizeof buf, "error %lu", static_cast<unsigned long>(code));
-        error_ = "cannot load " + path + ": " + buf;
-        while (!error_.empty() && (error_.back() == '\n' || error_.back() == '\r')) error_.pop_back();
-    }
+    const std::wstring w = wide(path);
+    handle_ = reinterpret_cast<void *>(named_file ? LoadLibraryExW(w.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                                                  : LoadLibraryW(w.c_str()));
+    if (!handle_) error_ = "cannot load " + shown + ": " + system_message(GetLastError(), w);
 #else
+    (void)named_file;
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) error_ = std::string("cannot load ") + path + ": " + dlerror();
+    if (!handle_) error_ = "cannot load " + shown + ": " + dlerror();
 #endif
     return handle_ != nullptr;
+}
+
+bool Library::open(const std::string &path) { return load(path, path, false); }
+
+bool library_file(const std::string &value, std::string *path, std::string *why) {
+    if (value.empty()) {
+        *why = "--lib wants a file path, not an empty value";
+        return false;
+    }
+#ifdef _WIN32
+    // LoadLibrary searches for a relative path and appends ".dll" to a name without
+    // an extension: the full path, with a trailing dot where the last component has
+    // no extension, loads exactly the file named.
+    std::wstring w = wide(value);
+    if (w.find_first_of(L"/\\") == std::wstring::npos) w = L".\\" + w;
+    wchar_t full[4096];
+    const DWORD n = GetFullPathNameW(w.c_str(), sizeof full / sizeof full[0], full, nullptr);
+    if (n == 0 || n >= sizeof full / sizeof full[0]) {
+        *why = "cannot make a full path of " + value;
+        return false;
+    }
+    std::wstring f = full;
+    const size_t base = f.find_last_of(L"/\\");
+    if (f.find(L'.', base == std::wstring::npos ? 0 : base) == std::wstring::npos) f += L'.';
+    *path = utf8(f.c_str());
+#else
+    // dlopen searches LD_LIBRARY_PATH, the cache and the system directories for a
+    // name without a slash, and for nothing else.
+    *path = value.find('/') == std::string::npos ? "./" + value : value;
+#endif
+    return true;
+}
+
+bool Library::open_file(const std::string &value) {
+    std::string path;
+    return library_file(value, &path, &error_) && load(path, value, true);
+}
+
+std::string default_library() {
+#ifdef _WIN32
+    wchar_t buf[4096];
+    const DWORD n = GetModuleFileNameW(nullptr, buf, sizeof buf / sizeof buf[0]);
+    const std::string self = n > 0 && n < sizeof buf / sizeof buf[0] ? utf8(buf) : std::string();
+    const size_t cut = self.find_last_of("/\\");
+    return (cut == std::string::npos ? std::string(".\\") : self.substr(0, cut + 1)) + "korvex.dll";
+#else
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    const std::string self = n > 0 ? std::string(buf, size_t(n)) : std::string();
+    const size_t cut = self.find_last_of('/');
+    return (cut == std::string::npos ? std::string("./") : self.substr(0, cut + 1)) + "libkorvex.so";
+#endif
+}
+
+void utf8_arguments(int *argc, char ***argv) {
+#ifdef _WIN32
+    int n = 0;
+    LPWSTR *w = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (!w) return;
+    static std::vector<std::string> text;
+    static std::vector<char *> ptrs;
+    text.clear();
+    for (int i = 0; i < n; ++i) text.push_back(utf8(w[i]));
+    LocalFree(w);
+    ptrs.clear();
+    for (std::string &t : text) ptrs.push_back(&t[0]);
+    ptrs.push_back(nullptr);
+    *argc = n;
+    *argv = ptrs.data();
+#else
+    (void)argc;
+    (void)argv;
+#endif
 }
 
 void *Library::resolve(const char *name) const {
@@ -123,6 +237,80 @@ void *Library::resolve(const char *name) const {
 #else
     return dlsym(handle_, name);
 #endif
+}
+
+#ifndef _WIN32
+namespace {
+struct Segment {
+    uintptr_t addr;
+    bool exec;
+};
+int find_segment(struct dl_phdr_info *info, size_t, void *data) {
+    Segment *s = static_cast<Segment *>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+        if (s->addr >= start && s->addr - start < ph.p_memsz) {
+            s->exec = (ph.p_flags & PF_X) != 0;
+            return 1;
+        }
+    }
+    return 0;
+}
+}  // namespace
+#endif
+
+void *Library::resolve_code(const char *name, std::string *why) const {
+    void *p = resolve(name);
+    if (!p) {
+        *why = path_ + " does not export " + name;
+        return nullptr;
+    }
+    // A data symbol of that name would be called as code: a crash at best.
+#ifdef _WIN32
+    HMODULE m = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(p), &m)) {
+        *why = std::string(name) + " in " + path_ + " lies in no loaded module";
+        return nullptr;
+    }
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(m);
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(reinterpret_cast<const char *>(m) + dos->e_lfanew);
+    const IMAGE_SECTION_HEADER *sec = IMAGE_FIRST_SECTION(nt);
+    const uintptr_t rva = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(m);
+    bool code = false;
+    for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+        const uintptr_t size = sec[i].Misc.VirtualSize ? sec[i].Misc.VirtualSize : sec[i].SizeOfRawData;
+        if (rva >= sec[i].VirtualAddress && rva - sec[i].VirtualAddress < size)
+            code = (sec[i].Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0;
+    }
+    MEMORY_BASIC_INFORMATION mbi{};
+    const DWORD kExec = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    if (code && VirtualQuery(p, &mbi, sizeof mbi) && !(mbi.Protect & kExec)) code = false;
+    if (!code) {
+        *why = std::string(name) + " in " + path_ + " is not code (it lies in no executable section)";
+        return nullptr;
+    }
+#else
+    Dl_info info{};
+    void *entry = nullptr;
+    if (dladdr1(p, &info, &entry, RTLD_DL_SYMENT) && entry) {
+        const ElfW(Sym) *sym = static_cast<const ElfW(Sym) *>(entry);
+        const int type = ELF32_ST_TYPE(sym->st_info);
+        if (type == STT_OBJECT || type == STT_TLS || type == STT_COMMON) {
+            *why = std::string(name) + " in " + path_ + " is a data symbol, not a function";
+            return nullptr;
+        }
+    }
+    Segment seg{reinterpret_cast<uintptr_t>(p), false};
+    dl_iterate_phdr(find_segment, &seg);
+    if (!seg.exec) {
+        *why = std::string(name) + " in " + path_ + " is not code (it lies in no executable segment)";
+        return nullptr;
+    }
+#endif
+    return p;
 }
 
 std::string flag_names(uint16_t flags) {

@@ -29,6 +29,17 @@ struct Entry {
     int slots() const;
 };
 
+// The file a --lib value names, as open_file loads it: "./NAME" for a value without
+// a slash, the full path on Windows.  False with the reason if the value is empty.
+bool library_file(const std::string &value, std::string *path, std::string *why);
+// The product library beside the running program (not the current directory).
+std::string default_library();
+// The program's arguments as UTF-8, whatever the platform: on Windows they are read
+// from the wide command line, so that no character is best-fitted to ASCII (a
+// fullwidth digit stays a fullwidth digit and is rejected, as on Linux).  No-op on
+// Linux, whose arguments are already the bytes the user typed.
+void utf8_arguments(int *argc, char ***argv);
+
 const Entry *entries();
 size_t entry_count();
 const Entry *find(const char *name);
@@ -42,12 +53,22 @@ public:
     Library &operator=(const Library &) = delete;
 
     bool open(const std::string &path);  // false with error() set
+    // A library that a user named (--lib): a file path and nothing else.  The value
+    // is never handed to the loader's search (LD_LIBRARY_PATH, the DLL search order),
+    // so what is tested is the file named; a value without a slash names a file in
+    // the current directory.  An empty value fails.
+    bool open_file(const std::string &value);
     void *resolve(const char *name) const;
+    // resolve(), but only if the symbol is code: it lies in an executable segment
+    // (section) of a loaded module and is not a data object.  Otherwise nullptr with
+    // the reason in *why ("not exported", "a data symbol ...").
+    void *resolve_code(const char *name, std::string *why) const;
     const std::string &error() const { return error_; }
     const std::string &path() const { return path_; }
     bool is_open() const { return handle_ != nullptr; }
 
 private:
+    bool load(const std::string &path, const std::string &shown, bool named_file);
     void *handle_ = nullptr;
     std::string path_, error_;
 };

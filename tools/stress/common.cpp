@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "stress.h"
 
@@ -55,21 +56,38 @@ double now() {
 }
 
 // ---- the library ----
-std::string default_library(const char *argv0) {
-    std::string dir = argv0;
-    size_t cut = dir.find_last_of("/\\");
-    dir = cut == std::string::npos ? "" : dir.substr(0, cut + 1);
-#ifdef _WIN32
-    return dir + "korvex.dll";
-#else
-    return (dir.empty() ? "./" : dir) + "libkorvex.so";
-#endif
-}
+std::string default_library(const char *) { return ck::default_library(); }
 
 bool open_library(ck::Library &lib, const std::string &path) {
-    if (lib.open(path)) return true;
+    if (lib.open_file(path)) return true;
     fprintf(stderr, "korvex-stress: %s\n", lib.error().c_str());
     return false;
+}
+
+namespace {
+std::string g_lib_option;  // " --lib PATH" for the repeat commands, when the user named one
+
+// A word for the shell: quoted unless it is made of characters no shell treats specially.
+std::string shell_word(const std::string &w) {
+    bool plain = !w.empty();
+    for (char c : w)
+        plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          strchr("-_./:=+,@%", c));
+    if (plain) return w;
+    std::string q = "'";
+    for (char c : w) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+}  // namespace
+
+void set_library_option(const std::string &path) { g_lib_option = path.empty() ? "" : " --lib " + shell_word(path); }
+
+std::string stress_command() {
+#ifdef _WIN32
+    return "korvex-stress --dll" + g_lib_option;  // the DLL, under Wine
+#else
+    return "korvex-stress" + g_lib_option;
+#endif
 }
 
 Fn lookup(const ck::Library &lib, const char *name) {
@@ -137,7 +155,7 @@ std::string repeat_command(const Call &c) {
 #else
     const char *eval = "tools/korvex-eval";
 #endif
-    std::string s = std::string(eval) + " --round " + kRound[(c.cw >> 10) & 3] + " --precision " +
+    std::string s = std::string(eval) + g_lib_option + " --round " + kRound[(c.cw >> 10) & 3] + " --precision " +
                     std::to_string(prec) + " " + c.fn.e->name;
     int k = 0;
     for (const char *a = c.fn.e->args(); *a; ++a) {
@@ -218,24 +236,38 @@ namespace {
 
 struct Slot {
     std::atomic<const Call *> call{nullptr};
+    std::atomic<const char *> phase{nullptr};  // what the worker does outside a call
     std::atomic<uint64_t> index{0};
     uint64_t seed = 0;
+    bool seeded = false;
 };
 constexpr int kSlots = 256;
 Slot g_slots[kSlots];
 thread_local int t_worker = -1;
+std::string g_run_command;  // repeats the whole run, for a fault outside a call
 
 void report_current(const char *what, int worker) {
     char buf[1024];
-    const Call *c = worker >= 0 && worker < kSlots ? g_slots[worker].call.load() : nullptr;
+    const Slot *s = worker >= 0 && worker < kSlots ? &g_slots[worker] : nullptr;
+    const Call *c = s ? s->call.load() : nullptr;
+    const char *phase = s ? s->phase.load() : nullptr;
     if (c) {
         std::string d = describe(*c);
-        snprintf(buf, sizeof buf, "korvex-stress: FAIL %s in %s\n  seed %llu, worker %d, call %llu\n  repeat: %s\n",
-                 what, d.c_str(), static_cast<unsigned long long>(g_slots[worker].seed), worker,
-                 static_cast<unsigned long long>(g_slots[worker].index.load()), repeat_command(*c).c_str());
+        char where[96];
+        if (s->seeded)
+            snprintf(where, sizeof where, "seed %llu, worker %d, call %llu", static_cast<unsigned long long>(s->seed),
+                     worker, static_cast<unsigned long long>(s->index.load()));
+        else
+            snprintf(where, sizeof where, "worker %d, call %llu", worker, static_cast<unsigned long long>(s->index.load()));
+        snprintf(buf, sizeof buf, "korvex-stress: FAIL %s in %s\n  %s\n  repeat: %s\n", what, d.c_str(), where,
+                 repeat_command(*c).c_str());
+    } else if (phase) {
+        snprintf(buf, sizeof buf, "korvex-stress: FAIL %s while %s\n%s%s%s", what, phase,
+                 g_run_command.empty() ? "" : "  repeat: ", g_run_command.c_str(), g_run_command.empty() ? "" : "\n");
     } else {
         snprintf(buf, sizeof buf, "korvex-stress: FAIL %s outside a library call\n", what);
     }
+    fflush(stdout);
     fputs(buf, stderr);
     fflush(stderr);
 }
@@ -247,7 +279,7 @@ LONG WINAPI on_crash(EXCEPTION_POINTERS *ep) {
              static_cast<unsigned long>(ep->ExceptionRecord->ExceptionCode),
              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ep->ExceptionRecord->ExceptionAddress)));
     report_current(what, t_worker);
-    ExitProcess(1);
+    terminate_now(1);
 }
 #else
 void on_crash(int sig) {
@@ -260,8 +292,24 @@ void on_crash(int sig) {
 
 }  // namespace
 
-void install_crash_report() {
+void terminate_now(int status) {
+    fflush(stdout);
+    fflush(stderr);
 #ifdef _WIN32
+    // Not ExitProcess: it would run the detach of every loaded module, and a module
+    // that hangs in its entry point holds the loader lock.
+    TerminateProcess(GetCurrentProcess(), UINT(status));
+#endif
+    _exit(status);
+}
+
+void report_crash(const char *what) { report_current(what, t_worker); }
+
+void set_run_command(const std::string &command) { g_run_command = command; }
+
+void install_crash_report(bool fpe) {
+#ifdef _WIN32
+    (void)fpe;
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(on_crash);
 #else
@@ -270,7 +318,8 @@ void install_crash_report() {
     sa.sa_handler = on_crash;
     sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        if (fpe || sig != SIGFPE) sigaction(sig, &sa, nullptr);
 #endif
 }
 
@@ -290,8 +339,20 @@ void note_call(const Call *c, uint64_t seed, int worker, uint64_t index) {
     t_worker = worker;
     Slot &s = g_slots[worker];
     s.seed = seed;
+    s.seeded = true;
+    s.phase.store(nullptr, std::memory_order_relaxed);
     s.call.store(c, std::memory_order_relaxed);
     s.index.store(index, std::memory_order_relaxed);
+}
+
+void note_step(int worker, const Call *c, const char *phase) {
+    if (worker < 0 || worker >= kSlots) return;
+    t_worker = worker;
+    Slot &s = g_slots[worker];
+    s.seeded = false;
+    s.call.store(c, std::memory_order_relaxed);
+    s.phase.store(phase, std::memory_order_relaxed);
+    s.index.fetch_add(1, std::memory_order_relaxed);
 }
 
 // Used by the watchdog (run.cpp): the index each worker last noted, and the report.
@@ -300,6 +361,31 @@ void report_hang(int worker, double seconds) {
     char what[96];
     snprintf(what, sizeof what, "no return for %.0f s (hang)", seconds);
     report_current(what, worker);
+}
+
+Watchdog::Watchdog(int worker, double timeout) {
+    thread_ = std::thread([this, worker, timeout] {
+        const Slot &s = g_slots[worker];
+        uint64_t last = ~0ull;
+        double since = now();
+        while (!stop_.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const bool busy = s.call.load() || s.phase.load();
+            const uint64_t idx = s.index.load();
+            const double t = now();
+            if (!busy || idx != last) {
+                last = idx;
+                since = t;
+            } else if (t - since > timeout) {
+                report_hang(worker, t - since);
+                terminate_now(1);
+            }
+        }
+    });
+}
+Watchdog::~Watchdog() {
+    stop_ = true;
+    thread_.join();
 }
 
 }  // namespace kx::stress

@@ -73,25 +73,38 @@ bool still_loaded(const std::string &path) {
 
 // One cycle: load, call exp (or the first floating function), free.  Returns the
 // call's result bits through *bits; false with a message if anything failed.
+// Each step is noted (worker 0) for the crash report and the watchdog: a fault or a
+// hang in the loader, the module's entry point or the call names where it happened.
 bool cycle(const std::string &path, ck::Ext *bits, std::string *why) {
-    ck::Library lib;
-    if (!lib.open(path)) {
-        *why = lib.error();
-        return false;
-    }
-    Fn f = lookup(lib, "exp");
-    if (!f) {
-        *why = "exp is not exported";
-        return false;
-    }
+    static std::string loading, freeing;
+    loading = "loading " + path;
+    freeing = "freeing " + path;
     Call c;
-    c.fn = f;
-    c.n = 1;
-    c.slots[0] = 0x3FF0000000000000ull;  // exp(1)
-    c.cw = kControlWords[0];
-    ck::Outcome o;
-    run(c, &o);
-    *bits = o.result;
+    {
+        note_step(0, nullptr, loading.c_str());
+        ck::Library lib;
+        if (!lib.open_file(path)) {
+            note_step(0, nullptr, nullptr);
+            *why = lib.error();
+            return false;
+        }
+        Fn f = lookup(lib, "exp");
+        if (!f) {
+            note_step(0, nullptr, freeing.c_str());
+            *why = "exp is not exported";
+            return false;
+        }
+        c.fn = f;
+        c.n = 1;
+        c.slots[0] = 0x3FF0000000000000ull;  // exp(1)
+        c.cw = kControlWords[0];
+        ck::Outcome o;
+        note_step(0, &c, nullptr);
+        run(c, &o);
+        *bits = o.result;
+        note_step(0, nullptr, freeing.c_str());
+    }
+    note_step(0, nullptr, nullptr);
     return true;
 }
 
@@ -109,6 +122,9 @@ int load_unload_run(const Options &opt) {
 #endif
     const std::string path = opt.lib;
     int status = 0;
+    set_run_command(stress_command() + " --load-unload --cycles " + std::to_string(opt.cycles));
+    install_crash_report();
+    Watchdog watch(0, opt.call_timeout);
     auto fail = [&](const std::string &m) {
         fprintf(stderr, "korvex-stress: FAIL %s\n", m.c_str());
         status = 1;
@@ -118,7 +134,7 @@ int load_unload_run(const Options &opt) {
     {
         const std::string missing = path + ".missing-" + std::to_string(unsigned(now() * 1000) % 100000);
         ck::Library lib;
-        if (lib.open(missing))
+        if (lib.open_file(missing))
             fail("loading the missing file " + missing + " succeeded");
         else if (lib.error().empty())
             fail("loading a missing file failed without a message");
@@ -144,20 +160,28 @@ int load_unload_run(const Options &opt) {
             fclose(f);
         }
         ck::Library lib;
-        if (lib.open(junk))
+        if (lib.open_file(junk))
             fail("loading the text file " + junk + " as a library succeeded");
         else
             printf("korvex-stress: a file that is no library fails cleanly: %s\n", lib.error().c_str());
         remove(junk.c_str());
     }
-    if (still_loaded(path)) fail("the library is loaded before the first cycle");
+    std::string file, why;
+    if (!ck::library_file(path, &file, &why)) {
+        fprintf(stderr, "korvex-stress: %s\n", why.c_str());
+        return 2;
+    }
+    if (still_loaded(file)) fail("the library is loaded before the first cycle");
 
     ck::Ext first;
-    std::string why;
     // Warm-up: the loader's own caches and the heap settle.
     const int warm = opt.cycles < 200 ? opt.cycles / 2 : 200;
-    for (int i = 0; i < warm; ++i)
+    for (int i = 0; i < warm || i == 0; ++i)
         if (!cycle(path, &first, &why)) {
+            if (i == 0) {  // never loaded: the library named is no library, as in the other modes
+                fprintf(stderr, "korvex-stress: %s\n", why.c_str());
+                return 2;
+            }
             fail("load " + std::to_string(i + 1) + ": " + why);
             return 1;
         }
@@ -174,14 +198,14 @@ int load_unload_run(const Options &opt) {
             fail("exp(1) after reload " + std::to_string(i + 1) + " gave " + ck::hex(got) + ", first " + ck::hex(first));
             return 1;
         }
-        if (i % 1000 == 0 && still_loaded(path)) {
+        if (i % 1000 == 0 && still_loaded(file)) {
             fail("the library is still loaded after it was freed (cycle " + std::to_string(i + 1) + ")");
             return 1;
         }
     }
     const Memory after = measure();
     const double secs = now() - start;
-    if (still_loaded(path)) fail("the library is still loaded after the last cycle");
+    if (still_loaded(file)) fail("the library is still loaded after the last cycle");
 
     // A leak of a few dozen bytes per cycle shows over 10000 cycles; the slack covers
     // the loader's and the heap's own noise.

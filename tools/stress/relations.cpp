@@ -1,7 +1,9 @@
 // What the stress tool knows about individual functions, in two tables: the
 // identities that the library promises bit for bit, and the cost of integer orders.
-// Rows name functions that may not be in the export list yet; such a row is
-// skipped and comes into force when the function is added.
+// Every name in them must be a public row of the export list: a misspelt or removed
+// name stops the build (the static_asserts below), rather than the row vanishing
+// and the run passing without it.  A library under test that lacks a listed
+// function is reported by the random run as not exporting it.
 #include <stdio.h>
 #include <string.h>
 
@@ -51,7 +53,7 @@ namespace {
 // the same way for x and -x only when the rounding mode is symmetric (nearest or
 // toward zero).  jn reduces a negative order by negating both n and x; yn by the
 // sign (-1)^n.  jn and yn of orders 0 and 1 are j0, j1, y0 and y1 themselves.
-const Relations::Row kRows[] = {
+constexpr Relations::Row kRows[] = {
     {"acoshf", kWrapper, "acosh", 0, kAllModes},
     {"asinhf", kWrapper, "asinh", 0, kAllModes},
     {"atanhf", kWrapper, "atanh", 0, kAllModes},
@@ -94,11 +96,49 @@ struct OrderCost {
     bool (*cheap)(uint64_t x);
     uint64_t (*make_cheap)(uint64_t x);
 };
-const OrderCost kOrderCosts[] = {
+constexpr OrderCost kOrderCosts[] = {
     {"jn", [](uint64_t x) { return (x << 1) == 0; }, [](uint64_t x) { return x & 0x8000000000000000ull; }},
     {"yn", [](uint64_t x) { return (x >> 63) != 0 || (x << 1) == 0 || is_nan_d(x); },
      [](uint64_t x) { return x | 0x8000000000000000ull; }},
 };
+
+// ---- every name above is a public function of the export list ----
+#define KX_ATTR_ERRNO 1
+#define KX_ATTR_INTERNAL 2
+#define KX_ENTRY(name, sig, attrs) {name, ((attrs) & KX_ATTR_INTERNAL) != 0},
+struct Listed {
+    const char *name;
+    bool internal;
+};
+constexpr Listed kListed[] = {
+#include "kx_table.inc"
+};
+#undef KX_ENTRY
+#undef KX_ATTR_ERRNO
+#undef KX_ATTR_INTERNAL
+
+constexpr bool same_name(const char *a, const char *b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+}
+constexpr bool exported(const char *name) {
+    if (!name) return true;  // a row without a second function
+    for (const Listed &l : kListed)
+        if (same_name(l.name, name)) return !l.internal;
+    return false;
+}
+constexpr bool rows_exported() {
+    for (const Relations::Row &r : kRows)
+        if (!exported(r.subject) || !exported(r.other)) return false;
+    return true;
+}
+constexpr bool costs_exported() {
+    for (const OrderCost &c : kOrderCosts)
+        if (!exported(c.fn)) return false;
+    return true;
+}
+static_assert(rows_exported(), "a row of kRows names a function that is not a public row of frame/exports.list");
+static_assert(costs_exported(), "a row of kOrderCosts names a function that is not a public row of frame/exports.list");
 
 // ---- signatures ----
 // Slot index of argument number k.

@@ -115,11 +115,7 @@ void supervise(int workers, const std::atomic<bool> *done, uint64_t (*finished)(
                 since[w] = t;
             } else if (t - since[w] > call_timeout) {
                 report_hang(w, t - since[w]);
-#ifdef _WIN32
-                ExitProcess(1);
-#else
-                _exit(1);
-#endif
+                terminate_now(1);
             }
         }
         const uint64_t d = finished(ctx);
@@ -210,7 +206,7 @@ int random_run(const Options &opt) {
     std::string extra = jobs > 1 ? " --jobs " + std::to_string(jobs) : "";
     for (const std::string &n : opt.only) extra += " --function " + n;
     if (calls)
-        printf("  repeat with: korvex-stress --seed %llu --calls %llu%s\n", static_cast<unsigned long long>(sh.seed),
+        printf("  repeat with: %s --seed %llu --calls %llu%s\n", stress_command().c_str(), static_cast<unsigned long long>(sh.seed),
                static_cast<unsigned long long>(calls), extra.c_str());
     for (const std::string &t : rel.active()) printf("  identity: %s\n", t.c_str());
     fflush(stdout);
@@ -242,7 +238,7 @@ int random_run(const Options &opt) {
            static_cast<unsigned long long>(fails), fails == 1 ? "" : "s",
            sh.stop ? " (stopped at --max-failures)" : "");
     if (!calls && jobs == 1)
-        printf("  repeat with: korvex-stress --seed %llu --calls %llu%s\n", static_cast<unsigned long long>(sh.seed),
+        printf("  repeat with: %s --seed %llu --calls %llu%s\n", stress_command().c_str(), static_cast<unsigned long long>(sh.seed),
                static_cast<unsigned long long>(made), extra.c_str());
     return fails ? 1 : status;
 }

@@ -4,8 +4,7 @@
 // Everything is driven by the export list (callkit's entries): a function that is
 // added to the list is stressed from the next build on.  What the tool knows about
 // individual functions (identities, order costs) sits in one table, relations.cpp,
-// whose rows name functions that may not exist yet: a row whose functions are not
-// exported is skipped.
+// whose rows may only name functions of the export list (checked when it compiles).
 #pragma once
 
 #include <stdint.h>
@@ -13,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "callkit.h"
@@ -39,8 +39,13 @@ extern const uint16_t kControlWords[12];
 bool sign_symmetric(uint16_t cw);  // nearest or toward zero: rounding commutes with negation
 
 // ---- the library ----
-std::string default_library(const char *argv0);
-bool open_library(ck::Library &lib, const std::string &path);  // prints the error
+std::string default_library(const char *argv0);  // beside this program (argv0 is not used)
+bool open_library(ck::Library &lib, const std::string &path);  // a file path only; prints the error
+// The --lib value the user gave ("" for the default), repeated in every repeat command.
+void set_library_option(const std::string &path);
+// "korvex-stress" with --dll (Windows build) and --lib as given: the start of a
+// "repeat with:" line.
+std::string stress_command();
 
 // A function of the export list, resolved in a loaded library.
 struct Fn {
@@ -151,12 +156,39 @@ void supervise(int workers, const std::atomic<bool> *done, uint64_t (*finished)(
 
 // Monotonic seconds.
 double now();
-// Installs handlers that report a crash (with the call in progress) and exit 1.
-void install_crash_report();
+// Installs handlers that report a crash (with the call in progress) and exit 1;
+// fpe false leaves SIGFPE to the caller (the unmasked-exception mode's own handler).
+void install_crash_report(bool fpe = true);
+// The crash report from a handler of a mode's own, for an exception it does not expect.
+void report_crash(const char *what);
+// Ends the process at once (no module detach, no exit handlers), output flushed.
+[[noreturn]] void terminate_now(int status);
+// The command that repeats a whole run, printed for a fault outside a call (while
+// loading a library, say).
+void set_run_command(const std::string &command);
 void crash_stack_for_thread();  // each worker thread, before its first call
 // The call a thread is making, for the crash report and the watchdog.
 void note_call(const Call *c, uint64_t seed, int worker, uint64_t index);
 uint64_t noted_index(int worker);
 void report_hang(int worker, double seconds);
+// The step a mode without a seed is at (load and unload, unmasked exceptions): a
+// call c, or an activity outside a call (phase, e.g. "loading the library"); both
+// null when idle.
+void note_step(int worker, const Call *c, const char *phase);
+
+// A thread that watches worker w's noted steps: a call or phase that has not moved on
+// for timeout seconds is reported as a hang and ends the process (status 1).  For
+// the modes that call from the main thread.
+class Watchdog {
+public:
+    Watchdog(int worker, double timeout);
+    ~Watchdog();
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 }  // namespace kx::stress

@@ -39,10 +39,17 @@ int thread_run(const Options &opt) {
         opt.seed_given ? opt.seed : mix(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
     Rng r(seed);
 
+    // The work list is made on this thread: a call that faults or hangs there is
+    // reported like one of the threads' (the crash report and a watchdog on worker 0).
+    install_crash_report();
+    std::unique_ptr<Watchdog> watch(new Watchdog(0, opt.call_timeout));
+    uint64_t made = 0;
     std::vector<Item> storing, quiet;
     auto add = [&](const Call &c) {
         Item it{c, {}};
+        note_call(&it.c, seed, 0, ++made);
         run(it.c, &it.want);
+        note_call(nullptr, seed, 0, made);
         const std::string frame = frame_violations(*c.fn.e, it.want, c.cw);
         if (!frame.empty()) {
             fprintf(stderr, "korvex-stress: FAIL %s (single thread):%s\n", describe(c).c_str(), frame.c_str());
@@ -72,6 +79,8 @@ int thread_run(const Options &opt) {
             ok &= add(c);
         }
     }
+    watch.reset();
+    note_call(nullptr, seed, 0, 0);  // the threads count their calls from 0
     if (!ok) return 1;
     if (storing.empty() || quiet.empty()) {
         fprintf(stderr, "korvex-stress: the work list lacks calls that %s errno\n", storing.empty() ? "store" : "leave");
@@ -81,13 +90,12 @@ int thread_run(const Options &opt) {
     const int nthreads = opt.threads;
     const uint64_t per_thread = opt.calls ? opt.calls : 100000;
     printf("korvex-stress: seed %llu, %d threads x %llu calls; work list: %zu calls that store errno, %zu that do not\n"
-           "  repeat with: korvex-stress --threads %d --seed %llu --calls %llu\n",
+           "  repeat with: %s --threads %d --seed %llu --calls %llu\n",
            static_cast<unsigned long long>(seed), nthreads, static_cast<unsigned long long>(per_thread),
-           storing.size(), quiet.size(), nthreads, static_cast<unsigned long long>(seed),
+           storing.size(), quiet.size(), stress_command().c_str(), nthreads, static_cast<unsigned long long>(seed),
            static_cast<unsigned long long>(per_thread));
     fflush(stdout);
 
-    install_crash_report();
     std::atomic<int> ready{0};
     std::atomic<uint64_t> failures{0};
     std::mutex print;
@@ -108,10 +116,12 @@ int thread_run(const Options &opt) {
             if (!same(*it.c.fn.e, it.want, got)) {
                 if (++failures <= uint64_t(opt.max_failures)) {
                     std::lock_guard<std::mutex> lock(print);
-                    fprintf(stderr, "korvex-stress: FAIL %s on thread %d, call %llu (seed %llu)\n  want: %s\n  got:  %s\n",
+                    fprintf(stderr,
+                            "korvex-stress: FAIL %s on thread %d, call %llu (seed %llu)\n  want: %s\n  got:  %s\n"
+                            "  repeat: %s\n",
                             describe(it.c).c_str(), t, static_cast<unsigned long long>(i + 1),
                             static_cast<unsigned long long>(seed), describe_outcome(*it.c.fn.e, it.want).c_str(),
-                            describe_outcome(*it.c.fn.e, got).c_str());
+                            describe_outcome(*it.c.fn.e, got).c_str(), repeat_command(it.c).c_str());
                 }
             }
         }

@@ -66,9 +66,11 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS *ep) {
     const DWORD code = ep->ExceptionRecord->ExceptionCode;
     const bool fp = code >= EXCEPTION_FLT_DENORMAL_OPERAND && code <= EXCEPTION_FLT_UNDERFLOW;
     if (!g_trap.armed || !fp) {
-        fprintf(stderr, "korvex-stress: FAIL exception 0x%08lX at 0x%08lX\n", static_cast<unsigned long>(code),
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ep->ExceptionRecord->ExceptionAddress)));
-        ExitProcess(1);
+        char what[96];
+        snprintf(what, sizeof what, "exception 0x%08lX at 0x%08lX", static_cast<unsigned long>(code),
+                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ep->ExceptionRecord->ExceptionAddress)));
+        report_crash(what);
+        terminate_now(1);
     }
     CONTEXT *ctx = ep->ContextRecord;
     g_trap.hit = true;
@@ -133,8 +135,12 @@ struct Result {
     int err = 0;
 };
 
-// The argument words of a call, as callkit lays them out.
-Result trap_call(const Call &c, uint16_t cw) {
+// The argument words of a call, as callkit lays them out.  The call is noted (with
+// the control word it runs under) for the crash report and the watchdog.
+Result trap_call(const Call &call, uint16_t cw) {
+    Call c = call;
+    c.cw = cw;
+    note_step(0, &c, nullptr);
     const ck::Entry &e = *c.fn.e;
     uint32_t words[16];
     int nw = 0, s = 0;
@@ -179,6 +185,7 @@ Result trap_call(const Call &c, uint16_t cw) {
     g_trap.armed = true;
     errno = ck::kErrnoSentinel;
     const int trapped = kx_trap_call(&f, &raw);
+    note_step(0, nullptr, nullptr);
     Result r;
     r.err = errno;
     g_trap.armed = false;
@@ -236,10 +243,14 @@ int unmasked_run(const Options &opt) {
         if (++status <= opt.max_failures) fprintf(stderr, "korvex-stress: FAIL %s\n", m.c_str());
     };
 #ifdef _WIN32
-    install();
+    install_crash_report();
+    install();  // after: its filter replaces the crash report's and reports through it
 #else
     if (!install()) fail("a SIGFPE handler is installed once the library is loaded");
+    install_crash_report(false);  // faults other than the unit's exceptions
 #endif
+    set_run_command(stress_command() + " --unmasked");
+    Watchdog watch(0, opt.call_timeout);
     std::vector<Fn> fns = public_functions(lib, nullptr);
     if (fns.empty()) return 2;
     const uintptr_t base = module_of(reinterpret_cast<uintptr_t>(fns[0].p));

@@ -1,0 +1,12 @@
+// korvex-eval --compare (Linux build): see eval_compare.cpp.
+#pragma once
+
+#include <stdint.h>
+
+#include "callkit.h"
+
+// Prints the exact value and, for each stored width, the correctly rounded value and
+// the ulp error of the stored one.  False (after a line saying so) if the function
+// has no reference.
+bool print_comparison(const kx::callkit::Entry &e, const uint64_t *slots, const kx::callkit::Outcome &o,
+                      uint16_t cw);
