@@ -1,6 +1,7 @@
 #include "callkit.h"
 
 #include <errno.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#if !defined(__x86_64__)
 extern "C" {
 struct kx_frame {
     uint32_t fn, words, nwords, cw, mode, st0, prefill, prefill_values;
@@ -31,6 +33,7 @@ void kx_call_raw(const kx_frame *, kx_raw *);
 uint16_t kx_store_raw(const void *ext80, uint32_t cw, uint32_t kind, void *out);
 uint16_t kx_eval_raw(long double (*fn)(), uint32_t cw, void *out);
 }
+#endif
 
 namespace kx::callkit {
 
@@ -72,6 +75,8 @@ void to80(const Ext &x, uint8_t *p) {
 }
 
 }  // namespace
+
+int Entry::grows() const { return floating() && !stored_result_bytes(*this) ? 1 : 0; }
 
 int Entry::slots() const {
     int n = 0;
@@ -362,6 +367,11 @@ Ext prefill_value(int i) {
     return Ext{uint16_t(0x4005 + i), 0xC0DE5EED00000000ull | uint64_t(0xA5A5 + i)};
 }
 
+#if defined(__x86_64__)
+#include "invoke_x86_64.inc"
+#else
+int stored_result_bytes(const Entry &) { return 0; }
+
 bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
             std::string *why, int prefill) {
     if (prefill < 0 || prefill > kMaxPrefill) {
@@ -472,5 +482,6 @@ Ext evaluate(long double (*fn)(), uint16_t cw, uint16_t *raised) {
     if (raised) *raised = sw & 0x7F;
     return from80(b);
 }
+#endif
 
 }  // namespace kx::callkit
