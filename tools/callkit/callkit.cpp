@@ -389,8 +389,10 @@ Ext prefill_value(int i) {
     return Ext{uint16_t(0x4005 + i), 0xC0DE5EED00000000ull | uint64_t(0xA5A5 + i)};
 }
 
-#if defined(__x86_64__)
-#include "invoke_x86_64.inc"
+#if defined(__x86_64__) && defined(_WIN32)
+#include "invoke_win64.inc"  // the Windows x64 convention
+#elif defined(__x86_64__)
+#include "invoke_x86_64.inc"  // System V
 #else
 int stored_result_bytes(const Entry &) { return 0; }
 
