@@ -25,7 +25,7 @@ def fail(msg, out=""):
 
 
 def entry_offset(data, name):
-    """File offset of an exported function's first instruction (PE32 or ELF32)."""
+    """File offset of an exported function's first instruction (PE32, ELF32 or ELF64)."""
     if data[:2] == b"MZ":
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         nsect, optsize = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
@@ -44,6 +44,19 @@ def entry_offset(data, name):
             if data[o:data.index(b"\0", o)].decode() == name:
                 idx = struct.unpack_from("<H", data, off(ords) + 2 * i)[0]
                 return off(struct.unpack_from("<I", data, off(funcs) + 4 * idx)[0])
+    elif data[:4] == b"\x7fELF" and data[4] == 2:  # ELF64 (x86-64)
+        shoff, = struct.unpack_from("<Q", data, 40)
+        shentsize, shnum = struct.unpack_from("<HH", data, 58)
+        sh = [struct.unpack_from("<IIQQQQIIQQ", data, shoff + shentsize * i) for i in range(shnum)]
+        for _, stype, _, _, offset, size, link, _, _, _ in sh:
+            if stype != 11:  # the dynamic symbol table
+                continue
+            strtab = sh[link][4]
+            for k in range(size // 24):
+                st_name, _, _, shndx, value, _ = struct.unpack_from("<IBBHQQ", data, offset + 24 * k)
+                o = strtab + st_name
+                if data[o:data.index(b"\0", o)].decode() == name and 0 < shndx < shnum:
+                    return sh[shndx][4] + value - sh[shndx][3]
     elif data[:4] == b"\x7fELF":
         shoff, = struct.unpack_from("<I", data, 32)
         shentsize, shnum = struct.unpack_from("<HH", data, 46)
