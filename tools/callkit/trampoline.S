@@ -125,6 +125,7 @@ LABEL(kx_trap_wait)
 8:  fninit
     fldcw -16(%ebp)
     xorl %eax, %eax
+.Lcall_return:                     /* EAX: 0, or 1 from kx_trap_resume */
     leal -12(%ebp), %esp
     popl %edi
     popl %esi
@@ -143,12 +144,7 @@ FUNC(kx_trap_resume)
     leal 16(%esp), %ebp
     fldcw -16(%ebp)
     movl $1, %eax
-    leal -12(%ebp), %esp
-    popl %edi
-    popl %esi
-    popl %ebx
-    popl %ebp
-    ret
+    jmp .Lcall_return
 END(kx_trap_resume)
 
 /* The caller's store of a result.
