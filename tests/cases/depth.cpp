@@ -89,7 +89,6 @@ TEST(Depth, EveryExportAtEveryPrefilledDepth) {
         if (e.internal()) continue;
         void *fn = resolve(e);
         ASSERT_NE(fn, nullptr) << e.name << " is not exported";
-        const int grow = e.floating() ? 1 : 0;
         int clean = ck::kMaxPrefill;  // greatest depth with the empty-stack outcome at it and below
         int failures = 0;
         std::string first, witness;
@@ -101,11 +100,8 @@ TEST(Depth, EveryExportAtEveryPrefilledDepth) {
                 for (int k = 1; k <= ck::kMaxPrefill; ++k) {
                     ck::Outcome o;
                     ASSERT_TRUE(ck::invoke(fn, e, args.data(), int(args.size()), cw, &o, &why, k)) << why;
-                    std::string bad;
-                    if (o.pushed != grow) bad += " top of stack moved by " + std::to_string(o.pushed) + ";";
-                    if (o.cw_after != cw) bad += " control word " + std::to_string(o.cw_after) + ";";
-                    if (!(o.err == ERR_NONE || (e.sets_errno() && (o.err == 33 || o.err == 34))))
-                        bad += " errno " + std::to_string(o.err) + ";";
+                    std::string bad = ck::frame_violations(e, o, cw);
+                    if (!bad.empty()) bad = " " + bad + ";";
                     if (!same(e, ref, o)) {
                         if (k - 1 < clean) {
                             clean = k - 1;

@@ -81,16 +81,9 @@ TEST(Invariants, EveryExportEveryClass) {
                 ck::Outcome out;
                 std::string why;
                 ASSERT_TRUE(ck::invoke(fn, e, args.data(), int(args.size()), cw, &out, &why)) << why;
-                std::string bad;
-                const int grow = e.floating() ? 1 : 0;
-                if (out.depth_after - out.depth_before != grow)
-                    bad += " stack " + std::to_string(out.depth_before) + "->" + std::to_string(out.depth_after) + ";";
-                if (out.cw_after != cw) bad += " control word changed;";
-                if (out.raised & ck::kStackFault) bad += " stack fault;";
-                const bool errno_ok = out.err == ERR_NONE || (e.sets_errno() && (out.err == 33 || out.err == 34));
-                if (!errno_ok) bad += " errno " + std::to_string(out.err) + ";";
+                const std::string bad = ck::frame_violations(e, out, cw);
                 if (!bad.empty() && failures++ == 0)
-                    first = describe(e, args) + " under " + ck::describe_cw(cw) + ":" + bad;
+                    first = describe(e, args) + " under " + ck::describe_cw(cw) + ": " + bad;
             }
         }
         EXPECT_EQ(failures, 0) << e.name << ": " << failures << " calls broke the frame; first: " << first;

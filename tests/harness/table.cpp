@@ -145,14 +145,8 @@ void run_cases(const std::vector<Case> &rows) {
         if (c.check_out && out.out != c.out_bits)
             bad += "\n  *out    want 0x" + hex64(c.out_bits, 16) + "  got 0x" + hex64(out.out, 16);
 
-        const int grow = e->floating() ? 1 : 0;
-        const int base = strchr(e->args(), 'r') ? 1 : 0;
-        if (out.depth_after - out.depth_before != grow - base)
-            bad += "\n  stack   " + std::to_string(out.depth_before) + " registers at the call, " +
-                   std::to_string(out.depth_after) + " on return";
-        if (out.cw_after != c.cw)
-            bad += "\n  control word  set " + hex64(c.cw, 4) + "  returned " + hex64(out.cw_after, 4);
-        if (out.raised & ck::kStackFault) bad += "\n  stack fault raised";
+        const std::string frame = ck::frame_violations(*e, out, c.cw);
+        if (!frame.empty()) bad += "\n  frame   " + frame;
         if (!bad.empty()) ADD_FAILURE_AT(c.file, c.line) << head << bad;
     }
 }

@@ -18,8 +18,9 @@
 //   fb(1.0f), or raw patterns); a complex argument takes two slots, real part first;
 //   out-pointer arguments take none, and .out(bits) checks what was written there.
 //
-// Every row also checks the call's frame: the register stack grew by one value
-// (none for int results), the control word came back unchanged, no stack fault.
+// Every row also checks the call's frame (callkit's frame_violations): the register
+// stack grew by one value (none for int results), the control word came back
+// unchanged, no stack fault, errno only from the functions that may set it.
 // A failing row is reported at its own file:line with expected against got in bits.
 #pragma once
 

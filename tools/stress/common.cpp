@@ -186,19 +186,6 @@ std::string describe_outcome(const ck::Entry &e, const ck::Outcome &o) {
     return s + ", control word after " + cw;
 }
 
-std::string frame_violations(const ck::Entry &e, const ck::Outcome &o, uint16_t cw) {
-    std::string bad;
-    const int grow = e.floating() ? 1 : 0;
-    if (o.depth_after - o.depth_before != grow)
-        bad += " register stack " + std::to_string(o.depth_before) + "->" + std::to_string(o.depth_after) + ";";
-    if (o.cw_after != cw) bad += " control word changed;";
-    if (o.raised & ck::kStackFault) bad += " stack fault;";
-    const bool errno_ok =
-        o.err == ck::kErrnoSentinel || (e.sets_errno() && (o.err == 33 || o.err == 34));
-    if (!errno_ok) bad += " errno " + std::to_string(o.err) + (e.sets_errno() ? ";" : " from a function that never sets it;");
-    return bad;
-}
-
 // ---- bits ----
 bool is_nan_d(uint64_t b) { return (b & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull; }
 bool is_snan_d(uint64_t b) { return is_nan_d(b) && !(b & 0x0008000000000000ull); }

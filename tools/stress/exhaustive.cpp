@@ -61,8 +61,8 @@ void sweep(Work &w, int id, std::atomic<bool> *done) {
             ck::Outcome o;
             run(c, &o);
             std::string why;
-            const std::string frame = frame_violations(*c.fn.e, o, c.cw);
-            if (!frame.empty()) why += "\n  frame:" + frame;
+            const std::string frame = ck::frame_violations(*c.fn.e, o, c.cw);
+            if (!frame.empty()) why += "\n  frame: " + frame;
             w.rel->check(c, o, &why);
             if (!why.empty()) {
                 const uint64_t k = ++w.failures;

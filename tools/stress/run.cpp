@@ -68,8 +68,8 @@ void worker(Shared &sh, int w, uint64_t calls, std::atomic<bool> *done) {
         ck::Outcome o;
         run(c, &o);
         std::string why;
-        const std::string frame = frame_violations(*c.fn.e, o, c.cw);
-        if (!frame.empty()) why += "\n  frame:" + frame;
+        const std::string frame = ck::frame_violations(*c.fn.e, o, c.cw);
+        if (!frame.empty()) why += "\n  frame: " + frame;
         sh.rel->check(c, o, &why);
         if (!why.empty()) report_failure(sh, c, o, w, i + 1, why);
     }

@@ -72,10 +72,7 @@ std::string describe(const Call &c);
 std::string describe_outcome(const ck::Entry &e, const ck::Outcome &o);
 std::string repeat_command(const Call &c);
 
-// The promises every call keeps, whatever the arguments: the register stack grew by
-// exactly the result, the control word is the caller's, no stack fault, errno left
-// alone or (functions with the errno attribute only) 33 or 34.  Returns "" if kept.
-std::string frame_violations(const ck::Entry &e, const ck::Outcome &o, uint16_t cw);
+// The promises every call keeps are callkit's frame_violations.
 
 // ---- arguments ----
 // Random bit patterns of every class for an argument letter; the cost rule for

@@ -50,9 +50,9 @@ int thread_run(const Options &opt) {
         note_call(&it.c, seed, 0, ++made);
         run(it.c, &it.want);
         note_call(nullptr, seed, 0, made);
-        const std::string frame = frame_violations(*c.fn.e, it.want, c.cw);
+        const std::string frame = ck::frame_violations(*c.fn.e, it.want, c.cw);
         if (!frame.empty()) {
-            fprintf(stderr, "korvex-stress: FAIL %s (single thread):%s\n", describe(c).c_str(), frame.c_str());
+            fprintf(stderr, "korvex-stress: FAIL %s (single thread): %s\n", describe(c).c_str(), frame.c_str());
             return false;
         }
         (it.want.err == ck::kErrnoSentinel ? quiet : storing).push_back(it);
