@@ -38,8 +38,9 @@ using kx::portable::kSignBit;
 const double kZero = 0.0;                 // 0x0000000000000000
 const double kTwo = 2.0;                  // 0x4000000000000000
 const double kTwo52 = 4503599627370496.0;  // 0x4330000000000000, 2^52
-constexpr uint32_t kExponentWord = 0x7FF00000;  // the exponent field in the high word
-constexpr uint32_t kOneExponent = 0x3FF00000;   // ... of 1.0
+using kx::portable::kExponentWord;
+using kx::portable::kHighOne;
+using kx::portable::kHighTwo52;
 constexpr uint64_t kFraction = 0x000FFFFFFFFFFFFFull;
 constexpr uint64_t kUnit = 0x0010000000000000ull;  // the implicit bit
 
@@ -82,14 +83,27 @@ extern "C" long double ceil(kx::arg_double x) {
     return u::fchs(floor_of(u::fchs(u::load(x)), kx::bits(x) ^ kSignBit));
 }
 
+namespace {
+
 // |x| comes from the unit (fabs) rather than from copysign, whose result is a double
 // assembled from words.  A NaN goes through unchanged: its comparison is unordered
 // (invalid), and the round-to-integer, like the sum with 2^52 before it, passes the
 // quiet NaN that the load left.
-extern "C" long double rint(kx::arg_double x) {
+[[gnu::noinline]] long double rint_general(const double &x) {
     const long double v = u::load(x);
     if (!u::fcom(u::fabs(v), u::load(kTwo52)).below) return v;  // |x| >= 2^52, ordered
     const long double r = u::frndint(v);  // the rounding to an integer; a quiet NaN passes
-    if ((kx::hi(x) & kExponentWord) >= kOneExponent) return r;  // |x| >= 1: r is not 0
+    if ((kx::hi(x) & kExponentWord) >= kHighOne) return r;  // |x| >= 1: r is not 0
     return (r + u::load(kTwo)) - u::load(kTwo);  // a zero takes the mode's sign
+}
+
+}  // namespace
+
+// 1 <= |x| < 2^52, read from the high word, is the common case: the round-to-integer
+// alone.  The general path's comparison with 2^52 raises nothing there and its
+// outcome is known, so it is not made; with no constant to load, the common case
+// needs no PIC set-up.  Below 1, from 2^52 up and for NaNs the general path runs.
+extern "C" long double rint(kx::arg_double x) {
+    if ((kx::hi(x) & kExponentWord) - kHighOne < kHighTwo52 - kHighOne) return u::frndint(u::load(x));
+    return rint_general(x);
 }

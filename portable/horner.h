@@ -19,4 +19,21 @@ inline long double horner(const double (&c)[N], long double t) {
     return acc;
 }
 
+// The same chain from entry First on, for a caller whose entries before First are
+// zero and whose t is finite and normal (or a quiet NaN).  There the steps before
+// c[First] give 0 * t + 0 = +-0 and then 0 * t + c[First], which is c[First] rounded
+// under the caller's control word (to 24 bits under 24-bit precision: a plain load
+// would keep all 53), without a flag from the multiplications.  So the chain starts
+// at 0 + c[First], one addition, and its multiplications by t are not made.  For an
+// infinite t they would not be idle (0 * inf is invalid).
+template <int First, int N>
+inline long double horner_from(const double (&c)[N], long double t) {
+    static_assert(First >= 0 && First < N, "the chain starts inside the table");
+    long double acc = 0.0L;
+    x87::hide(acc);
+    acc = acc + c[First];
+    for (int i = First + 1; i < N; ++i) acc = acc * t + c[i];
+    return acc;
+}
+
 }  // namespace kx::portable
