@@ -43,6 +43,7 @@ using kx::portable::kHighOne;
 using kx::portable::kHighTwo52;
 constexpr uint64_t kFraction = 0x000FFFFFFFFFFFFFull;
 constexpr uint64_t kUnit = 0x0010000000000000ull;  // the implicit bit
+constexpr int kInt32Exponent = 30;  // up to this exponent (|x| < 2^31) the integral part is an int32
 
 // floor of |x| = t (y the pattern of |x|, e its exponent, t that of its integral
 // part), or with below set -(t + 1) (x negative with a fraction cut off).  The value
@@ -52,7 +53,7 @@ constexpr uint64_t kUnit = 0x0010000000000000ull;  // the implicit bit
 // pattern of t plus one unit in its last integral bit, a carry into the exponent
 // field included (2^k - 1 + 1 = 2^k).
 inline long double integral(uint64_t t, uint64_t y, int e, bool below) {
-    if (e <= 30) {
+    if (e <= kInt32Exponent) {
         const int32_t n = e < 0 ? 0 : int32_t(((y & kFraction) | kUnit) >> (52 - e));
         return u::load(below ? -n - 1 : n);
     }
@@ -67,7 +68,7 @@ inline long double floor_of(long double v, uint64_t xb) {
 
     const uint64_t y = xb & ~kSignBit;
     const int e = kx::portable::unbiased_exponent(y);
-    const uint64_t t = e < 0 ? 0 : e > 52 ? y : kx::portable::clear_fraction(y, e);
+    const uint64_t t = e < 0 ? 0 : e > kx::portable::kFractionBits ? y : kx::portable::clear_fraction(y, e);
     const bool negative = xb & kSignBit;
     if (t == y) return negative ? u::fchs(u::fabs(v)) : u::fabs(v);  // no fraction: v itself
     return integral(t, y, e, negative);

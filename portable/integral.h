@@ -24,6 +24,9 @@ constexpr uint32_t kExponentWord = high_word(__builtin_inf());  // the exponent 
 constexpr uint32_t kHighOne = high_word(1.0);                   // 0x3FF00000
 constexpr uint32_t kHighTwo52 = high_word(0x1p52);              // 0x43300000
 
+// From this unbiased exponent on, a double has no fraction bits: it is an integer.
+constexpr int kFractionBits = 52;
+
 // Unbiased exponent from the exponent field; -1023 for zeros and subnormals.
 inline int unbiased_exponent(uint64_t u) { return int((u >> 52) & 0x7FF) - 1023; }
 

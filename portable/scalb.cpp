@@ -64,6 +64,7 @@ constexpr uint32_t kBias = 1023;
 constexpr uint32_t kMaxExponent = 2046;       // the largest exponent field of a finite double
 constexpr uint32_t kSignAndExponentBits = 12;  // above the fraction in the high word
 constexpr uint32_t kSmallNBits = 12;           // the common case's |N| < 2^12
+constexpr int32_t kRangeLimit = 2100;          // |N| beyond it: the overflow or underflow value
 
 const double kOne = kx::from_bits(0x3FF0000000000000);           // 1.0
 const double kRangeHigh = kx::from_bits(0x40A0680000000000);     // 2100.0
@@ -102,12 +103,12 @@ inline int32_t classify(const double &n) {
     const uint32_t h = kx::hi(n), l = kx::lo(n);
     const int ex = int((h >> 20) & 0x7FF) - 1023;
     if (ex < 0) return ((h & 0x7FFFFFFFu) | l) == 0 ? 0 : kFraction;  // +-0, or |N| < 1
-    if (ex > 11) return kOther;                                        // |N| >= 4096
+    if (ex >= int(kSmallNBits)) return kOther;                         // |N| >= 4096
     const uint32_t m = (h & 0x000FFFFFu) | 0x00100000u;
     const int shift = 20 - ex;
     const bool fraction = ((m & ((1u << shift) - 1)) | l) != 0;
     const int32_t a = int32_t(m >> shift);
-    if (a > 2100 || (a == 2100 && fraction)) return kOther;
+    if (a > kRangeLimit || (a == kRangeLimit && fraction)) return kOther;
     if (fraction) return kFraction;
     return int32_t(h) < 0 ? -a : a;
 }
