@@ -20,7 +20,8 @@ inline long double horner(const double (&c)[N], long double t) {
 }
 
 // The same chain from entry First on, for a caller whose entries before First are
-// zero and whose t is finite and normal (or a quiet NaN).  There the steps before
+// zero and whose t is finite and not an extended subnormal (zero is fine), or a quiet
+// NaN (it takes over the result either way).  There the steps before
 // c[First] give 0 * t + 0 = +-0 and then 0 * t + c[First], which is c[First] rounded
 // under the caller's control word (to 24 bits under 24-bit precision: a plain load
 // would keep all 53), without a flag from the multiplications.  So the chain starts
