@@ -28,10 +28,12 @@
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
+#include "portable/horner.h"
 
 namespace {
 
 namespace u = kx::x87;
+using kx::portable::horner;
 
 constexpr double from_pattern(uint64_t b) { return __builtin_bit_cast(double, b); }
 
@@ -84,15 +86,6 @@ const double kQ2[9] = {
 };
 
 const double kZero = 0.0, kHalf = 0.5, kOne = 1.0, kTwo = 2.0, kTen = 10.0;
-
-// Horner's rule from the first entry (highest power) down, the accumulator
-// starting at 0: each step one multiplication and one addition, each rounded.
-template <int N>
-inline long double horner(const double (&c)[N], long double x) {
-    long double acc = kZero;
-    for (int i = 0; i < N; ++i) acc = acc * x + c[i];
-    return acc;
-}
 
 // x < c and ordered / x < c or unordered.
 inline bool below_ordered(long double x, double c) {

@@ -29,15 +29,15 @@ namespace {
 namespace u = kx::x87;
 using kx::bessel::greater;
 using kx::bessel::horner;
-using kx::bessel::Weights;
-using kx::bessel::amplitude;
+using kx::bessel::hankel;
 using kx::bessel::hankel_weights;
+using kx::bessel::Kind;
+using kx::bessel::Weights;
 using kx::bessel::kEight;
 using kx::bessel::kTwoOverPi;
 constexpr double B(uint64_t bits) { return kx::from_bits(bits); }
 
 const double kZero = 0.0;                         // 0x0000000000000000, also y0's 0/0
-const double kPiOver4 = B(0x3FE921FB54442D18);    // 0.78539816339744828
 
 // Coefficients, highest power first: the order in which Horner's rule takes them.
 // The entry number in each comment is the power.
@@ -131,9 +131,6 @@ const double kQ0Den[7] = {
 // The weights of Hankel's form for x > 8, each rounded to double.
 Weights j0_asymptotic(double x) { return hankel_weights(x, kP0Num, kP0Den, kQ0Num, kQ0Den); }
 
-// The phase a - pi/4, in the registers.
-inline long double phase(long double a) { return a - kPiOver4; }
-
 }  // namespace
 
 extern "C" long double j0(kx::arg_double x) {
@@ -141,14 +138,7 @@ extern "C" long double j0(kx::arg_double x) {
     if (u::fcom(u::load(x), kZero).below) a = u::store_double(u::fchs(u::load(x)));  // x < 0 or NaN
     const long double al = u::load(a);
     if (greater(al, kEight)) {
-        const Weights w = j0_asymptotic(a);
-        const long double theta = phase(al);
-        const long double s = amplitude(al);
-        if (!kx::bessel::phase_in_range(theta)) return kx::bessel::invalid(kZero);
-        long double sn, cs;
-        u::fsincos(theta, sn, cs);
-        const long double minus_q = u::fchs(w.q);
-        return (w.p * cs + minus_q * sn) * s;
+        return hankel<0, Kind::first>(al, j0_asymptotic(a), kZero);
     }
     const long double t = al * al;
     return horner(kJ0Num, t) / horner(kJ0Den, t);
@@ -161,13 +151,7 @@ extern "C" long double y0(kx::arg_double x) {
         return kx::bessel::invalid(kZero);
     }
     if (greater(xl, kEight)) {
-        const Weights w = j0_asymptotic(x);
-        const long double theta = phase(xl);
-        const long double s = amplitude(xl);
-        if (!kx::bessel::phase_in_range(theta)) return kx::bessel::invalid(kZero);
-        long double sn, cs;
-        u::fsincos(theta, sn, cs);
-        return (w.p * sn + w.q * cs) * s;
+        return hankel<0, Kind::second>(xl, j0_asymptotic(x), kZero);
     }
     const long double t = xl * xl;
     const long double n = u::store_double(horner(kY0Num, t));

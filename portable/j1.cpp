@@ -30,17 +30,16 @@ namespace {
 namespace u = kx::x87;
 using kx::bessel::greater;
 using kx::bessel::horner;
-using kx::bessel::Weights;
-using kx::bessel::amplitude;
+using kx::bessel::hankel;
 using kx::bessel::hankel_weights;
+using kx::bessel::Kind;
+using kx::bessel::Weights;
 using kx::bessel::kEight;
 using kx::bessel::kTwoOverPi;
 constexpr double B(uint64_t bits) { return kx::from_bits(bits); }
 
 const double kZero = 0.0;                         // 0x0000000000000000, also y1's 0/0
 const double kMinusOne = -1.0;                    // 0xBFF0000000000000
-const double kThree = 3.0;                        // 0x4008000000000000
-const double kPiOver4 = B(0x3FE921FB54442D18);    // 0.78539816339744828
 
 // Coefficients, highest power first: the order in which Horner's rule takes them.
 // The entry number in each comment is the power.
@@ -136,10 +135,6 @@ const double kQ1Den[7] = {
 // The weights of Hankel's form for x > 8, each rounded to double.
 Weights j1_asymptotic(double x) { return hankel_weights(x, kP1Num, kP1Den, kQ1Num, kQ1Den); }
 
-// 3pi/4 is rounded under the caller's precision: the load keeps the compiler
-// from folding the product.
-inline long double phase(long double a) { return a - u::load(kThree) * u::load(kPiOver4); }
-
 }  // namespace
 
 extern "C" long double j1(kx::arg_double x) {
@@ -148,15 +143,7 @@ extern "C" long double j1(kx::arg_double x) {
     if (negative) a = u::store_double(u::fchs(u::load(x)));
     const long double al = u::load(a);
     if (greater(al, kEight)) {  // a is a number here: "negative" means x < 0
-        const Weights w = j1_asymptotic(a);
-        const long double theta = phase(al);
-        const long double s = amplitude(al);
-        if (!kx::bessel::phase_in_range(theta)) return kx::bessel::invalid(kZero);
-        long double sn, cs;
-        u::fsincos(theta, sn, cs);
-        const long double minus_q = u::fchs(w.q);
-        const long double r = (w.p * cs + minus_q * sn) * s;
-        return negative ? u::fchs(r) : r;
+        return hankel<1, Kind::first>(al, j1_asymptotic(a), kZero, negative);
     }
     const long double t = al * al;
     const long double n = horner(kJ1Num, t);
@@ -171,13 +158,7 @@ extern "C" long double y1(kx::arg_double x) {
         return kx::bessel::invalid(kZero);
     }
     if (greater(xl, kEight)) {
-        const Weights w = j1_asymptotic(x);
-        const long double theta = phase(xl);
-        const long double s = amplitude(xl);
-        if (!kx::bessel::phase_in_range(theta)) return kx::bessel::invalid(kZero);
-        long double sn, cs;
-        u::fsincos(theta, sn, cs);
-        return (w.p * sn + w.q * cs) * s;
+        return hankel<1, Kind::second>(xl, j1_asymptotic(x), kZero);
     }
     const long double t = xl * xl;
     const long double n = u::store_double(horner(kY1Num, t));

@@ -98,13 +98,17 @@ inline bool infinite(long double v) {
 inline bool special(uint16_t sw) { return (sw & u::kC0) != 0; }
 inline bool infinite(uint16_t sw) { return (sw & (u::kC3 | u::kC2 | u::kC0)) == (u::kC2 | u::kC0); }
 
+// An extended quiet NaN: exponent field all ones, integer and quiet bits set.
+constexpr uint16_t kExtExponent = 0x7FFF;
+constexpr uint32_t kQuietNaNTop = 0xC0000000u;
+
 // a, b and c are one and the same quiet NaN, bit for bit.
 bool one_quiet_nan(long double a, long double b, long double c) {
     kx::ExtBits pa, pb, pc;
     u::store_ext(a, pa);
     u::store_ext(b, pb);
     u::store_ext(c, pc);
-    const bool nan = (pc.se & 0x7FFF) == 0x7FFF && (pc.hi & 0xC0000000u) == 0xC0000000u;
+    const bool nan = (pc.se & kExtExponent) == kExtExponent && (pc.hi & kQuietNaNTop) == kQuietNaNTop;
     return nan && pa.se == pc.se && pa.hi == pc.hi && pa.lo == pc.lo && pb.se == pc.se && pb.hi == pc.hi &&
            pb.lo == pc.lo;
 }
