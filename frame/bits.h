@@ -31,7 +31,12 @@ inline uint32_t bits(const float &x) {
     __builtin_memcpy(&u, &x, sizeof u);
     return u;
 }
-// High word: sign, 11-bit exponent field (mask 0x7FF00000), top 20 fraction bits.
+// The exponent field, in a double's high word and in a float's pattern; all ones is
+// an infinity or a NaN.
+constexpr uint32_t kExpMask = 0x7FF00000;
+constexpr uint32_t kExpMaskF = 0x7F800000;
+
+// High word: sign, 11-bit exponent field (kExpMask), top 20 fraction bits.
 inline uint32_t hi(const double &x) { return uint32_t(bits(x) >> 32); }
 // Low word: the other 32 fraction bits.
 inline uint32_t lo(const double &x) { return uint32_t(bits(x)); }
@@ -41,6 +46,12 @@ inline uint32_t lo(const double &x) { return uint32_t(bits(x)); }
 constexpr double from_bits(uint64_t u) { return __builtin_bit_cast(double, u); }
 constexpr float from_bits32(uint32_t u) { return __builtin_bit_cast(float, u); }
 constexpr double from_words(uint32_t h, uint32_t l) { return from_bits(uint64_t(h) << 32 | l); }
+
+// The same views of a constant, for classification thresholds named by their values:
+// hi_of(0x1p14) is the high word of 2^14 (0x40D00000), bits_of(0x1p14f) the pattern
+// of the float (0x46800000).
+constexpr uint32_t hi_of(double v) { return uint32_t(__builtin_bit_cast(uint64_t, v) >> 32); }
+constexpr uint32_t bits_of(float v) { return __builtin_bit_cast(uint32_t, v); }
 
 // The 80-bit extended format as it lies in memory: significand (explicit integer bit)
 // then 16 bits of sign and exponent.  Sized to 12 bytes like i386's long double.
@@ -53,16 +64,6 @@ static_assert(sizeof(long double) == sizeof(ExtBits), "long double must be the 8
 // An extended constant from its pattern: sign-and-exponent, then the 64-bit significand.
 constexpr long double ext(uint16_t se, uint64_t significand) {
     return __builtin_bit_cast(long double, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0});
-}
-inline uint16_t ext_se(long double x) {
-    ExtBits b;
-    __builtin_memcpy(&b, &x, sizeof b);
-    return b.se;
-}
-inline uint64_t ext_significand(long double x) {
-    ExtBits b;
-    __builtin_memcpy(&b, &x, sizeof b);
-    return uint64_t(b.hi) << 32 | b.lo;
 }
 
 }  // namespace kx

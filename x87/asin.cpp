@@ -1,8 +1,8 @@
 // asin, acos and their float forms: the unit's partial arctangent of x against
 // sqrt((1 + x)(1 - x)).
 //
-// Classification on the exponent field E of the argument (float values in brackets):
-//   E <  0x3FF00000 [0x3F800000]   |x| < 1, zeros and subnormals included: computed
+// Classification on the exponent field E of the argument, E(1) being the field of 1:
+//   E <  E(1)                      |x| < 1, zeros and subnormals included: computed
 //   x == +1 / -1                   the end-point table of the function, indexed by the sign
 //   otherwise                      |x| > 1, +-inf, every NaN (quiet ones too):
 //                                    errno = EDOM, then signal_nan (invalid)
@@ -27,6 +27,9 @@ namespace {
 
 namespace u = kx::x87;
 
+using kx::kExpMask, kx::kExpMaskF;
+constexpr uint32_t kHighOne = kx::hi_of(1.0), kBitsOne = kx::bits_of(1.0f);
+
 const double kAcosEnds[2] = {0.0, 3.1415926535897931};                   // 0x0000000000000000, 0x400921FB54442D18
 const double kAsinEnds[2] = {1.5707963267948966, -1.5707963267948966};  // 0x3FF921FB54442D18, 0xBFF921FB54442D18
 const double kAcosfEnds[2] = {0.0, 3.1415926535897931};
@@ -44,7 +47,7 @@ inline long double cofactor(long double x) {
 template <const double (&ends)[2]>
 [[gnu::noinline, gnu::cold]] long double end_or_domain(const double &x) {
     const uint32_t hx = kx::hi(x);
-    if ((hx & 0x7FFFFFFF) == 0x3FF00000 && kx::lo(x) == 0) return ends[hx >> 31];
+    if ((hx & 0x7FFFFFFF) == kHighOne && kx::lo(x) == 0) return ends[hx >> 31];
     kx::set_errno(kx::kEdom);
     return signal_nan();
 }
@@ -52,7 +55,7 @@ template <const double (&ends)[2]>
 template <const double (&ends)[2]>
 [[gnu::noinline, gnu::cold]] long double end_or_domain(const float &x) {
     const uint32_t hx = kx::bits(x);
-    if ((hx & 0x7FFFFFFF) == 0x3F800000) return ends[hx >> 31];
+    if ((hx & 0x7FFFFFFF) == kBitsOne) return ends[hx >> 31];
     kx::set_errno(kx::kEdom);
     return signal_nan();
 }
@@ -60,7 +63,7 @@ template <const double (&ends)[2]>
 }  // namespace
 
 extern "C" long double acos(kx::arg_double x) {
-    if ((kx::hi(x) & 0x7FF00000) < 0x3FF00000) {
+    if ((kx::hi(x) & kExpMask) < kHighOne) {
         long double v = u::load(x);
         return u::fpatan(cofactor(v), v);
     }
@@ -68,7 +71,7 @@ extern "C" long double acos(kx::arg_double x) {
 }
 
 extern "C" long double asin(kx::arg_double x) {
-    if ((kx::hi(x) & 0x7FF00000) < 0x3FF00000) {
+    if ((kx::hi(x) & kExpMask) < kHighOne) {
         long double v = u::load(x);
         return u::fpatan(v, cofactor(v));
     }
@@ -76,7 +79,7 @@ extern "C" long double asin(kx::arg_double x) {
 }
 
 extern "C" long double acosf(float x) {
-    if ((kx::bits(x) & 0x7F800000) < 0x3F800000) {
+    if ((kx::bits(x) & kExpMaskF) < kBitsOne) {
         long double v = u::load(x);
         return u::fpatan(cofactor(v), v);
     }
@@ -84,7 +87,7 @@ extern "C" long double acosf(float x) {
 }
 
 extern "C" long double asinf(float x) {
-    if ((kx::bits(x) & 0x7F800000) < 0x3F800000) {
+    if ((kx::bits(x) & kExpMaskF) < kBitsOne) {
         long double v = u::load(x);
         return u::fpatan(v, cofactor(v));
     }

@@ -2,7 +2,7 @@
 //
 // Classification on the bit pattern (float masks in brackets), before anything
 // enters the unit:
-//   E < 0x7FF00000 [0x7F800000]    finite:
+//   E not all ones                 finite:
 //     sign clear                     fyl2x(c, x); +0 gives -inf with divide-by-zero
 //                                    from the instruction, a subnormal goes in as it is
 //     sign set, -0                   errno = EDOM, signed_inf(1): -inf, no flag
@@ -17,10 +17,15 @@
 
 #include "frame/bits.h"
 #include "frame/error.h"
+#include "frame/special.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
 
 namespace {
+
+using kx::kExpMask, kx::kExpMaskF;
+// Below these, the sign is clear and the value finite.
+constexpr uint32_t kHighInf = kx::hi_of(__builtin_inf()), kBitsInf = kx::bits_of(__builtin_inff());
 
 namespace u = kx::x87;
 
@@ -40,36 +45,36 @@ inline long double log_positive(const T &x) {
 [[gnu::noinline, gnu::cold]] long double log_double_special(const double &x) {
     const uint32_t hx = kx::hi(x);
     const uint32_t lx = kx::lo(x);
-    if ((hx & 0x7FF00000) < 0x7FF00000) {
+    if ((hx & kExpMask) < kExpMask) {
         kx::set_errno(kx::kEdom);
         if ((hx & 0x7FFFFFFF) == 0 && lx == 0) return signed_inf(1);
         return signal_nan();
     }
     if ((hx & 0x000FFFFF) == 0 && lx == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
-    return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
+    return kx::nan_result(x);
 }
 
 [[gnu::noinline, gnu::cold]] long double log_float_special(const float &x) {
     const uint32_t hx = kx::bits(x);
-    if ((hx & 0x7F800000) < 0x7F800000) {
+    if ((hx & kExpMaskF) < kExpMaskF) {
         kx::set_errno(kx::kEdom);
         if ((hx & 0x7FFFFFFF) == 0) return signed_inf(1);
         return signal_nan();
     }
     if ((hx & 0x007FFFFF) == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
-    return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
+    return kx::nan_result(x);
 }
 
 // Sign clear and exponent below all ones: one unsigned comparison of the high word.
 template <Base B>
 inline long double log_double(const double &x) {
-    if (kx::hi(x) < 0x7FF00000) return log_positive<B>(x);
+    if (kx::hi(x) < kHighInf) return log_positive<B>(x);
     return log_double_special(x);
 }
 
 template <Base B>
 inline long double log_float(const float &x) {
-    if (kx::bits(x) < 0x7F800000) return log_positive<B>(x);
+    if (kx::bits(x) < kBitsInf) return log_positive<B>(x);
     return log_float_special(x);
 }
 

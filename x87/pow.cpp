@@ -34,14 +34,11 @@
 //   n  = z rounded to an integer (frndint), caller's rounding mode
 //   f  = z - n                  exact under 64-bit precision, rounded under 53 or 24
 //   m  = (f2xm1(f) + 1) rounded to double, in [0.5, 2]
-//   r  = m scaled by 2^n (fscale).  Exact wherever m 2^n is a normal double: the same
-//        value as n added into m's exponent field.  Below the double normal range it
-//        stays extended for the caller's store to round.  zd < 1024 keeps z below
+//   r  = m scaled by 2^n (fscale), exact in extended.  Below the double normal range
+//        it stays extended for the caller's store to round.  zd < 1024 keeps z below
 //        1024, but n = 1024 with m rounded up to 1 (possible under 24-bit precision,
 //        where f2xm1(f) + 1 rounds to 24 bits) makes the extended 2^1024, and the
-//        caller's store overflows as it must.  (The field itself is not written:
-//        the double would be assembled from two stores and loaded whole, a missed
-//        store forwarding on every call.)
+//        caller's store overflows as it must.
 //   Negated for a negative base and odd y.
 // A -inf base with an integral y reaches (7) as +inf: z is +-inf and the range tests
 // report it.
@@ -55,6 +52,7 @@
 
 #include "frame/bits.h"
 #include "frame/error.h"
+#include "frame/special.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
 
@@ -62,7 +60,7 @@ namespace {
 
 namespace u = kx::x87;
 
-constexpr uint32_t kExpMask = 0x7FF00000;
+using kx::kExpMask;
 constexpr uint32_t kHighOne = 0x3FF00000;       // high word of 1.0
 constexpr uint32_t kHighOverflow = 0x40900000;  // high word of 1024.0
 constexpr uint32_t kHighUnderflow = 0xC090CC00; // high word of -1075.0
@@ -70,24 +68,10 @@ constexpr uint32_t kHighInf = 0x7FF00000;       // high word of +inf
 
 inline long double one() { return u::fld1(); }
 
-// The words of an argument, read as integers from where it lies.  Passed around by
-// value, a double may be copied through the unit (fldl/fstpl), which would quiet a
-// signalling NaN before the classification has seen it.
-inline uint32_t high_word(const double &x) {
-    uint32_t w;
-    __builtin_memcpy(&w, reinterpret_cast<const char *>(&x) + 4, sizeof w);
-    return w;
-}
-inline uint32_t low_word(const double &x) {
-    uint32_t w;
-    __builtin_memcpy(&w, &x, sizeof w);
-    return w;
-}
-
 inline bool is_nan(uint32_t h, uint32_t l) { return (h & kExpMask) == kExpMask && ((h & 0x000FFFFF) || l); }
 
 // A NaN exponent: quiet ones are the result, signalling ones the default NaN.
-inline long double nan_exponent(const double &y, uint32_t hy) { return (hy & 0x00080000) ? pass_nan(y) : signal_nan(); }
+inline long double nan_exponent(const double &y) { return kx::nan_result(y); }
 
 // y an integer: infinities are, NaNs are not; finite y is when no fraction bit below
 // the binary point is set.
@@ -105,7 +89,7 @@ inline bool is_integer(uint32_t hy, uint32_t ly) {
 inline bool is_odd(const double &y) { return u::store_int64(u::load(y)) & 1; }
 
 inline long double zero_base(const double &x, const double &y, uint32_t hx, uint32_t hy, uint32_t ly) {
-    if (is_nan(hy, ly)) return nan_exponent(y, hy);
+    if (is_nan(hy, ly)) return nan_exponent(y);
     if ((hy & 0x7FFFFFFF) == 0 && ly == 0) return one();
     if (hy == kHighOne && ly == 0) return pass_nan(x);
     if (!(hy & 0x80000000)) return signed_zero(int(hx >> 31));
@@ -138,19 +122,19 @@ inline long double power(const double &x, const double &y, int negative) {
 // Every case but the common one, in the order of the classification above.  Out of
 // line but not cold: negative bases with integral exponents compute here.
 [[gnu::noinline]] long double pow_classified(const double &x, const double &y) {
-    uint32_t hx = high_word(x);
-    const uint32_t lx = low_word(x);
-    const uint32_t hy = high_word(y);
-    const uint32_t ly = low_word(y);
+    uint32_t hx = kx::hi(x);
+    const uint32_t lx = kx::lo(x);
+    const uint32_t hy = kx::hi(y);
+    const uint32_t ly = kx::lo(y);
     const bool y_zero = (hy & 0x7FFFFFFF) == 0 && ly == 0;
     const bool y_one = hy == kHighOne && ly == 0;
     const bool y_special = (hy & kExpMask) == kExpMask;
 
     if ((hx & kExpMask) == kExpMask) {
         if (y_zero) return one();
-        if ((hx & 0x000FFFFF) || lx) return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
+        if ((hx & 0x000FFFFF) || lx) return kx::nan_result(x);
         if (!(hx & 0x80000000)) {
-            if (is_nan(hy, ly)) return nan_exponent(y, hy);
+            if (is_nan(hy, ly)) return nan_exponent(y);
             return (hy & 0x80000000) ? signed_zero(0) : signed_inf(0);
         }
     } else if ((hx & 0x7FFFFFFF) == 0 && lx == 0) {
@@ -177,7 +161,7 @@ inline long double power(const double &x, const double &y, int negative) {
     }
     if (y_one) return pass_nan(x);
     if (y_special) {
-        if (is_nan(hy, ly)) return nan_exponent(y, hy);
+        if (is_nan(hy, ly)) return nan_exponent(y);
         const bool above_one = int32_t(hx) > int32_t(kHighOne) || (hx == kHighOne && lx != 0);
         const bool y_negative = hy & 0x80000000;
         return above_one != y_negative ? signed_inf(0) : signed_zero(0);
@@ -188,10 +172,10 @@ inline long double power(const double &x, const double &y, int negative) {
 }  // namespace
 
 extern "C" long double pow(kx::arg_double x, kx::arg_double y) {
-    const uint32_t hx = high_word(x);
-    const uint32_t lx = low_word(x);
-    const uint32_t hy = high_word(y);
-    const uint32_t ly = low_word(y);
+    const uint32_t hx = kx::hi(x);
+    const uint32_t lx = kx::lo(x);
+    const uint32_t hy = kx::hi(y);
+    const uint32_t ly = kx::lo(y);
     // The common case, tested first (see above).
     const bool x_plain = hx < kHighInf && (lx != 0 || (hx != 0 && hx != kHighOne));
     const bool y_plain = (hy & kExpMask) != kExpMask && (ly != 0 || ((hy & 0x7FFFFFFF) != 0 && hy != kHighOne));

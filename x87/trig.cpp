@@ -71,8 +71,9 @@ inline long double reduce(long double x) {
 }
 
 // |x| < 2^63, read on the exponent field: finite and inside the unit's range.
-inline bool in_range(const double &x) { return (kx::hi(x) & 0x7FF00000) < 0x43E00000; }
-inline bool in_range(const float &x) { return (kx::bits(x) & 0x7F800000) < 0x5F000000; }
+constexpr uint32_t kHigh2p63 = kx::hi_of(0x1p63), kBits2p63 = kx::bits_of(0x1p63f);
+inline bool in_range(const double &x) { return (kx::hi(x) & kx::kExpMask) < kHigh2p63; }
+inline bool in_range(const float &x) { return (kx::bits(x) & kx::kExpMaskF) < kBits2p63; }
 
 inline long double sin_of(long double x) {
     if (u::fsin(x) & u::kC2) return sin_far(x);
