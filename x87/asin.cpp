@@ -27,9 +27,6 @@ namespace {
 
 namespace u = kx::x87;
 
-using kx::kExpMask, kx::kExpMaskF;
-constexpr uint32_t kHighOne = kx::hi_of(1.0), kBitsOne = kx::bits_of(1.0f);
-
 const double kAcosEnds[2] = {0.0, 3.1415926535897931};                   // 0x0000000000000000, 0x400921FB54442D18
 const double kAsinEnds[2] = {1.5707963267948966, -1.5707963267948966};  // 0x3FF921FB54442D18, 0xBFF921FB54442D18
 const double kAcosfEnds[2] = {0.0, 3.1415926535897931};
@@ -44,52 +41,28 @@ inline long double cofactor(long double x) {
 
 // |x| >= 1, infinities and NaNs, out of line: the calls made here want the GOT
 // pointer and registers of their own, which the common path then does without.
-template <const double (&ends)[2]>
-[[gnu::noinline, gnu::cold]] long double end_or_domain(const double &x) {
-    const uint32_t hx = kx::hi(x);
-    if ((hx & 0x7FFFFFFF) == kHighOne && kx::lo(x) == 0) return ends[hx >> 31];
+template <const double (&ends)[2], typename T>
+[[gnu::noinline, gnu::cold]] long double end_or_domain(const T &x) {
+    using F = kx::Format<T>;
+    const uint32_t hx = F::word(x);
+    if ((hx & 0x7FFFFFFF) == F::word_of(1.0) && F::low(x) == 0) return ends[hx >> 31];
     kx::set_errno(kx::kEdom);
     return signal_nan();
 }
 
-template <const double (&ends)[2]>
-[[gnu::noinline, gnu::cold]] long double end_or_domain(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    if ((hx & 0x7FFFFFFF) == kBitsOne) return ends[hx >> 31];
-    kx::set_errno(kx::kEdom);
-    return signal_nan();
+// |x| < 1 (its exponent field below that of 1): F on the loaded argument.
+template <long double (*Of)(long double), const double (&ends)[2], typename T>
+inline long double entry(const T &x) {
+    if (kx::exp_field(x) < kx::Format<T>::word_of(1.0)) return Of(u::load(x));
+    return end_or_domain<ends>(x);
 }
+
+inline long double acos_of(long double v) { return u::fpatan(cofactor(v), v); }
+inline long double asin_of(long double v) { return u::fpatan(v, cofactor(v)); }
 
 }  // namespace
 
-extern "C" long double acos(kx::arg_double x) {
-    if ((kx::hi(x) & kExpMask) < kHighOne) {
-        long double v = u::load(x);
-        return u::fpatan(cofactor(v), v);
-    }
-    return end_or_domain<kAcosEnds>(x);
-}
-
-extern "C" long double asin(kx::arg_double x) {
-    if ((kx::hi(x) & kExpMask) < kHighOne) {
-        long double v = u::load(x);
-        return u::fpatan(v, cofactor(v));
-    }
-    return end_or_domain<kAsinEnds>(x);
-}
-
-extern "C" long double acosf(float x) {
-    if ((kx::bits(x) & kExpMaskF) < kBitsOne) {
-        long double v = u::load(x);
-        return u::fpatan(cofactor(v), v);
-    }
-    return end_or_domain<kAcosfEnds>(x);
-}
-
-extern "C" long double asinf(float x) {
-    if ((kx::bits(x) & kExpMaskF) < kBitsOne) {
-        long double v = u::load(x);
-        return u::fpatan(v, cofactor(v));
-    }
-    return end_or_domain<kAsinfEnds>(x);
-}
+extern "C" long double acos(kx::arg_double x) { return entry<acos_of, kAcosEnds, double>(x); }
+extern "C" long double asin(kx::arg_double x) { return entry<asin_of, kAsinEnds, double>(x); }
+extern "C" long double acosf(float x) { return entry<acos_of, kAcosfEnds>(x); }
+extern "C" long double asinf(float x) { return entry<asin_of, kAsinfEnds>(x); }

@@ -32,40 +32,28 @@
 
 namespace {
 
-using kx::kExpMask, kx::kExpMaskF;
-constexpr uint32_t kHigh2p14 = kx::hi_of(0x1p14), kBits2p14 = kx::bits_of(0x1p14f);
-constexpr uint32_t kHigh2m32 = kx::hi_of(0x1p-32), kBits2m32 = kx::bits_of(0x1p-32f);
-
 // |x| >= 2^14, infinities and NaNs, out of line: the calls made here want the GOT
 // pointer and registers of their own, which the common path then does without.
-[[gnu::noinline, gnu::cold]] long double exp_beyond(const double &x) {
-    const uint32_t hx = kx::hi(x);
+template <typename T>
+[[gnu::noinline, gnu::cold]] long double exp_beyond(const T &x) {
+    const uint32_t hx = kx::Format<T>::word(x);
     kx::set_errno(kx::kErange);
-    if ((hx & kExpMask) < kExpMask) return (hx & 0x80000000) ? signal_underflow(0) : signal_overflow(0);
-    if ((hx & 0x000FFFFF) == 0 && kx::lo(x) == 0) return (hx & 0x80000000) ? signed_zero(0) : signed_inf(0);
+    if ((hx & kx::Format<T>::kExpMask) < kx::Format<T>::kExpMask)
+        return (hx & 0x80000000) ? signal_underflow(0) : signal_overflow(0);
+    if (kx::is_inf_word(x, hx)) return (hx & 0x80000000) ? signed_zero(0) : signed_inf(0);
     return kx::nan_result(x);
 }
 
-[[gnu::noinline, gnu::cold]] long double expf_beyond(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    kx::set_errno(kx::kErange);
-    if ((hx & kExpMaskF) < kExpMaskF) return (hx & 0x80000000) ? signal_underflow(0) : signal_overflow(0);
-    if ((hx & 0x007FFFFF) == 0) return (hx & 0x80000000) ? signed_zero(0) : signed_inf(0);
-    return kx::nan_result(x);
+template <typename T>
+inline long double exp_of(const T &x) {
+    using F = kx::Format<T>;
+    const uint32_t e = kx::exp_field(x);
+    if (e >= F::word_of(0x1p14)) return exp_beyond(x);
+    if (e <= F::word_of(0x1p-32)) return kx::x87::fld1() + kx::x87::load(x);
+    return kx::x87::exp_kernel(kx::x87::load(x));
 }
 
 }  // namespace
 
-extern "C" long double exp(kx::arg_double x) {
-    const uint32_t e = kx::hi(x) & kExpMask;
-    if (e >= kHigh2p14) return exp_beyond(x);
-    if (e <= kHigh2m32) return kx::x87::fld1() + kx::x87::load(x);
-    return kx::x87::exp_kernel(kx::x87::load(x));
-}
-
-extern "C" long double expf(float x) {
-    const uint32_t e = kx::bits(x) & kExpMaskF;
-    if (e >= kBits2p14) return expf_beyond(x);
-    if (e <= kBits2m32) return kx::x87::fld1() + kx::x87::load(x);
-    return kx::x87::exp_kernel(kx::x87::load(x));
-}
+extern "C" long double exp(kx::arg_double x) { return exp_of<double>(x); }
+extern "C" long double expf(float x) { return exp_of(x); }

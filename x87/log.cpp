@@ -23,10 +23,6 @@
 
 namespace {
 
-using kx::kExpMask, kx::kExpMaskF;
-// Below these, the sign is clear and the value finite.
-constexpr uint32_t kHighInf = kx::hi_of(__builtin_inf()), kBitsInf = kx::bits_of(__builtin_inff());
-
 namespace u = kx::x87;
 
 enum Base { kNatural, kDecimal };
@@ -42,45 +38,28 @@ inline long double log_positive(const T &x) {
 // Everything but a positive finite argument, out of line (the same for both bases):
 // the calls made here want the GOT pointer and registers of their own, which the
 // common path then does without.
-[[gnu::noinline, gnu::cold]] long double log_double_special(const double &x) {
-    const uint32_t hx = kx::hi(x);
-    const uint32_t lx = kx::lo(x);
-    if ((hx & kExpMask) < kExpMask) {
+template <typename T>
+[[gnu::noinline, gnu::cold]] long double log_special(const T &x) {
+    const uint32_t hx = kx::Format<T>::word(x);
+    if ((hx & kx::Format<T>::kExpMask) < kx::Format<T>::kExpMask) {
         kx::set_errno(kx::kEdom);
-        if ((hx & 0x7FFFFFFF) == 0 && lx == 0) return signed_inf(1);
+        if ((hx & 0x7FFFFFFF) == 0 && kx::Format<T>::low(x) == 0) return signed_inf(1);
         return signal_nan();
     }
-    if ((hx & 0x000FFFFF) == 0 && lx == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
-    return kx::nan_result(x);
+    return kx::positive_domain_end(x, hx);
 }
 
-[[gnu::noinline, gnu::cold]] long double log_float_special(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    if ((hx & kExpMaskF) < kExpMaskF) {
-        kx::set_errno(kx::kEdom);
-        if ((hx & 0x7FFFFFFF) == 0) return signed_inf(1);
-        return signal_nan();
-    }
-    if ((hx & 0x007FFFFF) == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
-    return kx::nan_result(x);
-}
-
-// Sign clear and exponent below all ones: one unsigned comparison of the high word.
-template <Base B>
-inline long double log_double(const double &x) {
-    if (kx::hi(x) < kHighInf) return log_positive<B>(x);
-    return log_double_special(x);
-}
-
-template <Base B>
-inline long double log_float(const float &x) {
-    if (kx::bits(x) < kBitsInf) return log_positive<B>(x);
-    return log_float_special(x);
+// Sign clear and exponent below all ones: one unsigned comparison of the word with
+// that of +inf.
+template <Base B, typename T>
+inline long double log_of(const T &x) {
+    if (kx::Format<T>::word(x) < kx::Format<T>::kExpMask) return log_positive<B>(x);
+    return log_special(x);
 }
 
 }  // namespace
 
-extern "C" long double log(kx::arg_double x) { return log_double<kNatural>(x); }
-extern "C" long double log10(kx::arg_double x) { return log_double<kDecimal>(x); }
-extern "C" long double logf(float x) { return log_float<kNatural>(x); }
-extern "C" long double log10f(float x) { return log_float<kDecimal>(x); }
+extern "C" long double log(kx::arg_double x) { return log_of<kNatural, double>(x); }
+extern "C" long double log10(kx::arg_double x) { return log_of<kDecimal, double>(x); }
+extern "C" long double logf(float x) { return log_of<kNatural>(x); }
+extern "C" long double log10f(float x) { return log_of<kDecimal>(x); }

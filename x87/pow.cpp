@@ -60,11 +60,11 @@ namespace {
 
 namespace u = kx::x87;
 
-using kx::kExpMask;
-constexpr uint32_t kHighOne = 0x3FF00000;       // high word of 1.0
-constexpr uint32_t kHighOverflow = 0x40900000;  // high word of 1024.0
-constexpr uint32_t kHighUnderflow = 0xC090CC00; // high word of -1075.0
-constexpr uint32_t kHighInf = 0x7FF00000;       // high word of +inf
+constexpr uint32_t kExpMask = kx::Format<double>::kExpMask;
+constexpr uint32_t kHighOne = kx::hi_of(1.0);              // 0x3FF00000
+constexpr uint32_t kHighOverflow = kx::hi_of(1024.0);       // 0x40900000
+constexpr uint32_t kHighUnderflow = kx::hi_of(-1075.0);     // 0xC090CC00
+constexpr uint32_t kHighInf = kx::hi_of(__builtin_inf());   // 0x7FF00000
 
 inline long double one() { return u::fld1(); }
 

@@ -41,12 +41,6 @@ namespace {
 
 namespace u = kx::x87;
 
-using kx::kExpMask, kx::kExpMaskF;
-constexpr uint32_t kHighHalf = kx::hi_of(0.5), kBitsHalf = kx::bits_of(0.5f);
-constexpr uint32_t kHigh32 = kx::hi_of(32.0), kBits32 = kx::bits_of(32.0f);
-constexpr uint32_t kHigh1024 = kx::hi_of(1024.0), kBits128 = kx::bits_of(128.0f);
-constexpr uint32_t kHigh16384 = kx::hi_of(16384.0), kBits16384 = kx::bits_of(16384.0f);
-
 const double kHalf = 0.5;              // 0x3FE0000000000000
 const double kSignedHalf[2] = {0.5,    // 0x3FE0000000000000
                                -0.5};  // 0xBFE0000000000000
@@ -91,87 +85,60 @@ inline long double sinh_large(long double a, const double &half) {
 // GOT pointer and registers of their own, which the common path then does without.
 // errno is stored before the result is computed, so that the result need not be
 // kept across the call.
-[[gnu::noinline, gnu::cold]] long double cosh_beyond(const double &x) {
-    const uint64_t bx = kx::bits(x);
-    const uint32_t hx = uint32_t(bx >> 32);
-    const uint32_t e = hx & kExpMask;
+template <typename T>
+[[gnu::noinline, gnu::cold]] long double cosh_beyond(const T &x) {
+    using F = kx::Format<T>;
+    const uint32_t hx = F::word(x);
+    const uint32_t e = hx & F::kExpMask;
     kx::set_errno(kx::kErange);
-    if (e < kHigh16384) return cosh_large(u::fabs(u::load(x)));
-    if (e < kExpMask) return signal_overflow(0);
-    if ((hx & 0x000FFFFF) == 0 && uint32_t(bx) == 0) return signed_inf(0);
+    if (e < F::word_of(16384.0)) return cosh_large(u::fabs(u::load(x)));
+    if (e < F::kExpMask) return signal_overflow(0);
+    if (kx::is_inf_word(x, hx)) return signed_inf(0);
     return kx::nan_result(x);
 }
 
-[[gnu::noinline, gnu::cold]] long double coshf_beyond(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    const uint32_t e = hx & kExpMaskF;
-    kx::set_errno(kx::kErange);
-    if (e < kBits16384) return cosh_large(u::fabs(u::load(x)));
-    if (e < kExpMaskF) return signal_overflow(0);
-    if ((hx & 0x007FFFFF) == 0) return signed_inf(0);
-    return kx::nan_result(x);
-}
-
-[[gnu::noinline, gnu::cold]] long double sinh_beyond(const double &x) {
-    const uint64_t bx = kx::bits(x);
-    const uint32_t hx = uint32_t(bx >> 32);
+template <typename T>
+[[gnu::noinline, gnu::cold]] long double sinh_beyond(const T &x) {
+    using F = kx::Format<T>;
+    const uint32_t hx = F::word(x);
     const int s = int(hx >> 31);
-    const uint32_t e = hx & kExpMask;
+    const uint32_t e = hx & F::kExpMask;
     kx::set_errno(kx::kErange);
-    if (e < kHigh16384) return sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
-    if (e < kExpMask) return signal_overflow(s);
-    // +-inf is its own result, and a quiet NaN passes unchanged.
-    if ((hx & 0x000FFFFF) == 0 && uint32_t(bx) == 0) return pass_nan(x);
+    if (e < F::word_of(16384.0)) return sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
+    if (e < F::kExpMask) return signal_overflow(s);
+    if (kx::is_inf_word(x, hx)) return kx::pass_arg(x);  // +-inf is its own result
     return kx::nan_result(x);
 }
 
-[[gnu::noinline, gnu::cold]] long double sinhf_beyond(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    const int s = int(hx >> 31);
-    const uint32_t e = hx & kExpMaskF;
-    kx::set_errno(kx::kErange);
-    if (e < kBits16384) return sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
-    if (e < kExpMaskF) return signal_overflow(s);
-    if ((hx & 0x007FFFFF) == 0) return pass_nanf(x);
-    return kx::nan_result(x);
+// The bound from which the result is kept with errno = ERANGE: 1024, or 128 for a float.
+template <typename T>
+constexpr uint32_t kRangeWord = kx::Format<T>::word_of(sizeof(T) == sizeof(double) ? 1024.0 : 128.0);
+
+template <typename T>
+inline long double cosh_of(const T &x) {
+    using F = kx::Format<T>;
+    const uint32_t e = kx::exp_field(x);
+    if (e < F::word_of(32.0)) return cosh_middle(u::fabs(u::load(x)));
+    if (e < kRangeWord<T>) return cosh_large(u::fabs(u::load(x)));
+    return cosh_beyond(x);
+}
+
+template <typename T>
+inline long double sinh_of(const T &x) {
+    using F = kx::Format<T>;
+    const int s = kx::sign_bit(x);
+    const uint32_t e = kx::exp_field(x);
+    if (e < F::word_of(32.0)) {
+        if (e < F::word_of(0.5)) return sinh_small(u::fabs(u::load(x)), kSignedHalf[s]);
+        return sinh_middle(u::fabs(u::load(x)), kSignedHalf[s]);
+    }
+    if (e < kRangeWord<T>) return sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
+    return sinh_beyond(x);
 }
 
 }  // namespace
 
-extern "C" long double cosh(kx::arg_double x) {
-    const uint32_t e = kx::hi(x) & kExpMask;
-    if (e < kHigh32) return cosh_middle(u::fabs(u::load(x)));
-    if (e < kHigh1024) return cosh_large(u::fabs(u::load(x)));
-    return cosh_beyond(x);
-}
-
-extern "C" long double coshf(float x) {
-    const uint32_t e = kx::bits(x) & kExpMaskF;
-    if (e < kBits32) return cosh_middle(u::fabs(u::load(x)));
-    if (e < kBits128) return cosh_large(u::fabs(u::load(x)));
-    return coshf_beyond(x);
-}
-
-extern "C" long double sinh(kx::arg_double x) {
-    const uint32_t hx = kx::hi(x);
-    const int s = int(hx >> 31);
-    const uint32_t e = hx & kExpMask;
-    if (e < kHigh32) {
-        if (e < kHighHalf) return sinh_small(u::fabs(u::load(x)), kSignedHalf[s]);
-        return sinh_middle(u::fabs(u::load(x)), kSignedHalf[s]);
-    }
-    if (e < kHigh1024) return sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
-    return sinh_beyond(x);
-}
-
-extern "C" long double sinhf(float x) {
-    const uint32_t hx = kx::bits(x);
-    const int s = int(hx >> 31);
-    const uint32_t e = hx & kExpMaskF;
-    if (e < kBits32) {
-        if (e < kBitsHalf) return sinh_small(u::fabs(u::load(x)), kSignedHalf[s]);
-        return sinh_middle(u::fabs(u::load(x)), kSignedHalf[s]);
-    }
-    if (e < kBits128) return sinh_large(u::fabs(u::load(x)), kSignedHalf[s]);
-    return sinhf_beyond(x);
-}
+extern "C" long double cosh(kx::arg_double x) { return cosh_of<double>(x); }
+extern "C" long double coshf(float x) { return cosh_of(x); }
+extern "C" long double sinh(kx::arg_double x) { return sinh_of<double>(x); }
+extern "C" long double sinhf(float x) { return sinh_of(x); }

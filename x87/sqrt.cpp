@@ -16,45 +16,29 @@
 
 namespace {
 
-using kx::kExpMask, kx::kExpMaskF;
-// Below these, the sign is clear and the value finite.
-constexpr uint32_t kHighInf = kx::hi_of(__builtin_inf()), kBitsInf = kx::bits_of(__builtin_inff());
-
 // Everything but +0 and a positive finite or subnormal argument, out of line: the
 // calls made here want the GOT pointer and registers of their own, which the common
 // path then does without.
-[[gnu::noinline, gnu::cold]] long double sqrt_special(const double &x) {
-    const uint32_t hx = kx::hi(x);
-    const uint32_t lx = kx::lo(x);
-    if ((hx & kExpMask) < kExpMask) {
-        if ((hx & 0x7FFFFFFF) == 0 && lx == 0) return kx::x87::fsqrt(kx::x87::load(x));
+template <typename T>
+[[gnu::noinline, gnu::cold]] long double sqrt_special(const T &x) {
+    const uint32_t hx = kx::Format<T>::word(x);
+    if ((hx & kx::Format<T>::kExpMask) < kx::Format<T>::kExpMask) {
+        if ((hx & 0x7FFFFFFF) == 0 && kx::Format<T>::low(x) == 0) return kx::x87::fsqrt(kx::x87::load(x));
         kx::set_errno(kx::kEdom);
         return signal_nan();
     }
-    if ((hx & 0x000FFFFF) == 0 && lx == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
-    return kx::nan_result(x);
+    return kx::positive_domain_end(x, hx);
 }
 
-[[gnu::noinline, gnu::cold]] long double sqrtf_special(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    if ((hx & kExpMaskF) < kExpMaskF) {
-        if ((hx & 0x7FFFFFFF) == 0) return kx::x87::fsqrt(kx::x87::load(x));
-        kx::set_errno(kx::kEdom);
-        return signal_nan();
-    }
-    if ((hx & 0x007FFFFF) == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
-    return kx::nan_result(x);
+// Sign clear and exponent below all ones: one unsigned comparison of the word with
+// that of +inf.
+template <typename T>
+inline long double sqrt_of(const T &x) {
+    if (kx::Format<T>::word(x) < kx::Format<T>::kExpMask) return kx::x87::fsqrt(kx::x87::load(x));
+    return sqrt_special(x);
 }
 
 }  // namespace
 
-// Sign clear and exponent below all ones: one unsigned comparison of the high word.
-extern "C" long double sqrt(kx::arg_double x) {
-    if (kx::hi(x) < kHighInf) return kx::x87::fsqrt(kx::x87::load(x));
-    return sqrt_special(x);
-}
-
-extern "C" long double sqrtf(float x) {
-    if (kx::bits(x) < kBitsInf) return kx::x87::fsqrt(kx::x87::load(x));
-    return sqrtf_special(x);
-}
+extern "C" long double sqrt(kx::arg_double x) { return sqrt_of<double>(x); }
+extern "C" long double sqrtf(float x) { return sqrt_of(x); }

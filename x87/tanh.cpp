@@ -31,10 +31,6 @@ namespace {
 
 namespace u = kx::x87;
 
-using kx::kExpMask, kx::kExpMaskF;
-constexpr uint32_t kHighQuarter = kx::hi_of(0.25), kBitsQuarter = kx::bits_of(0.25f);
-constexpr uint32_t kHigh32 = kx::hi_of(32.0), kBits32 = kx::bits_of(32.0f);
-
 const double kOne[2] = {1.0, -1.0};                  // 0x3FF0000000000000, 0xBFF0000000000000
 const double kMinusTwo[2] = {-2.0, 2.0};             // 0xC000000000000000, 0x4000000000000000
 const double kTiny[2] = {0x1p-70, -0x1p-70};         // 0x3B90000000000000, 0xBB90000000000000
@@ -59,36 +55,25 @@ inline long double tanh_saturated(int s) { return u::load(kOne[s]) - u::load(kTi
 
 // Infinities and NaNs, out of line: the calls made here want registers of their
 // own, which the common path then does without.
-[[gnu::noinline, gnu::cold]] long double tanh_special(const double &x) {
-    const uint32_t hx = kx::hi(x);
-    if ((hx & 0x000FFFFF) == 0 && kx::lo(x) == 0) return signed_one(int(hx >> 31));
+template <typename T>
+[[gnu::noinline, gnu::cold]] long double tanh_special(const T &x) {
+    const uint32_t hx = kx::Format<T>::word(x);
+    if (kx::is_inf_word(x, hx)) return signed_one(int(hx >> 31));
     return kx::nan_result(x);
 }
 
-[[gnu::noinline, gnu::cold]] long double tanhf_special(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    if ((hx & 0x007FFFFF) == 0) return signed_one(int(hx >> 31));
-    return kx::nan_result(x);
+template <typename T>
+inline long double tanh_of(const T &x) {
+    using F = kx::Format<T>;
+    const int s = kx::sign_bit(x);
+    const uint32_t e = kx::exp_field(x);
+    if (e < F::word_of(0.25)) return tanh_small(u::fabs(u::load(x)), s);
+    if (e < F::word_of(32.0)) return tanh_middle(u::fabs(u::load(x)), s);
+    if (e < F::kExpMask) return tanh_saturated(s);
+    return tanh_special(x);
 }
 
 }  // namespace
 
-extern "C" long double tanh(kx::arg_double x) {
-    const uint32_t hx = kx::hi(x);
-    const int s = int(hx >> 31);
-    const uint32_t e = hx & kExpMask;
-    if (e < kHighQuarter) return tanh_small(u::fabs(u::load(x)), s);
-    if (e < kHigh32) return tanh_middle(u::fabs(u::load(x)), s);
-    if (e < kExpMask) return tanh_saturated(s);
-    return tanh_special(x);
-}
-
-extern "C" long double tanhf(float x) {
-    const uint32_t hx = kx::bits(x);
-    const int s = int(hx >> 31);
-    const uint32_t e = hx & kExpMaskF;
-    if (e < kBitsQuarter) return tanh_small(u::fabs(u::load(x)), s);
-    if (e < kBits32) return tanh_middle(u::fabs(u::load(x)), s);
-    if (e < kExpMaskF) return tanh_saturated(s);
-    return tanhf_special(x);
-}
+extern "C" long double tanh(kx::arg_double x) { return tanh_of<double>(x); }
+extern "C" long double tanhf(float x) { return tanh_of(x); }
