@@ -1,17 +1,20 @@
 // The exponential kernel of the x87 family: e^x = (g + 1) 2^n with
 //   t = x log2(e)        rounded to the caller's precision
 //   n = t rounded to an integer, in the caller's rounding mode
-//   g = 2^(t - n) - 1    f2xm1; t - n is exact, |t - n| <= 1/2 under round-to-nearest
-//                        and < 1 under the directed modes, inside f2xm1's domain
+//   g = 2^f - 1          f2xm1 on the fraction f = t - n: |f| <= 1/2 under
+//                        round-to-nearest, < 1 under the directed modes, inside
+//                        f2xm1's domain either way
 //   (g + 1) 2^n          the addition rounded, fscale exact
 // exp and erf's e^(-x^2) use it whole; sinh, cosh and tanh take the split (g, n) and
 // scale it their own way (the halving of cosh goes into n, sinh's sign and halving
 // into g + 1 first).
 //
-// Two spellings of the fraction, kept apart because each function's method names
-// its own: t - n, or -(n - t) (fchs of the reversed difference).  Both are exact, so
-// their values agree; a zero difference may differ in sign, which f2xm1 keeps and the
-// following + 1 drops.
+// The fraction has two spellings, t - n and -(n - t) (fchs of the reversed
+// difference), and each function keeps the one its method names.  They agree
+// wherever the difference is exact, which is everywhere but one corner: |t| < 1/2
+// under a directed mode, where n is +-1 and 1 - |t| needs more bits than the
+// precision holds.  There the rounding of t - n is not the negated rounding of n - t
+// (exp(0.125) under round-up differs in its last bit between the two).
 #pragma once
 
 #include "frame/x87.h"

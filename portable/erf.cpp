@@ -34,7 +34,7 @@ namespace {
 
 namespace u = kx::x87;
 
-constexpr double from_pattern(uint64_t b) { return __builtin_bit_cast(double, b); }
+constexpr double from_pattern(uint64_t b) { return kx::from_bits(b); }
 
 const double kTwoOverSqrtPi = from_pattern(0x3FF20DD750429B6D);  // 1.1283791670955126
 

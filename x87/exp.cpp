@@ -14,7 +14,8 @@
 // Method, all in registers (the exponential kernel of the frame):
 //   1. t = x * log2(e)            rounded to the caller's precision
 //   2. n = t rounded to integer   in the caller's rounding mode
-//   3. f = t - n                  exact; |f| <= 1/2 (nearest) or < 1 (directed)
+//   3. f = t - n                  |f| <= 1/2 (nearest) or < 1 (directed); exact but
+//                                 for |t| < 1/2 under a directed mode (n = +-1)
 //   4. p = 2^f - 1                f2xm1
 //   5. q = p + 1                  rounded to the caller's precision
 //   6. r = q * 2^n                fscale

@@ -11,8 +11,8 @@
 //   otherwise                      errno = ERANGE, then a special result
 //
 // Kernel split, on a = |x|, all in registers:
-//   t = a log2(e);  n = t rounded to integer (caller's mode);  f = -(n - t), exact;
-//   g = 2^f - 1 (f2xm1).
+//   t = a log2(e);  n = t rounded to integer (caller's mode);  f = -(n - t), exact
+//   but for cosh near 0 under a directed mode (n = 1, |t| < 1/2);  g = 2^f - 1 (f2xm1).
 // cosh:  |x| < 32        P = (g + 1) 2^n,  (P + 1/P) * 0.5
 //        |x| < 16384     (g + 1) 2^(n-1): the halving goes into the scale
 // sinh:  |x| < 0.5       u = 2^t - 1 straight from t (no split, |t| < 0.73);
