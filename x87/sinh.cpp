@@ -49,8 +49,7 @@ const double kSignedHalf[2] = {0.5,    // 0x3FE0000000000000
 inline u::ExpSplit exp_split(long double a) { return u::exp_split<u::Fraction::kNegatedNMinusT>(a); }
 
 inline long double cosh_middle(long double a) {
-    u::ExpSplit k = exp_split(a);
-    long double p = u::fscale(k.g + u::fld1(), k.n);
+    long double p = u::exp_scale(exp_split(a));
     long double q = u::fld1() / p;
     return (p + q) * u::load(kHalf);
 }
@@ -69,8 +68,7 @@ inline long double sinh_small(long double a, const double &half) {
 }
 
 inline long double sinh_middle(long double a, const double &half) {
-    u::ExpSplit k = exp_split(a);
-    long double p = u::fscale(k.g + u::fld1(), k.n);
+    long double p = u::exp_scale(exp_split(a));
     long double q = u::fld1() / p;
     return u::fchs(q - p) * u::load(half);
 }
