@@ -26,6 +26,7 @@
 #include <stdint.h>
 
 #include "frame/bits.h"
+#include "frame/exp_kernel.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
 #include "portable/horner.h"
@@ -35,7 +36,7 @@ namespace {
 namespace u = kx::x87;
 using kx::portable::horner;
 
-constexpr double from_pattern(uint64_t b) { return __builtin_bit_cast(double, b); }
+constexpr double from_pattern(uint64_t b) { return kx::from_bits(b); }
 
 const double kTwoOverSqrtPi = from_pattern(0x3FF20DD750429B6D);  // 1.1283791670955126
 
@@ -94,16 +95,10 @@ inline bool below_ordered(long double x, double c) {
 }
 inline bool below_or_unordered(long double x, double c) { return u::fcom(x, c).below; }
 
-// e^(-x^2) for 0.5 <= x < 10 as 2^(-x^2 log2 e), inline: the exponent lies in
-// (-145, -0.36), far from any limit, so nothing is filtered and errno is not
-// touched.  frndint follows the caller's rounding mode: |f| <= 1/2 under
-// round-to-nearest, |f| < 1 otherwise, inside f2xm1's domain either way.
-inline long double exp_minus_square(long double x) {
-    const long double y = (x * u::fchs(x)) * u::fldl2e();
-    const long double k = u::frndint(y);
-    const long double p = u::f2xm1(y - k);
-    return u::fscale(p + u::fld1(), k);
-}
+// e^(-x^2) for 0.5 <= x < 10 by the exponential kernel on x * -x, inline: the
+// exponent lies in (-145, -0.36), far from any limit, so nothing is filtered and
+// errno is not touched.
+inline long double exp_minus_square(long double x) { return u::exp_kernel(x * u::fchs(x)); }
 
 long double erfc_ext(long double x);
 

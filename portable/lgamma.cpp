@@ -40,7 +40,7 @@ namespace {
 namespace u = kx::x87;
 using kx::portable::horner_from;
 
-constexpr double from_pattern(uint64_t b) { return __builtin_bit_cast(double, b); }
+constexpr double from_pattern(uint64_t b) { return kx::from_bits(b); }
 
 // Gamma(2 + t) = P(t) / Q(t) for 0 <= t <= 1.  Entries in the order of use, from
 // t^7 down.
