@@ -1,0 +1,88 @@
+// The work of asinh, acosh and atanh (methods and special cases in asinh.cpp,
+// acosh.cpp, atanh.cpp), shared with their float forms, with log1p taken inline.
+//
+// Each takes the double x in memory (its bits decide the cases) and its value lx in
+// the unit.  Where the method hands a value to log1p, that value is rounded to
+// double first, as the passing of an argument would: one store under the caller's
+// control word, from which log1p reads its high word and its value.
+#pragma once
+
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+#include "portable/log1p.h"
+
+namespace kx::portable {
+
+namespace inverse_hyperbolic_detail {
+
+inline constexpr double kLarge = kx::from_bits(0x4415AF1D78B58C40);     // 1e20
+inline constexpr double kSmall = kx::from_bits(0x3DDB7CDFD9D7BDBB);     // 1e-10
+inline constexpr double kOne = kx::from_bits(0x3FF0000000000000);       // 1.0
+inline constexpr double kMinusOne = kx::from_bits(0xBFF0000000000000);  // -1.0
+inline constexpr double kSignedHalf[2] = {kx::from_bits(0x3FE0000000000000),   // 0.5
+                                          kx::from_bits(0xBFE0000000000000)};  // -0.5, for a negative x
+constexpr uint32_t kMagnitudeHi = 0x7FFFFFFF;
+constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
+constexpr uint64_t kOneBits = 0x3FF0000000000000ull;
+
+// log1p of v rounded to double.
+[[gnu::always_inline]] inline long double log1p_rounded(long double v) {
+    double w;
+    kx::x87::store_double(v, w);
+    return log1p_value(kx::hi(w), kx::x87::load(w));
+}
+
+// ln(2a) for a = |x| >= 1e20 as (log1p(a) + lowln2) + highln2; ha: a's high word.
+[[gnu::always_inline]] inline long double log_twice(uint32_t ha, long double a) {
+    namespace u = kx::x87;
+    return (log1p_value(ha, a) + u::load(kLowLn2)) + u::load(kHighLn2);
+}
+
+}  // namespace inverse_hyperbolic_detail
+
+[[gnu::always_inline]] inline long double asinh_value(const double &x, long double lx) {
+    namespace u = kx::x87;
+    using namespace inverse_hyperbolic_detail;
+    const uint32_t hx = kx::hi(x);
+    const long double a = u::fabs(lx);
+    const u::Order small = u::fcom(a, u::load(kSmall));
+    if (small.below || small.equal) return lx;  // unordered reads as both
+
+    long double r;
+    if (!u::fcom(a, u::load(kLarge)).below) {
+        r = log_twice(hx & kMagnitudeHi, a);
+    } else {
+        const long double s = u::load(kOne) / a;
+        const long double q = s + u::fsqrt(s * s + u::load(kOne));
+        r = log1p_rounded(a + a / q);
+    }
+    // r rounded to double, and the sign of x put on its magnitude without a branch.
+    const long double m = u::fabs(u::round_double(r));
+    return u::select(hx >> 31, m, u::fchs(m));
+}
+
+[[gnu::always_inline]] inline long double acosh_value(const double &x, long double lx) {
+    namespace u = kx::x87;
+    using namespace inverse_hyperbolic_detail;
+    const u::Order large = u::fcom(u::load(kLarge), lx);
+    if (large.below && !large.unordered) return log_twice(kx::hi(x), lx);
+    const long double a = u::fsqrt(lx + u::load(kMinusOne));
+    const long double b = u::fsqrt(lx + u::load(kOne));
+    return log1p_rounded(a * (b + a));
+}
+
+[[gnu::always_inline]] inline long double atanh_value(const double &x, long double lx) {
+    namespace u = kx::x87;
+    using namespace inverse_hyperbolic_detail;
+    const long double a = u::fabs(lx);
+    // Rounding down, 1 - 1 is -0: the pole would become -inf and log1p's NaN.  At
+    // |x| = 1 the difference is taken as +0.
+    long double d = u::load(kOne) - a;
+    if ((kx::bits(x) & kMagnitude) == kOneBits) d = u::fabs(d);
+    const long double q = a / d;
+    return log1p_rounded(q + q) * u::load(kSignedHalf[kx::hi(x) >> 31]);
+}
+
+}  // namespace kx::portable
