@@ -15,7 +15,7 @@ namespace kx::portable {
 // The parts stay bit patterns until they are classified: a signalling NaN in a part
 // that is not examined must not meet the unit.  Once both are finite they are loaded
 // as they are, and the magnitudes formed with fabs.
-inline long double cabs_parts(const double &re, const double &im) {
+[[gnu::noinline]] inline long double cabs_parts(const double &re, const double &im) {
     namespace u = kx::x87;
     constexpr uint64_t kExponent = 0x7FF0000000000000ull;
     constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
@@ -41,6 +41,43 @@ inline long double cabs_parts(const double &re, const double &im) {
     const long double Bs = u::fscale(B, u::load(down));
     const long double q = u::round_double(u::fsqrt(As * As + Bs * Bs));
     return u::round_double(u::fscale(q, u::load(e)));
+}
+
+// The common case: both parts normal, their exponents 30 apart at most, the larger
+// one's unbiased exponent e within the float exponent range, and the precision
+// control 53 or 64 bits.  Then the scalings by 2^-e and 2^e are products by floats
+// built from their bit patterns, exact as fscale is (a double's significand fits
+// the register), and no special case applies.  The parts need no magnitudes: the
+// squares are the same, and their sum does not depend on which part is larger.
+// T: double or float; e: the larger biased exponent minus the bias.
+template <typename T>
+[[gnu::always_inline]] inline long double cabs_scaled(const T &re, const T &im, int32_t e) {
+    namespace u = kx::x87;
+    const uint32_t down_bits = uint32_t(127 - e) << 23, up_bits = uint32_t(127 + e) << 23;
+    float down, up;
+    __builtin_memcpy(&down, &down_bits, sizeof down);
+    __builtin_memcpy(&up, &up_bits, sizeof up);
+    const long double d = u::load(down);
+    const long double As = u::load(re) * d;
+    const long double Bs = u::load(im) * d;
+    const long double q = u::round_double(u::fsqrt(As * As + Bs * Bs));
+    return u::round_double(q * u::load(up));
+}
+
+inline constexpr uint16_t kCabsPrecisionAtLeast53 = 0x0200;
+
+// Whether the common case holds for biased exponents ex, ey of a format whose bias
+// is `bias`: ex at least 31 inside the float range [bias - 126, bias + 126] and ey
+// 30 from it at most put both parts and the larger exponent in that range.
+constexpr bool cabs_near(uint32_t ex, uint32_t ey, uint32_t bias) {
+    return ex - (bias - 96) <= 192 && ex - ey + 30 <= 60;
+}
+
+inline long double cabs_value(const double &re, const double &im) {
+    const uint32_t ex = (kx::hi(re) >> 20) & 0x7FF, ey = (kx::hi(im) >> 20) & 0x7FF;
+    if (__builtin_expect(cabs_near(ex, ey, 1023), 1) && (kx::x87::fnstcw() & kCabsPrecisionAtLeast53))
+        return cabs_scaled(re, im, int32_t(ex > ey ? ex : ey) - 1023);
+    return cabs_parts(re, im);
 }
 
 }  // namespace kx::portable
