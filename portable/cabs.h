@@ -15,7 +15,8 @@ namespace kx::portable {
 // The parts stay bit patterns until they are classified: a signalling NaN in a part
 // that is not examined must not meet the unit.  Once both are finite they are loaded
 // as they are, and the magnitudes formed with fabs.
-[[gnu::noinline]] inline long double cabs_parts(const double &re, const double &im) {
+// Internal linkage: called without the PLT, so the common path sets up no GOT register.
+[[gnu::noinline]] static inline long double cabs_parts(const double &re, const double &im) {
     namespace u = kx::x87;
     constexpr uint64_t kExponent = 0x7FF0000000000000ull;
     constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
@@ -73,10 +74,13 @@ constexpr bool cabs_near(uint32_t ex, uint32_t ey, uint32_t bias) {
     return ex - (bias - 96) <= 192 && ex - ey + 30 <= 60;
 }
 
+// The larger of two exponents without a branch (which random parts would mispredict).
+constexpr uint32_t cabs_larger(uint32_t ex, uint32_t ey) { return ex ^ ((ex ^ ey) & -uint32_t(ex < ey)); }
+
 inline long double cabs_value(const double &re, const double &im) {
     const uint32_t ex = (kx::hi(re) >> 20) & 0x7FF, ey = (kx::hi(im) >> 20) & 0x7FF;
     if (__builtin_expect(cabs_near(ex, ey, 1023), 1) && (kx::x87::fnstcw() & kCabsPrecisionAtLeast53))
-        return cabs_scaled(re, im, int32_t(ex > ey ? ex : ey) - 1023);
+        return cabs_scaled(re, im, int32_t(cabs_larger(ex, ey)) - 1023);
     return cabs_parts(re, im);
 }
 
