@@ -34,6 +34,19 @@ constexpr uint64_t kOneBits = 0x3FF0000000000000ull;
     return log1p_value(kx::hi(w), kx::x87::load(w));
 }
 
+// log1p of v rounded to double, for a v that is finite, NaN, +-0 or positive: above
+// 1e-20 only the reduction applies; the tests of log1p's special arguments it skips
+// raise nothing there (finite operands), and every other v takes them.
+[[gnu::always_inline]] inline long double log1p_rounded_nonnegative(long double v) {
+    namespace u = kx::x87;
+    double w;
+    u::store_double(v, w);
+    const long double lw = u::load(w);
+    const u::Order o = u::fcom(lw, u::load(log1p_detail::kTiny));
+    if (!o.below && !o.equal) return log1p_reduce(kx::hi(w), lw);  // above; unordered reads as both
+    return log1p_value(kx::hi(w), lw);
+}
+
 // ln(2a) for a = |x| >= 1e20 as (log1p(a) + lowln2) + highln2; ha: a's high word.
 [[gnu::always_inline]] inline long double log_twice(uint32_t ha, long double a) {
     namespace u = kx::x87;
@@ -56,7 +69,10 @@ constexpr uint64_t kOneBits = 0x3FF0000000000000ull;
     } else {
         const long double s = u::load(kOne) / a;
         const long double q = s + u::fsqrt(s * s + u::load(kOne));
-        r = log1p_rounded(a + a / q);
+        // a + a/q lies in (1e-10, 2.1e20): log1p's special arguments cannot occur.
+        double w;
+        u::store_double(a + a / q, w);
+        r = log1p_reduce(kx::hi(w), u::load(w));
     }
     // r rounded to double, and the sign of x put on its magnitude without a branch.
     const long double m = u::fabs(u::round_double(r));
@@ -70,7 +86,7 @@ constexpr uint64_t kOneBits = 0x3FF0000000000000ull;
     if (large.below && !large.unordered) return log_twice(kx::hi(x), lx);
     const long double a = u::fsqrt(lx + u::load(kMinusOne));
     const long double b = u::fsqrt(lx + u::load(kOne));
-    return log1p_rounded(a * (b + a));
+    return log1p_rounded_nonnegative(a * (b + a));  // no +inf: x <= 1e20 or a NaN here
 }
 
 [[gnu::always_inline]] inline long double atanh_value(const double &x, long double lx) {

@@ -53,6 +53,8 @@ constexpr int32_t kFloatK = 125;
     namespace u = kx::x87;
     const long double lz = u::load(z);
     long double acc = u::load(log1p_detail::kL[0]);
+    // Unrolled: where the kernel is taken inline GCC may otherwise keep the loop.
+#pragma GCC unroll 7
     for (int i = 1; i < 7; ++i) acc = acc * lz + u::load(log1p_detail::kL[i]);
     return acc * lz;
 }
@@ -108,6 +110,31 @@ inline long double as_held(long double t, int32_t k) { return k >= 1023 ? u::rou
 
 }  // namespace log1p_detail
 
+// log1p of a finite x > -1 with |x| >= 1e-20 (high word hx, value lx in the unit):
+// the reduction and the sum, without the tests for the special arguments.
+[[gnu::always_inline]] inline long double log1p_reduce(uint32_t hx, long double lx) {
+    namespace u = kx::x87;
+    using namespace log1p_detail;
+    // x >= 2^1023: k = 1023 without forming 1 + x, which rounded upward or to 24
+    // bits can leave the double range.
+    if ((hx & 0xFFF00000) == kTopBinadeWord) return reduce_general(lx, 1023);
+    // k: the exponent of 1 + x rounded to double (normal: 1 + x >= 2^-53).
+    double sum;
+    u::store_double(u::load(kOne) + lx, sum);
+    const int32_t k = int32_t(kx::hi(sum) >> 20) - 1023;
+    // Under 53- or 64-bit precision x 2^-k and its halving are exact products, so
+    // the normalisation is a choice of factor rather than a branch.
+    if (k > kFloatK || !(u::fnstcw() & kPrecisionAtLeast53)) return reduce_general(lx, k);
+    const uint32_t pattern = uint32_t(127 - k) << 23;
+    float power;
+    __builtin_memcpy(&power, &pattern, sizeof power);
+    const long double t = u::load(power);  // 2^-k
+    const long double z = lx * t;
+    const bool up = !u::fcom(z + t, u::load(kSqrt2)).below;
+    const long double f = u::load(kHalves[up]);
+    return tail(k + up, z * f, t * f);
+}
+
 // log1p of the double whose high word is hx and whose value lx is in the unit.
 [[gnu::always_inline]] inline long double log1p_value(uint32_t hx, long double lx) {
     namespace u = kx::x87;
@@ -118,24 +145,7 @@ inline long double as_held(long double t, int32_t k) { return k >= 1023 ? u::rou
     }
     if (u::fcom(u::load(kMinusOne), lx).below) {
         if (u::fcom(u::fabs(lx), u::load(kTiny)).below) return lx;
-        // x >= 2^1023: k = 1023 without forming 1 + x, which rounded upward or to 24
-        // bits can leave the double range.
-        if ((hx & 0xFFF00000) == kTopBinadeWord) return reduce_general(lx, 1023);
-        // k: the exponent of 1 + x rounded to double (normal: 1 + x >= 2^-53).
-        double sum;
-        u::store_double(u::load(kOne) + lx, sum);
-        const int32_t k = int32_t(kx::hi(sum) >> 20) - 1023;
-        // Under 53- or 64-bit precision x 2^-k and its halving are exact products, so
-        // the normalisation is a choice of factor rather than a branch.
-        if (k > kFloatK || !(u::fnstcw() & kPrecisionAtLeast53)) return reduce_general(lx, k);
-        const uint32_t pattern = uint32_t(127 - k) << 23;
-        float power;
-        __builtin_memcpy(&power, &pattern, sizeof power);
-        const long double t = u::load(power);  // 2^-k
-        const long double z = lx * t;
-        const bool up = !u::fcom(z + t, u::load(kSqrt2)).below;
-        const long double f = u::load(kHalves[up]);
-        return tail(k + up, z * f, t * f);
+        return log1p_reduce(hx, lx);
     }
     if (u::fcom(lx, u::load(kMinusOne)).equal) return u::load(kMinusOne) / u::load(kZero);
     return invalid();
