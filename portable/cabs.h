@@ -44,43 +44,31 @@ namespace kx::portable {
     return u::round_double(u::fscale(q, u::load(e)));
 }
 
-// The common case: both parts normal, their exponents 30 apart at most, the larger
-// one's unbiased exponent e within the float exponent range, and the precision
-// control 53 or 64 bits.  Then the scalings by 2^-e and 2^e are products by floats
-// built from their bit patterns, exact as fscale is (a double's significand fits
-// the register), and no special case applies.  The parts need no magnitudes: the
-// squares are the same, and their sum does not depend on which part is larger.
-// T: double or float; e: the larger biased exponent minus the bias.
+// The common case: both parts normal, their exponents 30 apart at most, and the
+// larger one at least 31 away from either end of the exponent range.  There the
+// scaling by 2^-eA and back changes no rounding: every step before the last store
+// rounds to the precision control with the extended exponent range, which holds the
+// unscaled squares as well, and rounding commutes with an exact scaling by a power
+// of two; the root, of a normal double's magnitude, rounds to double as q 2^eA
+// would.  So the result is the root of the unscaled sum rounded to double, bit for
+// bit and flag for flag.  The parts need no magnitudes (the squares are the same),
+// and their sum does not depend on which part is larger.  T: double or float.
 template <typename T>
-[[gnu::always_inline]] inline long double cabs_scaled(const T &re, const T &im, int32_t e) {
+[[gnu::always_inline]] inline long double cabs_unscaled(const T &re, const T &im) {
     namespace u = kx::x87;
-    const uint32_t down_bits = uint32_t(127 - e) << 23, up_bits = uint32_t(127 + e) << 23;
-    float down, up;
-    __builtin_memcpy(&down, &down_bits, sizeof down);
-    __builtin_memcpy(&up, &up_bits, sizeof up);
-    const long double d = u::load(down);
-    const long double As = u::load(re) * d;
-    const long double Bs = u::load(im) * d;
-    const long double q = u::round_double(u::fsqrt(As * As + Bs * Bs));
-    return u::round_double(q * u::load(up));
+    const long double X = u::load(re), Y = u::load(im);
+    return u::round_double(u::fsqrt(X * X + Y * Y));
 }
 
-inline constexpr uint16_t kCabsPrecisionAtLeast53 = 0x0200;
-
-// Whether the common case holds for biased exponents ex, ey of a format whose bias
-// is `bias`: ex at least 31 inside the float range [bias - 126, bias + 126] and ey
-// 30 from it at most put both parts and the larger exponent in that range.
-constexpr bool cabs_near(uint32_t ex, uint32_t ey, uint32_t bias) {
-    return ex - (bias - 96) <= 192 && ex - ey + 30 <= 60;
+// Whether the common case holds for biased exponents ex, ey of a format whose
+// all-ones exponent field is top.
+constexpr bool cabs_near(uint32_t ex, uint32_t ey, uint32_t top) {
+    return ex - 31 <= top - 62 && ex - ey + 30 <= 60;
 }
-
-// The larger of two exponents without a branch (which random parts would mispredict).
-constexpr uint32_t cabs_larger(uint32_t ex, uint32_t ey) { return ex ^ ((ex ^ ey) & -uint32_t(ex < ey)); }
 
 inline long double cabs_value(const double &re, const double &im) {
     const uint32_t ex = (kx::hi(re) >> 20) & 0x7FF, ey = (kx::hi(im) >> 20) & 0x7FF;
-    if (__builtin_expect(cabs_near(ex, ey, 1023), 1) && (kx::x87::fnstcw() & kCabsPrecisionAtLeast53))
-        return cabs_scaled(re, im, int32_t(cabs_larger(ex, ey)) - 1023);
+    if (__builtin_expect(cabs_near(ex, ey, 0x7FF), 1)) return cabs_unscaled(re, im);
     return cabs_parts(re, im);
 }
 

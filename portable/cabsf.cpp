@@ -18,8 +18,7 @@ namespace u = kx::x87;
 // rest through the doubles.
 inline long double cabs_of(const float &re, const float &im) {
     const uint32_t ex = (kx::bits(re) >> 23) & 0xFF, ey = (kx::bits(im) >> 23) & 0xFF;
-    if (__builtin_expect(kx::portable::cabs_near(ex, ey, 127), 1) && (u::fnstcw() & kx::portable::kCabsPrecisionAtLeast53))
-        return kx::portable::cabs_scaled(re, im, int32_t(kx::portable::cabs_larger(ex, ey)) - 127);
+    if (__builtin_expect(kx::portable::cabs_near(ex, ey, 0xFF), 1)) return kx::portable::cabs_unscaled(re, im);
     return cabs_converted(re, im);
 }
 

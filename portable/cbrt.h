@@ -12,14 +12,14 @@ namespace cbrt_detail {
 
 namespace u = kx::x87;
 
-inline constexpr double kD = kx::from_bits(0xBFE691DE2532C834);  // -864/1225 = -0.70530612244897961
-inline constexpr double kE = kx::from_bits(0x3FF6A0EA0EA0EA0F);  // 99/70 = 1.4142857142857144
-inline constexpr double kF = kx::from_bits(0x3FF9B6DB6DB6DB6E);  // 45/28 = 1.6071428571428572
-inline constexpr double kG = kx::from_bits(0x3FD6DB6DB6DB6DB7);  // 5/14 = 0.35714285714285715
-inline constexpr double kC = kx::from_bits(0x3FE15F15F15F15F1);  // 19/35 = 0.54285714285714282
+static constexpr double kD = kx::from_bits(0xBFE691DE2532C834);  // -864/1225 = -0.70530612244897961
+static constexpr double kE = kx::from_bits(0x3FF6A0EA0EA0EA0F);  // 99/70 = 1.4142857142857144
+static constexpr double kF = kx::from_bits(0x3FF9B6DB6DB6DB6E);  // 45/28 = 1.6071428571428572
+static constexpr double kG = kx::from_bits(0x3FD6DB6DB6DB6DB7);  // 5/14 = 0.35714285714285715
+static constexpr double kC = kx::from_bits(0x3FE15F15F15F15F1);  // 19/35 = 0.54285714285714282
 constexpr uint32_t kB1 = 715094163;                   // 0x2A9F7893: bias for normal arguments
 constexpr uint32_t kB2 = 696219795;                   // 0x297F7893: bias after the 2^54 pre-scaling
-inline constexpr double kZero = kx::from_bits(0x0000000000000000);  // 0.0
+static constexpr double kZero = kx::from_bits(0x0000000000000000);  // 0.0
 constexpr uint32_t kTwo54High = 0x43500000;           // high word of 2^54
 
 // The positive double whose high word is h and whose low word is 0, as the integer

@@ -10,11 +10,11 @@ namespace kx::portable {
 
 // Static data, not locals: a local constant would be written to the stack as two
 // words before each load, and the load would miss store forwarding.
-inline constexpr double kHypotOnePlusSqrt2Hi = 2.4142135623730949;     // 0x4003504F333F9DE6
-inline constexpr double kHypotOnePlusSqrt2Lo = 1.2537167179050217e-16;  // 0x3CA21165F626CDD5
-inline constexpr double kHypotSqrt2 = 1.4142135623730951;              // 0x3FF6A09E667F3BCD
-inline constexpr double kHypotTwo = 2.0;                               // 0x4000000000000000
-inline constexpr double kHypotOne = 1.0;                               // 0x3FF0000000000000
+static constexpr double kHypotOnePlusSqrt2Hi = 2.4142135623730949;     // 0x4003504F333F9DE6
+static constexpr double kHypotOnePlusSqrt2Lo = 1.2537167179050217e-16;  // 0x3CA21165F626CDD5
+static constexpr double kHypotSqrt2 = 1.4142135623730951;              // 0x3FF6A09E667F3BCD
+static constexpr double kHypotTwo = 2.0;                               // 0x4000000000000000
+static constexpr double kHypotOne = 1.0;                               // 0x3FF0000000000000
 
 // A >= B > 0 in the unit, their exponents 30 apart at most: the sum A + B / R.
 [[gnu::always_inline]] inline long double hypot_ratio(long double A, long double B) {

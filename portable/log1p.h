@@ -13,13 +13,13 @@ namespace kx::portable {
 
 // ln 2 in two parts, the high part with its 21 low bits zero: k * kHighLn2 is exact
 // for every |k| <= 1024 under 53- or 64-bit precision, and kLowLn2 carries the rest.
-inline constexpr double kHighLn2 = kx::from_bits(0x3FE62E42FEE00000);  // 0.69314718036912382
-inline constexpr double kLowLn2 = kx::from_bits(0x3DEA39EF35793C76);   // 1.9082149292705877e-10
+static constexpr double kHighLn2 = kx::from_bits(0x3FE62E42FEE00000);  // 0.69314718036912382
+static constexpr double kLowLn2 = kx::from_bits(0x3DEA39EF35793C76);   // 1.9082149292705877e-10
 
 namespace log1p_detail {
 
 // L7 first: the order of evaluation.
-inline constexpr double kL[7] = {
+static constexpr double kL[7] = {
     kx::from_bits(0x3FC2F039F0085122),  // L7 0.14795612545334175
     kx::from_bits(0x3FC39A1EC014045B),  // L6 0.15314087275331442
     kx::from_bits(0x3FC74663CC94342F),  // L5 0.18183562745289936
@@ -29,15 +29,15 @@ inline constexpr double kL[7] = {
     kx::from_bits(0x3FE5555555555592),  // L1 0.6666666666666734   (2/3)
 };
 
-inline constexpr double kSqrt2 = kx::from_bits(0x3FF6A09E667F3BCD);     // 1.4142135623730951
-inline constexpr double kTiny = kx::from_bits(0x3BC79CA10C924223);      // 1e-20 (9.9999999999999995e-21)
-inline constexpr double kOne = kx::from_bits(0x3FF0000000000000);       // 1.0
-inline constexpr double kMinusOne = kx::from_bits(0xBFF0000000000000);  // -1.0
-inline constexpr double kHalf = kx::from_bits(0x3FE0000000000000);      // 0.5
-inline constexpr double kZero = kx::from_bits(0x0000000000000000);      // 0.0
-inline constexpr double kTwo = kx::from_bits(0x4000000000000000);       // 2.0
+static constexpr double kSqrt2 = kx::from_bits(0x3FF6A09E667F3BCD);     // 1.4142135623730951
+static constexpr double kTiny = kx::from_bits(0x3BC79CA10C924223);      // 1e-20 (9.9999999999999995e-21)
+static constexpr double kOne = kx::from_bits(0x3FF0000000000000);       // 1.0
+static constexpr double kMinusOne = kx::from_bits(0xBFF0000000000000);  // -1.0
+static constexpr double kHalf = kx::from_bits(0x3FE0000000000000);      // 0.5
+static constexpr double kZero = kx::from_bits(0x0000000000000000);      // 0.0
+static constexpr double kTwo = kx::from_bits(0x4000000000000000);       // 2.0
 // The normalisation's factor, indexed by "z + t >= sqrt 2".
-inline constexpr double kHalves[2] = {kx::from_bits(0x3FF0000000000000), kx::from_bits(0x3FE0000000000000)};
+static constexpr double kHalves[2] = {kx::from_bits(0x3FF0000000000000), kx::from_bits(0x3FE0000000000000)};
 
 constexpr uint32_t kExponentWord = 0x7FF00000;   // exponent field of a high word
 constexpr uint32_t kTopBinadeWord = 0x7FE00000;  // ... of [2^1023, 2^1024), with the sign
