@@ -26,6 +26,8 @@ static constexpr double kSignedHalf[2] = {kx::from_bits(0x3FE0000000000000),   /
 constexpr uint32_t kMagnitudeHi = 0x7FFFFFFF;
 constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
 constexpr uint64_t kOneBits = 0x3FF0000000000000ull;
+constexpr uint64_t kLargeBits = 0x4415AF1D78B58C40ull;  // kLarge
+constexpr uint64_t kSmallBits = 0x3DDB7CDFD9D7BDBBull;  // kSmall
 
 // log1p of v rounded to double.
 [[gnu::always_inline]] inline long double log1p_rounded(long double v) {
@@ -34,8 +36,8 @@ constexpr uint64_t kOneBits = 0x3FF0000000000000ull;
     return log1p_value(kx::hi(w), kx::x87::load(w));
 }
 
-// log1p of v rounded to double, for a v that is finite, NaN, +-0 or positive: above
-// 1e-20 only the reduction applies; the tests of log1p's special arguments it skips
+// log1p of v rounded to double, for a v that is a NaN, +-0 or positive below 2^120:
+// above 1e-20 only the reduction applies; the tests of log1p's special arguments it skips
 // raise nothing there (finite operands), and every other v takes them.
 [[gnu::always_inline]] inline long double log1p_rounded_nonnegative(long double v) {
     namespace u = kx::x87;
@@ -43,7 +45,7 @@ constexpr uint64_t kOneBits = 0x3FF0000000000000ull;
     u::store_double(v, w);
     const long double lw = u::load(w);
     const u::Order o = u::fcom(lw, u::load(log1p_detail::kTiny));
-    if (!o.below && !o.equal) return log1p_reduce(kx::hi(w), lw);  // above; unordered reads as both
+    if (!o.below && !o.equal) return log1p_reduce(kx::hi(w), lw, true);  // above; unordered reads as both
     return log1p_value(kx::hi(w), lw);
 }
 
@@ -60,23 +62,26 @@ constexpr uint64_t kOneBits = 0x3FF0000000000000ull;
     using namespace inverse_hyperbolic_detail;
     const uint32_t hx = kx::hi(x);
     const long double a = u::fabs(lx);
-    const u::Order small = u::fcom(a, u::load(kSmall));
-    if (small.below || small.equal) return lx;  // unordered reads as both
-
     long double r;
-    if (!u::fcom(a, u::load(kLarge)).below) {
-        r = log_twice(hx & kMagnitudeHi, a);
-    } else {
+    // 1e-10 < |x| < 1e20, read from the bits: the comparisons with the two bounds
+    // would raise nothing there (no NaN), so they are made only outside.
+    const uint64_t m = kx::bits(x) & kMagnitude;
+    if (__builtin_expect(m - (kSmallBits + 1) < kLargeBits - (kSmallBits + 1), 1)) {
         const long double s = u::load(kOne) / a;
         const long double q = s + u::fsqrt(s * s + u::load(kOne));
-        // a + a/q lies in (1e-10, 2.1e20): log1p's special arguments cannot occur.
+        // a + a/q lies in (1e-10, 2.1e20): log1p's special arguments cannot occur,
+        // nor a k beyond the float exponents.
         double w;
         u::store_double(a + a / q, w);
-        r = log1p_reduce(kx::hi(w), u::load(w));
+        r = log1p_reduce(kx::hi(w), u::load(w), true);
+    } else {
+        const u::Order small = u::fcom(a, u::load(kSmall));
+        if (small.below || small.equal) return lx;  // unordered reads as both
+        r = log_twice(hx & kMagnitudeHi, a);        // a >= 1e20
     }
     // r rounded to double, and the sign of x put on its magnitude without a branch.
-    const long double m = u::fabs(u::round_double(r));
-    return u::select(hx >> 31, m, u::fchs(m));
+    const long double m_r = u::fabs(u::round_double(r));
+    return u::select(hx >> 31, m_r, u::fchs(m_r));
 }
 
 [[gnu::always_inline]] inline long double acosh_value(const double &x, long double lx) {
@@ -86,7 +91,7 @@ constexpr uint64_t kOneBits = 0x3FF0000000000000ull;
     if (large.below && !large.unordered) return log_twice(kx::hi(x), lx);
     const long double a = u::fsqrt(lx + u::load(kMinusOne));
     const long double b = u::fsqrt(lx + u::load(kOne));
-    return log1p_rounded_nonnegative(a * (b + a));  // no +inf: x <= 1e20 or a NaN here
+    return log1p_rounded_nonnegative(a * (b + a));  // below 2.1e20: x <= 1e20 or a NaN here
 }
 
 [[gnu::always_inline]] inline long double atanh_value(const double &x, long double lx) {

@@ -111,20 +111,21 @@ inline long double as_held(long double t, int32_t k) { return k >= 1023 ? u::rou
 }  // namespace log1p_detail
 
 // log1p of a finite x > -1 with |x| >= 1e-20 (high word hx, value lx in the unit):
-// the reduction and the sum, without the tests for the special arguments.
-[[gnu::always_inline]] inline long double log1p_reduce(uint32_t hx, long double lx) {
+// the reduction and the sum, without the tests for the special arguments.  narrow:
+// the caller knows x < 2^120, so k <= kFloatK and x is not in the top binade.
+[[gnu::always_inline]] inline long double log1p_reduce(uint32_t hx, long double lx, bool narrow = false) {
     namespace u = kx::x87;
     using namespace log1p_detail;
     // x >= 2^1023: k = 1023 without forming 1 + x, which rounded upward or to 24
     // bits can leave the double range.
-    if ((hx & 0xFFF00000) == kTopBinadeWord) return reduce_general(lx, 1023);
+    if (!narrow && (hx & 0xFFF00000) == kTopBinadeWord) return reduce_general(lx, 1023);
     // k: the exponent of 1 + x rounded to double (normal: 1 + x >= 2^-53).
     double sum;
     u::store_double(u::load(kOne) + lx, sum);
     const int32_t k = int32_t(kx::hi(sum) >> 20) - 1023;
     // Under 53- or 64-bit precision x 2^-k and its halving are exact products, so
     // the normalisation is a choice of factor rather than a branch.
-    if (k > kFloatK || !(u::fnstcw() & kPrecisionAtLeast53)) return reduce_general(lx, k);
+    if ((!narrow && k > kFloatK) || !(u::fnstcw() & kPrecisionAtLeast53)) return reduce_general(lx, k);
     const uint32_t pattern = uint32_t(127 - k) << 23;
     float power;
     __builtin_memcpy(&power, &pattern, sizeof power);
