@@ -17,7 +17,6 @@ namespace kx::portable {
 
 namespace inverse_hyperbolic_detail {
 
-static constexpr double kLarge = kx::from_bits(0x4415AF1D78B58C40);     // 1e20
 static constexpr double kSmall = kx::from_bits(0x3DDB7CDFD9D7BDBB);     // 1e-10
 static constexpr double kOne = kx::from_bits(0x3FF0000000000000);       // 1.0
 static constexpr double kMinusOne = kx::from_bits(0xBFF0000000000000);  // -1.0
@@ -26,8 +25,9 @@ static constexpr double kSignedHalf[2] = {kx::from_bits(0x3FE0000000000000),   /
 constexpr uint32_t kMagnitudeHi = 0x7FFFFFFF;
 constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
 constexpr uint64_t kOneBits = 0x3FF0000000000000ull;
-constexpr uint64_t kLargeBits = 0x4415AF1D78B58C40ull;  // kLarge
-constexpr uint64_t kSmallBits = 0x3DDB7CDFD9D7BDBBull;  // kSmall
+constexpr uint64_t kLargeBits = 0x4415AF1D78B58C40ull;  // 1e20, as a double's bits
+constexpr uint64_t kInfBits = 0x7FF0000000000000ull;
+constexpr uint64_t kSmallBits = 0x3DDB7CDFD9D7BDBBull;  // kSmall, 1e-10
 
 // log1p of v rounded to double.
 [[gnu::always_inline]] inline long double log1p_rounded(long double v) {
@@ -87,8 +87,10 @@ constexpr uint64_t kSmallBits = 0x3DDB7CDFD9D7BDBBull;  // kSmall
 [[gnu::always_inline]] inline long double acosh_value(const double &x, long double lx) {
     namespace u = kx::x87;
     using namespace inverse_hyperbolic_detail;
-    const u::Order large = u::fcom(u::load(kLarge), lx);
-    if (large.below && !large.unordered) return log_twice(kx::hi(x), lx);
+    // x > 1e20, +inf included, read from the bits: for those the comparison raises
+    // nothing, and every NaN reaches log1p's invalid on the other path anyway.
+    const uint64_t bx = kx::bits(x);
+    if (__builtin_expect(bx - (kLargeBits + 1) <= kInfBits - (kLargeBits + 1), 0)) return log_twice(kx::hi(x), lx);
     const long double a = u::fsqrt(lx + u::load(kMinusOne));
     const long double b = u::fsqrt(lx + u::load(kOne));
     return log1p_rounded_nonnegative(a * (b + a));  // below 2.1e20: x <= 1e20 or a NaN here
