@@ -2,14 +2,7 @@
 // the extended value is delivered as acosh leaves it, and rounds to float only at
 // the caller's store.  The widening is the load: the float loaded as it is is the
 // double's value, and the cases are read from the double stored from it (exact).
-#include "frame/x87.h"
 #include "kx_entries.h"
 #include "portable/inverse_hyperbolic.h"
 
-extern "C" long double acoshf(float x) {
-    namespace u = kx::x87;
-    const long double lx = u::load(x);
-    double w;
-    u::store_double(lx, w);
-    return kx::portable::acosh_value(w, lx);
-}
+extern "C" long double acoshf(float x) { return kx::portable::of_float<kx::portable::acosh_value>(x); }

@@ -2,14 +2,7 @@
 // the extended value is delivered as atanh leaves it, and rounds to float only at
 // the caller's store.  The widening is the load: the float loaded as it is is the
 // double's value, and the cases are read from the double stored from it (exact).
-#include "frame/x87.h"
 #include "kx_entries.h"
 #include "portable/inverse_hyperbolic.h"
 
-extern "C" long double atanhf(float x) {
-    namespace u = kx::x87;
-    const long double lx = u::load(x);
-    double w;
-    u::store_double(lx, w);
-    return kx::portable::atanh_value(w, lx);
-}
+extern "C" long double atanhf(float x) { return kx::portable::of_float<kx::portable::atanh_value>(x); }

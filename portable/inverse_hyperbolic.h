@@ -108,4 +108,16 @@ constexpr uint64_t kSmallBits = 0x3DDB7CDFD9D7BDBBull;  // kSmall, 1e-10
     return log1p_rounded(q + q) * u::load(kSignedHalf[kx::hi(x) >> 31]);
 }
 
+// A float form: x widened to double, exactly.  The value is the float as loaded
+// from where it lies (taken by value, GCC copies it through the unit first),
+// the cases are read from the double stored from it.
+template <long double (*Value)(const double &, long double)>
+[[gnu::always_inline]] inline long double of_float(const float &x) {
+    namespace u = kx::x87;
+    const long double lx = u::load(x);
+    double w;
+    u::store_double(lx, w);
+    return Value(w, lx);
+}
+
 }  // namespace kx::portable
