@@ -18,8 +18,8 @@ namespace kx::portable {
 namespace inverse_hyperbolic_detail {
 
 static constexpr double kSmall = kx::from_bits(0x3DDB7CDFD9D7BDBB);     // 1e-10
-static constexpr double kOne = kx::from_bits(0x3FF0000000000000);       // 1.0
-static constexpr double kMinusOne = kx::from_bits(0xBFF0000000000000);  // -1.0
+using log1p_detail::kMinusOne;
+using log1p_detail::kOne;
 static constexpr double kSignedHalf[2] = {kx::from_bits(0x3FE0000000000000),   // 0.5
                                           kx::from_bits(0xBFE0000000000000)};  // -0.5, for a negative x
 constexpr uint32_t kMagnitudeHi = 0x7FFFFFFF;
