@@ -77,10 +77,13 @@ inline long double invalid() { return u::load(kZero) / u::load(kZero); }
 
     const long double s = X / (u::load(kTwo) + X);
     u::store_double(s, S);
+    u::store_double(s * s, Z);
     u::store_double((X * X) * u::load(kHalf), H);
     u::store_double((u::load(k) * u::load(kLowLn2) + c) - c * X, C);
-    u::store_double(s * s, Z);
-    const long double L = log1p_kernel(Z);
+    long double L = log1p_kernel(Z);
+    // The sums below load H, S and C only now: hoisted into the kernel they would
+    // hold a sixth register, and a caller may leave three values on the stack.
+    u::hide(L);
 
     long double r = (L + u::load(H)) * u::load(S) + u::load(C);
     r = r + (u::load(Xd) - u::load(H));
