@@ -20,17 +20,6 @@ inline constexpr double kEight = 8.0;                                // 0x402000
 inline constexpr double kSixtyFour = 64.0;                           // 0x4050000000000000
 inline constexpr double kTwoOverPi = kx::from_bits(0x3FE45F306DC9C883);  // 0.63661977236758138
 
-// a > b, ordered: false for a NaN operand.
-inline bool greater(long double a, long double b) {
-    const x87::Order o = x87::fcom(a, b);
-    return !o.below && !o.equal;
-}
-// a < b, ordered: false for a NaN operand.
-inline bool less(long double a, long double b) {
-    const x87::Order o = x87::fcom(a, b);
-    return o.below && !o.unordered;
-}
-
 // The weights of Hankel's form, each rounded to double.
 struct Weights {
     double p, q;

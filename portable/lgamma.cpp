@@ -40,44 +40,44 @@ namespace {
 namespace u = kx::x87;
 using kx::portable::horner_from;
 
-constexpr double from_pattern(uint64_t b) { return kx::from_bits(b); }
+using kx::from_bits;
 
 // Gamma(2 + t) = P(t) / Q(t) for 0 <= t <= 1.  Entries in the order of use, from
 // t^7 down.
 constexpr double kP[8] = {
-    from_pattern(0x0000000000000000),  //  0                       t^7
-    from_pattern(0xC01AFAD45CDD0692),  // -6.7449507245925293      t^6
-    from_pattern(0xC0490DE9AD492516),  // -50.10869375297095       t^5
-    from_pattern(0xC07B75497FB5EF7C),  // -439.33044406002568      t^4
-    from_pattern(0xC09F621C0F169A87),  // -2008.5274013072792      t^3
-    from_pattern(0xC0C11D5AEB0A3EB3),  // -8762.7102978521489      t^2
-    from_pattern(0xC0D465B7278E2E8D),  // -20886.861789269886      t
-    from_pattern(0xC0E4AE361076BD24),  // -42353.689509744087      1
+    from_bits(0x0000000000000000),  //  0                       t^7
+    from_bits(0xC01AFAD45CDD0692),  // -6.7449507245925293      t^6
+    from_bits(0xC0490DE9AD492516),  // -50.10869375297095       t^5
+    from_bits(0xC07B75497FB5EF7C),  // -439.33044406002568      t^4
+    from_bits(0xC09F621C0F169A87),  // -2008.5274013072792      t^3
+    from_bits(0xC0C11D5AEB0A3EB3),  // -8762.7102978521489      t^2
+    from_bits(0xC0D465B7278E2E8D),  // -20886.861789269886      t
+    from_bits(0xC0E4AE361076BD24),  // -42353.689509744087      1
 };
 constexpr double kQ[8] = {
-    from_pattern(0x3FF0000000000000),  //  1                       t^7
-    from_pattern(0xC03714E08F8B02B5),  // -23.081551524580124      t^6
-    from_pattern(0x4067AFF188C245EF),  //  189.49823415702801      t^5
-    from_pattern(0xC07F3074D854A256),  // -499.02852662143903      t^4
-    from_pattern(0xC097E26DD92D7B10),  // -1528.6072737795221      t^3
-    from_pattern(0x40C36A2759609F66),  //  9940.3074150827706      t^2
-    from_pattern(0xC0A748C54A1857BD),  // -2980.3853309256651      t
-    from_pattern(0xC0E4AE361076BD24),  // -42353.689509744087      1
+    from_bits(0x3FF0000000000000),  //  1                       t^7
+    from_bits(0xC03714E08F8B02B5),  // -23.081551524580124      t^6
+    from_bits(0x4067AFF188C245EF),  //  189.49823415702801      t^5
+    from_bits(0xC07F3074D854A256),  // -499.02852662143903      t^4
+    from_bits(0xC097E26DD92D7B10),  // -1528.6072737795221      t^3
+    from_bits(0x40C36A2759609F66),  //  9940.3074150827706      t^2
+    from_bits(0xC0A748C54A1857BD),  // -2980.3853309256651      t
+    from_bits(0xC0E4AE361076BD24),  // -42353.689509744087      1
 };
 
 // The asymptotic series: its sum S over w = 1/x^2 enters as S / x.  From w^5 down.
 constexpr double kS[6] = {
-    from_pattern(0xBF5AC321034783F9),  // -0.0016334364310000001   w^5
-    from_pattern(0x3F4B68B992738FBF),  //  0.00083645878922        w^4
-    from_pattern(0xBF4380D01E4F7B8C),  // -0.00059518968611969999  w^3
-    from_pattern(0x3F4A019FA29F7264),  //  0.00079365057649345401  w^2
-    from_pattern(0xBF66C16C16B2ACEC),  // -0.00277777777735865     w
-    from_pattern(0x3FB5555555555545),  //  0.083333333333333107    1
+    from_bits(0xBF5AC321034783F9),  // -0.0016334364310000001   w^5
+    from_bits(0x3F4B68B992738FBF),  //  0.00083645878922        w^4
+    from_bits(0xBF4380D01E4F7B8C),  // -0.00059518968611969999  w^3
+    from_bits(0x3F4A019FA29F7264),  //  0.00079365057649345401  w^2
+    from_bits(0xBF66C16C16B2ACEC),  // -0.00277777777735865     w
+    from_bits(0x3FB5555555555545),  //  0.083333333333333107    1
 };
 
-const double kLnSqrtTwoPi = from_pattern(0x3FED67F1C864BEB5);  // 0.91893853320467278
+const double kLnSqrtTwoPi = from_bits(0x3FED67F1C864BEB5);  // 0.91893853320467278
 // The reflection's pi is this double, not fldpi's extended value.
-const double kPi = from_pattern(0x400921FB54442D18);  // 3.1415926535897931
+const double kPi = from_bits(0x400921FB54442D18);  // 3.1415926535897931
 
 const double kZero = 0.0, kHalf = 0.5, kMinusHalf = -0.5, kOne = 1.0, kTwo = 2.0, kMinusTwo = -2.0,
              kThree = 3.0, kEight = 8.0;
@@ -88,16 +88,7 @@ const double kGammaOverflows = 1756.0;
 constexpr long double kHuge = kx::ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);
 // More downward steps than any y <= 1756 takes.
 constexpr int kMaxSteps = 2048;
-const double kInfinity = from_pattern(0x7FF0000000000000);
-
-inline bool below_ordered(long double x, double c) {
-    const u::Order o = u::fcom(x, c);
-    return o.below && !o.unordered;
-}
-inline bool above_ordered(long double x, double c) {
-    const u::Order o = u::fcom(x, c);
-    return !o.below && !o.equal;  // unordered reads as below and equal
-}
+const double kInfinity = from_bits(0x7FF0000000000000);
 
 // ln v = ln 2 * log2 v, one fyl2x.
 inline long double ln(long double v) { return u::fyl2x(u::fldln2(), v); }
@@ -122,8 +113,8 @@ long double chain_broken() {
 
 // Gamma(x) for x >= 2 (a double's value) and +inf.
 long double gamma_from_two(long double x) {
-    if (!above_ordered(x, kThree)) return gamma_base(x);
-    if (above_ordered(x, kGammaOverflows)) {
+    if (!u::greater_ordered(x, kThree)) return gamma_base(x);
+    if (u::greater_ordered(x, kGammaOverflows)) {
         long double h = kHuge;
         u::hide(h);
         return h * h;
@@ -141,7 +132,7 @@ long double gamma_from_two(long double x) {
     do {
         xi = xi - kOne;
         if (++steps == kMaxSteps) return chain_broken();
-    } while (above_ordered(xi, kThree));
+    } while (u::greater_ordered(xi, kThree));
     long double g = gamma_base(xi);
     for (;;) {
         g = g * xi;
@@ -198,9 +189,9 @@ long double lgamma_reflect(long double x) {
     const long double k_down = kx::portable::round_down(y);
     long double k = u::round_double(k_down);
     // The nearest integer, a fraction of exactly one half going down; d = |y - k|.
-    if (above_ordered(y - k, kHalf)) k = k + kOne;
+    if (u::greater_ordered(y - k, kHalf)) k = k + kOne;
     long double d = u::round_double(y - k);
-    if (below_ordered(d, kZero)) d = u::fchs(d);
+    if (u::less_ordered(d, kZero)) d = u::fchs(d);
     const long double g = gamma_positive(y);
     long double s = kPi * d;  // 0 <= pi d <= pi/2: in fsin's range
     u::fsin(s);
@@ -214,7 +205,7 @@ extern "C" long double lgamma(kx::arg_double x) {
     const long double v = u::load(x);
     const u::Order zero = u::fcom(v, kZero);
     if (zero.below || zero.equal) return lgamma_reflect(v);  // x <= 0, or unordered
-    if (!above_ordered(v, kEight)) return ln(gamma_positive(v));
+    if (!u::greater_ordered(v, kEight)) return ln(gamma_positive(v));
     return lgamma_asymptotic(v);
 }
 

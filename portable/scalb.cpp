@@ -113,9 +113,6 @@ inline int32_t classify(const double &n) {
     return int32_t(h) < 0 ? -a : a;
 }
 
-constexpr uint16_t kPrecisionField = 0x0300;  // precision control in the control word
-constexpr uint16_t kDoublePrecision = 0x0200;
-constexpr uint16_t kExtendedPrecision = 0x0300;
 using kx::portable::kExponentWord;
 using kx::portable::kHighOne;
 
@@ -127,9 +124,9 @@ using kx::portable::kHighOne;
 // (with the only inexact flag).  A fraction below 1 can reach down to 2^-1074, and
 // under 24 bits nearly every sum rounds in the register.
 inline bool sum_rounds_once(const double &n) {
-    const uint16_t precision = u::fnstcw() & kPrecisionField;
-    if (precision == kDoublePrecision) return true;
-    return precision == kExtendedPrecision && (kx::hi(n) & kExponentWord) >= kHighOne;
+    const uint16_t precision = u::fnstcw() & u::kPrecisionMask;
+    if (precision == u::kPrecisionDouble) return true;
+    return precision == u::kPrecisionExtended && (kx::hi(n) & kExponentWord) >= kHighOne;
 }
 
 // Every case, step by step as the table above says, under 53-bit precision.
@@ -202,8 +199,8 @@ namespace {
 // the restore.
 long double scalb_general(const double &x, const double &n) {
     const uint16_t caller = u::fnstcw();
-    if ((caller & kPrecisionField) == kDoublePrecision) return scalb_cases(x, n);
-    u::fldcw(uint16_t((caller & ~kPrecisionField) | kDoublePrecision));
+    if ((caller & u::kPrecisionMask) == u::kPrecisionDouble) return scalb_cases(x, n);
+    u::fldcw(uint16_t((caller & ~u::kPrecisionMask) | u::kPrecisionDouble));
     long double r = scalb_cases(x, n);
     u::hide(r);
     u::fldcw(caller);
