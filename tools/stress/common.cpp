@@ -205,19 +205,6 @@ uint64_t widen(uint32_t f) {
     return sign | uint64_t(1 - 127 - shift + 1023) << 52 | uint64_t(mm & 0x7FFFFF) << 29;
 }
 
-ck::Ext extend(uint64_t d) {
-    const uint16_t sign = uint16_t(d >> 48) & 0x8000;
-    const uint32_t e = uint32_t(d >> 52) & 0x7FF;
-    const uint64_t m = d & 0x000FFFFFFFFFFFFFull;
-    if (e == 0x7FF) return {uint16_t(sign | 0x7FFF), 0x8000000000000000ull | m << 11 | (m ? 0x4000000000000000ull : 0)};
-    if (e != 0) return {uint16_t(sign | (e - 1023 + 16383)), 0x8000000000000000ull | m << 11};
-    if (m == 0) return {sign, 0};
-    uint64_t mm = m << 11;
-    int shift = 0;
-    while (!(mm & 0x8000000000000000ull)) mm <<= 1, ++shift;
-    return {uint16_t(sign | (16383 - 1022 - shift)), mm};  // the leading bit of m is bit 52 - shift
-}
-
 // ---- crash and hang reports ----
 namespace {
 

@@ -81,11 +81,9 @@ uint64_t random_double(Rng &r);
 uint32_t random_float(Rng &r);
 uint32_t random_order(Rng &r);
 void draw_arguments(Rng &r, Call &c);
-// A fixed list of every class, for the exhaustive modes (threads, unmasked).
-const std::vector<uint64_t> &class_doubles();
-const std::vector<uint64_t> &class_floats();
-const std::vector<uint64_t> &class_ints();
-std::vector<std::vector<uint64_t>> class_combinations(const ck::Entry &e);
+// A fixed list of every class, for the unmasked-exception mode's calls with every
+// combination (ck::argument_combinations).
+const ck::ArgumentClasses &fixed_classes();
 
 // Bit-level helpers.
 bool is_nan_d(uint64_t b);
@@ -94,7 +92,7 @@ bool is_nan_f(uint32_t b);
 bool is_snan_f(uint32_t b);
 bool is_nan(const ck::Ext &x);
 uint64_t widen(uint32_t f);     // float -> double as the unit converts it (a signalling NaN is quieted)
-ck::Ext extend(uint64_t d);     // double -> extended, likewise
+using ck::extend;               // double -> extended, likewise
 
 // ---- relations between functions (relations.cpp) ----
 // For one call, check every identity and symmetry the library promises for its
