@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 namespace kx::callkit {
 
@@ -104,6 +105,9 @@ struct Ext {
     static Ext of(long double x);
 };
 std::string hex(const Ext &x);  // "3FFF:8000000000000000"
+// A double's bits as the unit loads them into a register: exact, a subnormal
+// normalised, a signalling NaN quieted.
+Ext extend(uint64_t double_bits);
 
 constexpr int kErrnoSentinel = 0x5EED;  // errno before every call
 
@@ -150,6 +154,18 @@ bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_
 // register that was in use already).  Returns "" if every promise was kept, else
 // one "what; " per broken one.
 std::string frame_violations(const Entry &e, const Outcome &o, uint16_t cw);
+
+// Argument values by class, for calling an entry with every combination of them.
+struct ArgumentClasses {
+    std::vector<uint64_t> doubles, floats, ints;
+    // A pair argument (C, Z, c, Y) takes each value of its list with the one this
+    // many places after it (cyclically) as its second part.
+    size_t partner = 0;
+};
+// Every combination of one value per argument of e, each as the slots invoke()
+// takes (the first argument varies slowest): d, f and i from their lists, the pairs
+// as above, r the doubles extended, p a null pointer; D and F take no slot.
+std::vector<std::vector<uint64_t>> argument_combinations(const Entry &e, const ArgumentClasses &classes);
 
 // invoke() for a caller that unmasks exceptions in cw: an fwait follows the call, so
 // that an unmasked exception the call raises arrives at the latest there.  The

@@ -130,15 +130,7 @@ int thread_run(const Options &opt) {
     const double start = now();
     std::vector<std::thread> threads;
     for (int t = 0; t < nthreads; ++t) threads.emplace_back(body, t);
-    struct Ctx {
-        int n;
-    } ctx{nthreads};
-    auto finished = [](void *p) {
-        uint64_t s = 0;
-        for (int t = 0; t < static_cast<Ctx *>(p)->n; ++t) s += noted_index(t);
-        return s;
-    };
-    supervise(nthreads, done.get(), finished, &ctx, per_thread * nthreads, opt.progress, opt.call_timeout, "calls");
+    supervise(nthreads, done.get(), per_thread * nthreads, opt.progress, opt.call_timeout, "calls");
     for (auto &t : threads) t.join();
     const double secs = now() - start;
     const uint64_t fails = failures.load();

@@ -250,7 +250,7 @@ int unmasked_run(const Options &opt) {
     // Every function, arguments of every class.
     uint64_t traps = 0, clean = 0, calls = 0;
     for (const Fn &f : fns) {
-        for (const auto &args : class_combinations(*f.e)) {
+        for (const auto &args : ck::argument_combinations(*f.e, fixed_classes())) {
             Call c;
             c.fn = f;
             c.n = int(args.size());
