@@ -48,8 +48,6 @@ fl_cC:         .quad 0x3FE15F15F15F15F1
 fl_hhigh:      .quad 0x4003504F333F9DE6
 fl_hlow:       .quad 0x3CA21165F626CDD5
 /* rint, rintf */
-fl_two52:      .double 4503599627370496.0, -4503599627370496.0
-fl_mtwo52:     .double -4503599627370496.0, 4503599627370496.0
 fl_two23:      .double 8388608.0, -8388608.0
 
     .text
@@ -523,17 +521,10 @@ FUNC(floor_scalb)
     ret
 END(floor_scalb)
 
-/* rint, |x| < 2^52: w = x + (+-2^52) rounded to double, then (-T) + w */
+/* rint, 1 <= |x| < 2^52: the round-to-integer in the caller's mode */
 FUNC(floor_rint)
-    subl $12, %esp
-    movl 20(%esp), %eax
-    shrl $31, %eax
-    fldl 16(%esp)
-    faddl fl_two52(,%eax,8)
-    fstpl (%esp)
-    fldl (%esp)
-    faddl fl_mtwo52(,%eax,8)
-    addl $12, %esp
+    fldl 4(%esp)
+    frndint
     ret
 END(floor_rint)
 

@@ -10,63 +10,18 @@ writes into OUTDIR:
     kx_table.inc                       rows {name, signature, attributes} for tools and tests
     kx_header_check.c                  takes every public name through include/korvex.h
 
-The list is checked first: unknown letters, duplicate names, and public rows out of
-ascending byte order are errors, since the ordinals are the row positions.
+The list is checked first (exports_list.py, the one reader of the list): unknown
+letters, duplicate names, and public rows out of ascending byte order are errors,
+since the ordinals are the row positions.
 """
 import os
 import sys
 
-RESULTS = {"d": "long double", "f": "long double", "x": "long double", "i": "int"}
-ARGS = {
-    "d": "double", "f": "float", "i": "int", "p": "void *",
-    "D": "double *", "F": "float *",
-    "C": "korvex_complex", "c": "korvex_complexf",
-    "Z": "const korvex_complex *", "Y": "const korvex_complexf *",
-}
+from exports_list import ARGS, RESULTS, ListError, parse
+
 PUBLIC_RESULTS = {"d": "double", "f": "float", "i": "int"}
 PUBLIC_ARGS = dict(ARGS, p="struct _exception *", C="KORVEX_COMPLEX", c="KORVEX_COMPLEXF",
                    Z="const struct korvex_complex *", Y="const struct korvex_complexf *")
-ATTRS = {"errno", "internal"}
-
-
-def fail(path, line, msg):
-    sys.stderr.write(f"{path}:{line}: {msg}\n")
-    sys.exit(1)
-
-
-def parse(path):
-    rows = []
-    seen = set()
-    with open(path, encoding="ascii") as fh:
-        for lineno, raw in enumerate(fh, 1):
-            text = raw.split("#", 1)[0].strip()
-            if not text:
-                continue
-            fields = text.split()
-            if len(fields) < 2:
-                fail(path, lineno, "expected: name signature [attributes]")
-            name, sig, attrs = fields[0], fields[1], set(fields[2:])
-            if name in seen:
-                fail(path, lineno, f"duplicate name {name}")
-            seen.add(name)
-            if attrs - ATTRS:
-                fail(path, lineno, f"unknown attribute {sorted(attrs - ATTRS)[0]}")
-            if ":" not in sig:
-                fail(path, lineno, f"signature {sig!r} lacks ':'")
-            res, args = sig.split(":", 1)
-            internal = "internal" in attrs
-            if res not in RESULTS or (res == "x" and not internal):
-                fail(path, lineno, f"bad result letter in {sig!r}")
-            for a in args:
-                if a not in ARGS and not (a == "r" and internal):
-                    fail(path, lineno, f"bad argument letter {a!r} in {sig!r}")
-            rows.append({"name": name, "res": res, "args": args, "sig": sig,
-                         "errno": "errno" in attrs, "internal": internal, "line": lineno})
-    public = [r for r in rows if not r["internal"]]
-    for a, b in zip(public, public[1:]):
-        if a["name"].encode() >= b["name"].encode():
-            fail(path, b["line"], f"{b['name']} must sort after {a['name']} (ordinals follow byte order)")
-    return rows
 
 
 def decl(row, public=False):
@@ -93,7 +48,11 @@ def main():
         sys.stderr.write("usage: gen_exports.py LIST OUTDIR\n")
         return 2
     src, out = sys.argv[1], sys.argv[2]
-    rows = parse(src)
+    try:
+        rows = parse(src)
+    except ListError as exc:
+        sys.stderr.write(f"{exc}\n")
+        return 1
     os.makedirs(out, exist_ok=True)
     public = [r for r in rows if not r["internal"]]
     internal = [r for r in rows if r["internal"]]

@@ -15,13 +15,15 @@ writes into OUTDIR:
                           the extended result once, as the declared type (frame/abi64.h)
 
 int results (finite, _matherr) need no second form: they are the public entries.
-The list is read by gen_exports.py's parser, so both see the same rows.
+The list is read by exports_list.py, the one reader of it, so every script sees the
+same rows; declarations and writes are gen_exports.py's.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_exports as gx  # noqa: E402
+from exports_list import ARGS, parse  # noqa: E402
 
 PREFIX = "kx_ext_"
 
@@ -34,7 +36,7 @@ def main():
     if len(sys.argv) != 3:
         sys.stderr.write("usage: gen_x86_64.py LIST OUTDIR\n")
         return 2
-    rows = gx.parse(sys.argv[1])
+    rows = parse(sys.argv[1])
     out = sys.argv[2]
     os.makedirs(os.path.join(out, "x86_64"), exist_ok=True)
     note = "/* Generated from frame/exports.list by cmake/gen_x86_64.py; edit that file instead. */\n"
@@ -66,7 +68,7 @@ def main():
     for r in rows:
         if not renamed(r):
             continue
-        types = [gx.ARGS[a] for a in r["args"]]
+        types = [ARGS[a] for a in r["args"]]
         params = ", ".join(f"{t} a{i}" for i, t in enumerate(types)) or "void"
         names = ", ".join(f"a{i}" for i in range(len(types)))
         kind = "double" if r["res"] == "d" else "float"

@@ -14,6 +14,7 @@ add_custom_command(
     OUTPUT ${KX_GEN64_FILES}
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/cmake/gen_x86_64.py ${KX_EXPORTS} ${KX_GEN}
     DEPENDS ${KX_EXPORTS} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/gen_x86_64.py ${CMAKE_CURRENT_SOURCE_DIR}/cmake/gen_exports.py
+            ${CMAKE_CURRENT_SOURCE_DIR}/cmake/exports_list.py
     COMMENT "Generating the x86-64 entries from frame/exports.list")
 add_custom_target(kx_generated64 DEPENDS ${KX_GEN64_FILES})
 add_dependencies(kx_generated kx_generated64)

@@ -42,6 +42,44 @@ constexpr double from_bits(uint64_t u) { return __builtin_bit_cast(double, u); }
 constexpr float from_bits32(uint32_t u) { return __builtin_bit_cast(float, u); }
 constexpr double from_words(uint32_t h, uint32_t l) { return from_bits(uint64_t(h) << 32 | l); }
 
+// The same views of a constant, for classification thresholds named by their values:
+// hi_of(0x1p14) is the high word of 2^14 (0x40D00000), bits_of(0x1p14f) the pattern
+// of the float (0x46800000).
+constexpr uint32_t hi_of(double v) { return uint32_t(__builtin_bit_cast(uint64_t, v) >> 32); }
+constexpr uint32_t bits_of(float v) { return __builtin_bit_cast(uint32_t, v); }
+
+// The classification words of a double (its high word) and of a float (its pattern),
+// so that one template classifies both forms of a function:
+//   word(x)       the word: sign, exponent field, the top fraction bits
+//   low(x)        the rest of the fraction (a double's low word; 0 for a float)
+//   word_of(v)    the word of the constant v, for thresholds named by their values
+template <typename T>
+struct Format;
+template <>
+struct Format<double> {
+    static constexpr uint32_t kExpMask = 0x7FF00000;  // all ones: an infinity or a NaN
+    static constexpr uint32_t kFracMask = 0x000FFFFF;  // the fraction bits of the word
+    static constexpr uint32_t kQuietBit = 0x00080000;  // the top fraction bit
+    static uint32_t word(const double &x) { return hi(x); }
+    static uint32_t low(const double &x) { return lo(x); }
+    static constexpr uint32_t word_of(double v) { return hi_of(v); }
+};
+template <>
+struct Format<float> {
+    static constexpr uint32_t kExpMask = 0x7F800000;
+    static constexpr uint32_t kFracMask = 0x007FFFFF;
+    static constexpr uint32_t kQuietBit = 0x00400000;
+    static uint32_t word(const float &x) { return bits(x); }
+    static uint32_t low(const float &) { return 0; }
+    static constexpr uint32_t word_of(float v) { return bits_of(v); }
+};
+
+// The exponent field of x in its word, and the sign bit as 0 or 1.
+template <typename T>
+inline uint32_t exp_field(const T &x) { return Format<T>::word(x) & Format<T>::kExpMask; }
+template <typename T>
+inline int sign_bit(const T &x) { return int(Format<T>::word(x) >> 31); }
+
 // The 80-bit extended format as it lies in memory: significand (explicit integer bit)
 // then 16 bits of sign and exponent.  Sized like long double: 12 bytes on i386, 16
 // on x86-64.
@@ -61,16 +99,6 @@ constexpr long double ext(uint16_t se, uint64_t significand) {
 #else
     return __builtin_bit_cast(long double, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0});
 #endif
-}
-inline uint16_t ext_se(long double x) {
-    ExtBits b;
-    __builtin_memcpy(&b, &x, sizeof b);
-    return b.se;
-}
-inline uint64_t ext_significand(long double x) {
-    ExtBits b;
-    __builtin_memcpy(&b, &x, sizeof b);
-    return uint64_t(b.hi) << 32 | b.lo;
 }
 
 }  // namespace kx

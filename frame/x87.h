@@ -51,6 +51,10 @@ constexpr uint16_t kRoundNearest = 0x0000;
 constexpr uint16_t kRoundDown = 0x0400;
 constexpr uint16_t kRoundUp = 0x0800;
 constexpr uint16_t kRoundZero = 0x0C00;
+constexpr uint16_t kPrecisionMask = 0x0300;
+constexpr uint16_t kPrecisionSingle = 0x0000;
+constexpr uint16_t kPrecisionDouble = 0x0200;
+constexpr uint16_t kPrecisionExtended = 0x0300;
 
 // ---- loads: exact conversion to extended (a signalling NaN is quieted, with invalid) ----
 inline long double load(const double &x) {
@@ -95,7 +99,6 @@ inline long double load_double_bits(const uint64_t &u) {
 inline long double fld1() { long double r; asm volatile("fld1" : "=t"(r)); return r; }
 inline long double fldz() { long double r; asm volatile("fldz" : "=t"(r)); return r; }
 inline long double fldl2e() { long double r; asm volatile("fldl2e" : "=t"(r)); return r; }
-inline long double fldl2t() { long double r; asm volatile("fldl2t" : "=t"(r)); return r; }
 inline long double fldln2() { long double r; asm volatile("fldln2" : "=t"(r)); return r; }
 inline long double fldlg2() { long double r; asm volatile("fldlg2" : "=t"(r)); return r; }
 inline long double fldpi() { long double r; asm volatile("fldpi" : "=t"(r)); return r; }
@@ -125,12 +128,6 @@ inline long double f2xm1(long double x) { asm volatile("f2xm1" : "+t"(x)); retur
 inline long double fyl2x(long double y, long double x) {
     long double r;
     asm volatile("fyl2x" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
-    return r;
-}
-// y * log2(x + 1), for |x| < 1 - sqrt(2)/2.
-inline long double fyl2xp1(long double y, long double x) {
-    long double r;
-    asm volatile("fyl2xp1" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
     return r;
 }
 // atan2(y, x) over the full circle.
@@ -213,6 +210,16 @@ inline Order fcom(long double a, long double b) {
                  : "=@ccc"(below), "=@ccz"(equal), "=@ccp"(unordered)
                  : "t"(a), "u"(b));
     return {below, equal, unordered};
+}
+// The two readings of one signalling comparison that a NaN must not satisfy:
+// a < b and a > b, both false when the operands are unordered.
+inline bool less_ordered(long double a, long double b) {
+    const Order o = fcom(a, b);
+    return o.below && !o.unordered;
+}
+inline bool greater_ordered(long double a, long double b) {
+    const Order o = fcom(a, b);
+    return !o.below && !o.equal;  // unordered reads as below and equal
 }
 
 // ---- stores: one rounding in the current mode ----

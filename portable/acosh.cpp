@@ -7,28 +7,12 @@
 // There is no domain test: for x < 1 (or -inf) the square root of x - 1 is the
 // default NaN with invalid, and log1p of a NaN is the default NaN.  A NaN argument
 // fails the first (signalling) comparison, takes the second path and ends the same
-// way.  The result is delivered in extended, as log1p leaves it.
+// way.  The result is delivered in extended, as log1p leaves it.  log1p's argument
+// is rounded to double by one store; log1p is taken inline (inverse_hyperbolic.h,
+// shared with acoshf).
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
+#include "portable/inverse_hyperbolic.h"
 
-namespace {
-
-namespace u = kx::x87;
-
-const double kHighLn2 = kx::from_bits(0x3FE62E42FEE00000);  // 0.69314718036912382
-const double kLowLn2 = kx::from_bits(0x3DEA39EF35793C76);   // 1.9082149292705877e-10
-const double kOne = kx::from_bits(0x3FF0000000000000);      // 1.0
-const double kMinusOne = kx::from_bits(0xBFF0000000000000); // -1.0
-const double kLarge = kx::from_bits(0x4415AF1D78B58C40);    // 1e20
-
-}  // namespace
-
-extern "C" long double acosh(kx::arg_double x) {
-    const long double lx = u::load(x);
-    const u::Order large = u::fcom(u::load(kLarge), lx);
-    if (large.below && !large.unordered) return (log1p(x) + u::load(kLowLn2)) + u::load(kHighLn2);
-    const long double a = u::fsqrt(lx + u::load(kMinusOne));
-    const long double b = u::fsqrt(lx + u::load(kOne));
-    return log1p(a * (b + a));  // rounded to double by the passing: the unit's store into the argument slot
-}
+extern "C" long double acosh(kx::arg_double x) { return kx::portable::acosh_value(x, kx::x87::load(x)); }

@@ -1,8 +1,8 @@
 // acoshf: the float argument widened to double (exactly, by the unit) and acosh of it;
 // the extended value is delivered as acosh leaves it, and rounds to float only at
-// the caller's store.  The widening is the passing: flds, then fstpl into the
-// argument slot, exact.
-#include "frame/x87.h"
+// the caller's store.  The widening is the load: the float loaded as it is is the
+// double's value, and the cases are read from the double stored from it (exact).
 #include "kx_entries.h"
+#include "portable/inverse_hyperbolic.h"
 
-extern "C" long double acoshf(float x) { return acosh(kx::x87::load(x)); }
+extern "C" long double acoshf(float x) { return kx::portable::of_float<kx::portable::acosh_value>(x); }

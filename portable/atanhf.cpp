@@ -1,8 +1,8 @@
 // atanhf: the float argument widened to double (exactly, by the unit) and atanh of it;
 // the extended value is delivered as atanh leaves it, and rounds to float only at
-// the caller's store.  The widening is the passing: flds, then fstpl into the
-// argument slot, exact.
-#include "frame/x87.h"
+// the caller's store.  The widening is the load: the float loaded as it is is the
+// double's value, and the cases are read from the double stored from it (exact).
 #include "kx_entries.h"
+#include "portable/inverse_hyperbolic.h"
 
-extern "C" long double atanhf(float x) { return atanh(kx::x87::load(x)); }
+extern "C" long double atanhf(float x) { return kx::portable::of_float<kx::portable::atanh_value>(x); }

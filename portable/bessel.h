@@ -10,34 +10,15 @@
 
 #include "frame/bits.h"
 #include "frame/x87.h"
+#include "portable/horner.h"
 
 namespace kx::bessel {
+
+using kx::portable::horner;
 
 inline constexpr double kEight = 8.0;                                // 0x4020000000000000
 inline constexpr double kSixtyFour = 64.0;                           // 0x4050000000000000
 inline constexpr double kTwoOverPi = kx::from_bits(0x3FE45F306DC9C883);  // 0.63661977236758138
-
-// a > b, ordered: false for a NaN operand.
-inline bool greater(long double a, long double b) {
-    const x87::Order o = x87::fcom(a, b);
-    return !o.below && !o.equal;
-}
-// a < b, ordered: false for a NaN operand.
-inline bool less(long double a, long double b) {
-    const x87::Order o = x87::fcom(a, b);
-    return o.below && !o.unordered;
-}
-
-// Horner's rule, coefficients highest power first, the accumulator starting at a
-// real zero (0 * t is an operation: for t = inf it is invalid, and the compiler
-// must not drop it).
-template <int N>
-inline long double horner(const double (&c)[N], long double t) {
-    long double acc = 0.0L;
-    x87::hide(acc);
-    for (int i = 0; i < N; ++i) acc = acc * t + c[i];
-    return acc;
-}
 
 // The weights of Hankel's form, each rounded to double.
 struct Weights {
@@ -58,9 +39,6 @@ inline Weights hankel_weights(double x, const double (&p_num)[NP], const double 
     return {p, q};
 }
 
-// sqrt(2/(pi a)), in the registers.
-inline long double amplitude(long double a) { return x87::fsqrt(kTwoOverPi / a); }
-
 // fsincos reduces its operand only below 2^63; at or above it (infinity included)
 // the unit would deliver no sine or cosine, and the evaluation ends in an invalid
 // operation instead.  Phases here come from arguments above 8, never NaN.
@@ -71,6 +49,40 @@ inline bool phase_in_range(long double theta) { return x87::fcom(theta, kPhaseLi
 inline long double invalid(const double &zero) {
     long double z = x87::load(zero);
     return z / x87::load(zero);
+}
+
+inline constexpr double kThree = 3.0;                                // 0x4008000000000000
+inline constexpr double kPiOver4 = kx::from_bits(0x3FE921FB54442D18);   // 0.78539816339744828
+
+// Hankel's form for a > 8 from the weights w of the order:
+//     first kind    sqrt(2/(pi a)) (P cos th - Q sin th)
+//     second kind   sqrt(2/(pi a)) (P sin th + Q cos th)
+// with the phase th = a - pi/4 for order 0 (the double pi/4) and a - 3pi/4 for
+// order 1, 3pi/4 being the product 3 * pi/4 rounded under the caller's precision
+// (the loads keep the compiler from folding it at build time).  The amplitude is one fsqrt,
+// sine and cosine one fsincos; a phase the unit cannot reduce ends in 0/0 of the
+// module's zero.  negate turns the value over (J1 of a negative x), never that
+// default NaN.
+enum class Kind { first, second };
+template <int Order, Kind K>
+inline long double hankel(long double a, const Weights &w, const double &zero, bool negate = false) {
+    static_assert(Order == 0 || Order == 1, "Hankel's form of orders 0 and 1");
+    long double theta;
+    if constexpr (Order == 0)
+        theta = a - kPiOver4;
+    else
+        theta = a - x87::load(kThree) * x87::load(kPiOver4);
+    const long double s = x87::fsqrt(kTwoOverPi / a);
+    if (!phase_in_range(theta)) return invalid(zero);
+    long double sn, cs;
+    x87::fsincos(theta, sn, cs);
+    if constexpr (K == Kind::first) {
+        const long double minus_q = x87::fchs(w.q);
+        const long double r = (w.p * cs + minus_q * sn) * s;
+        return negate ? x87::fchs(r) : r;
+    } else {
+        return (w.p * sn + w.q * cs) * s;
+    }
 }
 
 }  // namespace kx::bessel

@@ -10,13 +10,14 @@
 // lies in [1, 2) for a normal A; q = sqrt(A'^2 + B'^2) is formed in the extended
 // registers and stored as a double; the result is q 2^eA stored as a double.  That
 // last store is exact for a normal result, overflows to +inf when q >= 2 and
-// eA = 1023, and rounds once more when A is subnormal.
+// eA = 1023, and rounds once more when A is subnormal.  Away from both ends of the
+// exponent range the scaling changes no rounding and is left out (cabs.h).
 //
 // f_cdabs is the Fortran entry: the value comes by reference and is read in place.
 // The work is in cabs.h, shared with cabsf and f_cabs.
 #include "kx_entries.h"
 #include "portable/cabs.h"
 
-extern "C" long double cabs(korvex_complex z) { return kx::portable::cabs_parts(z.re, z.im); }
+extern "C" long double cabs(korvex_complex z) { return kx::portable::cabs_value(z.re, z.im); }
 
-extern "C" long double f_cdabs(const korvex_complex *p) { return kx::portable::cabs_parts(p->re, p->im); }
+extern "C" long double f_cdabs(const korvex_complex *p) { return kx::portable::cabs_value(p->re, p->im); }

@@ -1,5 +1,6 @@
 // cabsf, f_cabs: cabs of a single complex (by value, and by reference for Fortran),
 // its parts converted to double (exact), the extended result unchanged.
+#include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
 #include "portable/cabs.h"
@@ -8,9 +9,17 @@ namespace {
 
 namespace u = kx::x87;
 
-inline long double cabs_of(const float &re, const float &im) {
+[[gnu::noinline]] long double cabs_converted(const float &re, const float &im) {
     const double re_d = u::store_double(u::load(re)), im_d = u::store_double(u::load(im));
     return kx::portable::cabs_parts(re_d, im_d);
+}
+
+// The common case on the floats themselves (their values are the doubles'), the
+// rest through the doubles.
+inline long double cabs_of(const float &re, const float &im) {
+    const uint32_t ex = (kx::bits(re) >> 23) & 0xFF, ey = (kx::bits(im) >> 23) & 0xFF;
+    if (__builtin_expect(kx::portable::cabs_near(ex, ey, 0xFF), 1)) return kx::portable::cabs_unscaled(re, im);
+    return cabs_converted(re, im);
 }
 
 }  // namespace

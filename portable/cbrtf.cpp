@@ -1,7 +1,13 @@
 // cbrtf: the float argument widened to double (exactly, by the unit) and cbrt of it;
 // the extended value is delivered as cbrt leaves it, and rounds to float only at
-// the caller's store.
+// the caller's store.  The widened double is stored once and cbrt's work, taken
+// inline, reads its bits and its value from there.
 #include "frame/x87.h"
 #include "kx_entries.h"
+#include "portable/cbrt.h"
 
-extern "C" long double cbrtf(float x) { return cbrt(kx::x87::store_double(kx::x87::load(x))); }
+extern "C" long double cbrtf(float x) {
+    double w;
+    kx::x87::store_double(kx::x87::load(x), w);
+    return kx::portable::cbrt_value(w);
+}

@@ -26,96 +26,80 @@
 #include <stdint.h>
 
 #include "frame/bits.h"
+#include "frame/exp_kernel.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
+#include "portable/horner.h"
 
 namespace {
 
 namespace u = kx::x87;
+using kx::portable::horner;
 
-constexpr double from_pattern(uint64_t b) { return __builtin_bit_cast(double, b); }
+using kx::from_bits;
 
-const double kTwoOverSqrtPi = from_pattern(0x3FF20DD750429B6D);  // 1.1283791670955126
+const double kTwoOverSqrtPi = from_bits(0x3FF20DD750429B6D);  // 1.1283791670955126
 
 // Near zero: erf(a) = (2/sqrt(pi)) a P1(t) / Q1(t) with t = a^2.  Entries in the
 // order of use, from the highest power of t down; equal constant terms.
 const double kP1[7] = {
-    from_pattern(0x3F7EEA5DD1008DFF),  //  0.0075477280334186317   t^6
-    from_pattern(0xBFD27BC88ACE4C57),  // -0.2888051372075941      t^5
-    from_pattern(0x402CAD40B245AD3C),  //  14.33838421917482       t^4
-    from_pattern(0x404301CBCB5FA8F4),  //  38.0140318123903        t^3
-    from_pattern(0x40A793A7E0972FAD),  //  3017.8278853650759      t^2
-    from_pattern(0x40BCEC12490BE90E),  //  7404.0714271015149      t
-    from_pattern(0x40F3A355CF3DD6E3),  //  80437.363096084024      1
+    from_bits(0x3F7EEA5DD1008DFF),  //  0.0075477280334186317   t^6
+    from_bits(0xBFD27BC88ACE4C57),  // -0.2888051372075941      t^5
+    from_bits(0x402CAD40B245AD3C),  //  14.33838421917482       t^4
+    from_bits(0x404301CBCB5FA8F4),  //  38.0140318123903        t^3
+    from_bits(0x40A793A7E0972FAD),  //  3017.8278853650759      t^2
+    from_bits(0x40BCEC12490BE90E),  //  7404.0714271015149      t
+    from_bits(0x40F3A355CF3DD6E3),  //  80437.363096084024      1
 };
 const double kQ1[7] = {
-    from_pattern(0x0000000000000000),  //  0                       t^6
-    from_pattern(0x3FF0000000000000),  //  1                       t^5
-    from_pattern(0x40430270EE7552D3),  //  38.01907139519394       t^4
-    from_pattern(0x4084908FADAA5897),  //  658.07015545924048      t^3
-    from_pattern(0x40B8EB99A4F42821),  //  6379.6001732442828      t^2
-    from_pattern(0x40E0B510D34AB70E),  //  34216.525792462853      t
-    from_pattern(0x40F3A355CF3DD6E3),  //  80437.363096084024      1
+    from_bits(0x0000000000000000),  //  0                       t^6
+    from_bits(0x3FF0000000000000),  //  1                       t^5
+    from_bits(0x40430270EE7552D3),  //  38.01907139519394       t^4
+    from_bits(0x4084908FADAA5897),  //  658.07015545924048      t^3
+    from_bits(0x40B8EB99A4F42821),  //  6379.6001732442828      t^2
+    from_bits(0x40E0B510D34AB70E),  //  34216.525792462853      t
+    from_bits(0x40F3A355CF3DD6E3),  //  80437.363096084024      1
 };
 
 // Tail: erfc(x) = e^(-x^2) P2(x) / Q2(x), polynomials in x itself.  Entries from
 // x^8 down; equal constant terms.
 const double kP2[9] = {
-    from_pattern(0x0000000000000000),  //  0                       x^8
-    from_pattern(0x3FE20DD3895B7644),  //  0.56418778255073976     x^7
-    from_pattern(0x40235A037DA79E5D),  //  9.6758078829872662      x^6
-    from_pattern(0x4053453937C88726),  //  77.081617303684283      x^5
-    from_pattern(0x40770850584FE720),  //  368.51961547100109      x^4
-    from_pattern(0x4091DD0C5C4339B9),  //  1143.2620707038861      x^3
-    from_pattern(0x40A220E111F934D4),  //  2320.4395902516353      x^2
-    from_pattern(0x40A6A40F043D35A7),  //  2898.0293292167657      x
-    from_pattern(0x409C8956EBE436CA),  //  1826.3348842295113      1
+    from_bits(0x0000000000000000),  //  0                       x^8
+    from_bits(0x3FE20DD3895B7644),  //  0.56418778255073976     x^7
+    from_bits(0x40235A037DA79E5D),  //  9.6758078829872662      x^6
+    from_bits(0x4053453937C88726),  //  77.081617303684283      x^5
+    from_bits(0x40770850584FE720),  //  368.51961547100109      x^4
+    from_bits(0x4091DD0C5C4339B9),  //  1143.2620707038861      x^3
+    from_bits(0x40A220E111F934D4),  //  2320.4395902516353      x^2
+    from_bits(0x40A6A40F043D35A7),  //  2898.0293292167657      x
+    from_bits(0x409C8956EBE436CA),  //  1826.3348842295113      1
 };
 const double kQ2[9] = {
-    from_pattern(0x3FF0000000000000),  //  1                       x^8
-    from_pattern(0x40312659E945701E),  //  17.14980943627608       x^7
-    from_pattern(0x40612404E201F0C5),  //  137.12559605006223      x^6
-    from_pattern(0x4084ADE39341552A),  //  661.73612071076536      x^5
-    from_pattern(0x40A05CC4CBDADB6B),  //  2094.3843677895397      x^4
-    from_pattern(0x40B14D9CE0B71F47),  //  4429.6128038836823      x^3
-    from_pattern(0x40B7C98ADC4067BC),  //  6089.5424232724436      x^2
-    from_pattern(0x40B35ED3DB48149F),  //  4958.8275647211403      x
-    from_pattern(0x409C8956EBE436CA),  //  1826.3348842295113      1
+    from_bits(0x3FF0000000000000),  //  1                       x^8
+    from_bits(0x40312659E945701E),  //  17.14980943627608       x^7
+    from_bits(0x40612404E201F0C5),  //  137.12559605006223      x^6
+    from_bits(0x4084ADE39341552A),  //  661.73612071076536      x^5
+    from_bits(0x40A05CC4CBDADB6B),  //  2094.3843677895397      x^4
+    from_bits(0x40B14D9CE0B71F47),  //  4429.6128038836823      x^3
+    from_bits(0x40B7C98ADC4067BC),  //  6089.5424232724436      x^2
+    from_bits(0x40B35ED3DB48149F),  //  4958.8275647211403      x
+    from_bits(0x409C8956EBE436CA),  //  1826.3348842295113      1
 };
 
 const double kZero = 0.0, kHalf = 0.5, kOne = 1.0, kTwo = 2.0, kTen = 10.0;
 
-// Horner's rule from the first entry (highest power) down, the accumulator
-// starting at 0: each step one multiplication and one addition, each rounded.
-template <int N>
-inline long double horner(const double (&c)[N], long double x) {
-    long double acc = kZero;
-    for (int i = 0; i < N; ++i) acc = acc * x + c[i];
-    return acc;
-}
-
-// x < c and ordered / x < c or unordered.
-inline bool below_ordered(long double x, double c) {
-    const u::Order o = u::fcom(x, c);
-    return o.below && !o.unordered;
-}
+// x < c or unordered.
 inline bool below_or_unordered(long double x, double c) { return u::fcom(x, c).below; }
 
-// e^(-x^2) for 0.5 <= x < 10 as 2^(-x^2 log2 e), inline: the exponent lies in
-// (-145, -0.36), far from any limit, so nothing is filtered and errno is not
-// touched.  frndint follows the caller's rounding mode: |f| <= 1/2 under
-// round-to-nearest, |f| < 1 otherwise, inside f2xm1's domain either way.
-inline long double exp_minus_square(long double x) {
-    const long double y = (x * u::fchs(x)) * u::fldl2e();
-    const long double k = u::frndint(y);
-    const long double p = u::f2xm1(y - k);
-    return u::fscale(p + u::fld1(), k);
-}
+// e^(-x^2) for 0.5 <= x < 10 by the exponential kernel on x * -x, inline: the
+// exponent lies in (-145, -0.36), far from any limit, so nothing is filtered and
+// errno is not touched.
+inline long double exp_minus_square(long double x) { return u::exp_kernel(x * u::fchs(x)); }
 
 long double erfc_ext(long double x);
 
 long double erf_ext(long double x) {
-    const bool negative = below_ordered(x, kZero);
+    const bool negative = u::less_ordered(x, kZero);
     const int32_t sign = negative ? -1 : 1;
     const long double a = negative ? u::fchs(x) : x;  // -0 and NaN kept as they are
     if (below_or_unordered(a, kHalf)) {
@@ -129,7 +113,7 @@ long double erf_ext(long double x) {
 }
 
 long double erfc_ext(long double x) {
-    if (below_ordered(x, kZero)) return kTwo - erfc_ext(u::fchs(x));
+    if (u::less_ordered(x, kZero)) return kTwo - erfc_ext(u::fchs(x));
     if (below_or_unordered(x, kHalf)) return kOne - erf_ext(x);
     if (!u::fcom(x, kTen).below) return kZero;
     // P2 and Q2 are rounded to double before they meet the exponential.

@@ -38,10 +38,12 @@ using kx::portable::kSignBit;
 const double kZero = 0.0;                 // 0x0000000000000000
 const double kTwo = 2.0;                  // 0x4000000000000000
 const double kTwo52 = 4503599627370496.0;  // 0x4330000000000000, 2^52
-constexpr uint32_t kExponentWord = 0x7FF00000;  // the exponent field in the high word
-constexpr uint32_t kOneExponent = 0x3FF00000;   // ... of 1.0
+using kx::portable::kExponentWord;
+using kx::portable::kHighOne;
+using kx::portable::kHighTwo52;
 constexpr uint64_t kFraction = 0x000FFFFFFFFFFFFFull;
 constexpr uint64_t kUnit = 0x0010000000000000ull;  // the implicit bit
+constexpr int kInt32Exponent = 30;  // up to this exponent (|x| < 2^31) the integral part is an int32
 
 // floor of |x| = t (y the pattern of |x|, e its exponent, t that of its integral
 // part), or with below set -(t + 1) (x negative with a fraction cut off).  The value
@@ -51,7 +53,7 @@ constexpr uint64_t kUnit = 0x0010000000000000ull;  // the implicit bit
 // pattern of t plus one unit in its last integral bit, a carry into the exponent
 // field included (2^k - 1 + 1 = 2^k).
 inline long double integral(uint64_t t, uint64_t y, int e, bool below) {
-    if (e <= 30) {
+    if (e <= kInt32Exponent) {
         const int32_t n = e < 0 ? 0 : int32_t(((y & kFraction) | kUnit) >> (52 - e));
         return u::load(below ? -n - 1 : n);
     }
@@ -66,7 +68,7 @@ inline long double floor_of(long double v, uint64_t xb) {
 
     const uint64_t y = xb & ~kSignBit;
     const int e = kx::portable::unbiased_exponent(y);
-    const uint64_t t = e < 0 ? 0 : e > 52 ? y : kx::portable::clear_fraction(y, e);
+    const uint64_t t = e < 0 ? 0 : e > kx::portable::kFractionBits ? y : kx::portable::clear_fraction(y, e);
     const bool negative = xb & kSignBit;
     if (t == y) return negative ? u::fchs(u::fabs(v)) : u::fabs(v);  // no fraction: v itself
     return integral(t, y, e, negative);
@@ -82,14 +84,27 @@ extern "C" long double ceil(kx::arg_double x) {
     return u::fchs(floor_of(u::fchs(u::load(x)), kx::bits(x) ^ kSignBit));
 }
 
+namespace {
+
 // |x| comes from the unit (fabs) rather than from copysign, whose result is a double
 // assembled from words.  A NaN goes through unchanged: its comparison is unordered
 // (invalid), and the round-to-integer, like the sum with 2^52 before it, passes the
 // quiet NaN that the load left.
-extern "C" long double rint(kx::arg_double x) {
+[[gnu::noinline]] long double rint_general(const double &x) {
     const long double v = u::load(x);
     if (!u::fcom(u::fabs(v), u::load(kTwo52)).below) return v;  // |x| >= 2^52, ordered
     const long double r = u::frndint(v);  // the rounding to an integer; a quiet NaN passes
-    if ((kx::hi(x) & kExponentWord) >= kOneExponent) return r;  // |x| >= 1: r is not 0
+    if ((kx::hi(x) & kExponentWord) >= kHighOne) return r;  // |x| >= 1: r is not 0
     return (r + u::load(kTwo)) - u::load(kTwo);  // a zero takes the mode's sign
+}
+
+}  // namespace
+
+// 1 <= |x| < 2^52, read from the high word, is the common case: the round-to-integer
+// alone.  The general path's comparison with 2^52 raises nothing there and its
+// outcome is known, so it is not made; with no constant to load, the common case
+// needs no PIC set-up.  Below 1, from 2^52 up and for NaNs the general path runs.
+extern "C" long double rint(kx::arg_double x) {
+    if ((kx::hi(x) & kExponentWord) - kHighOne < kHighTwo52 - kHighOne) return u::frndint(u::load(x));
+    return rint_general(x);
 }

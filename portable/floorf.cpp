@@ -1,12 +1,9 @@
 // floorf, ceilf, rintf.
 //
 // floorf and ceilf use the unit's round-to-integer under round-down, switched on
-// for that one instruction: the caller's control word is saved, only its rounding
-// field is changed (precision and exception masks stay), and the saved word is
-// loaded back at once.  The operand is pinned before the switch and the result
-// after the restore, so that no other arithmetic can run under the temporary mode.
-// ceilf(x) is -floorf(-x); the round-to-integer raises inexact when x is not
-// integral.  A quiet NaN passes unchanged; a signalling one is quieted when loaded.
+// for that one instruction (round_down, integral.h).  ceilf(x) is -floorf(-x); the
+// round-to-integer raises inexact when x is not integral.  A quiet NaN passes
+// unchanged; a signalling one is quieted when loaded.
 //
 // rintf adds T = 2^23 with the sign of x and stores the sum as a float: the store
 // is the rounding to an integer in the caller's mode; subtracting T again is exact.
@@ -22,6 +19,7 @@
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
+#include "portable/integral.h"
 
 namespace {
 
@@ -29,19 +27,9 @@ namespace u = kx::x87;
 
 const double kTwo23 = 8388608.0;  // 0x4160000000000000, 2^23
 
-constexpr uint16_t kKeepAllButRounding = 0xF3FF;
-constexpr uint16_t kRoundDown = 0x0400;
 constexpr uint32_t kSignBit = 0x80000000;
-
-long double round_down(long double v) {
-    const uint16_t caller = u::fnstcw();
-    u::hide(v);
-    u::fldcw(uint16_t((caller & kKeepAllButRounding) | kRoundDown));
-    long double r = u::frndint(v);
-    u::fldcw(caller);
-    u::hide(r);
-    return r;
-}
+constexpr uint32_t kTwo23Bits = __builtin_bit_cast(uint32_t, 0x1p23f);  // 0x4B000000
+using kx::portable::round_down;
 
 }  // namespace
 
@@ -49,9 +37,11 @@ extern "C" long double floorf(float x) { return round_down(u::load(x)); }
 
 extern "C" long double ceilf(float x) { return u::fchs(round_down(u::fchs(u::load(x)))); }
 
+namespace {
+
 // |x| and the signed 2^23 come from the unit (fabs, fchs) rather than from copysign,
 // whose result is a double assembled from words.
-extern "C" long double rintf(float x) {
+[[gnu::noinline]] long double rintf_general(const float &x) {
     const long double v = u::load(x);
     if (u::fcom(u::fabs(v), u::load(kTwo23)).below) {  // |x| < 2^23, or unordered: x a NaN
         const long double t = kx::bits(x) & kSignBit ? u::fchs(u::load(kTwo23)) : u::load(kTwo23);
@@ -59,4 +49,22 @@ extern "C" long double rintf(float x) {
         return w - t;
     }
     return v;
+}
+
+}  // namespace
+
+// |x| < 2^23, read from the bits, is the common case.  T is the float whose pattern is
+// 2^23's with the sign bit of x: no branch on the sign (random signs would mispredict
+// it) and no constant to load (no PIC set-up).  The general path's comparison raises
+// nothing there (a subnormal x raises denormal at its load either way).  From 2^23 up,
+// infinities and NaNs take the general path.
+extern "C" long double rintf(float x) {
+    const uint32_t b = kx::bits(x);
+    if ((b & ~kSignBit) < kTwo23Bits) {
+        const float t_float = kx::from_bits32(kTwo23Bits | (b & kSignBit));
+        const long double t = u::load(t_float);
+        const long double w = u::round_float(u::load(x) + t);  // the rounding to an integer
+        return w - t;
+    }
+    return rintf_general(x);
 }

@@ -11,6 +11,7 @@
 #include "frame/x87.h"
 #include "frame/bits.h"
 #include "kx_entries.h"
+#include "portable/fmod.h"
 
 namespace {
 
@@ -21,11 +22,5 @@ const double kZero = 0.0;  // 0x0000000000000000
 }  // namespace
 
 extern "C" long double fmod(kx::arg_double x, kx::arg_double y) {
-    const long double d = u::load(y);
-    const u::Order o = u::fcom(d, u::load(kZero));
-    if (o.equal || o.unordered) return u::load(x);
-    long double r = u::load(x);
-    while (u::fprem(r, d) & u::kC2) {
-    }
-    return u::round_double(r);
+    return kx::portable::truncated_remainder<double, u::round_double>(x, y, kZero);
 }

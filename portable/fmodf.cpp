@@ -2,6 +2,7 @@
 // float 0 and the remainder is stored as a float.
 #include "frame/x87.h"
 #include "kx_entries.h"
+#include "portable/fmod.h"
 
 namespace {
 
@@ -12,11 +13,5 @@ const float kZero = 0.0f;  // 0x00000000
 }  // namespace
 
 extern "C" long double fmodf(float x, float y) {
-    const long double d = u::load(y);
-    const u::Order o = u::fcom(d, u::load(kZero));
-    if (o.equal || o.unordered) return u::load(x);
-    long double r = u::load(x);
-    while (u::fprem(r, d) & u::kC2) {
-    }
-    return u::round_float(r);
+    return kx::portable::truncated_remainder<float, u::round_float>(x, y, kZero);
 }

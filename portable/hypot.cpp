@@ -39,9 +39,9 @@ constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
 // quieted by the load either way, and the sign goes the same.
 inline long double magnitude(const double &x) { return u::fabs(u::load(x)); }
 
-}  // namespace
-
-extern "C" long double hypot(kx::arg_double x, kx::arg_double y) {
+// The special operands, zeros, subnormals and distant exponents: apart, so that the
+// common path needs few registers and one test.
+[[gnu::noinline]] long double hypot_rest(const double &x, const double &y) {
     const uint32_t hx = kx::hi(x), hy = kx::hi(y);
     if ((hx & kExponent) == kExponent) {
         if ((hx & kMagnitudeHi) == kExponent) return magnitude(x);
@@ -53,4 +53,13 @@ extern "C" long double hypot(kx::arg_double x, kx::arg_double y) {
     // cases; the values stay in the unit.
     const uint64_t a = kx::bits(x) & kMagnitude, b = kx::bits(y) & kMagnitude;
     return kx::portable::hypot_finite(magnitude(x), magnitude(y), uint32_t(a >> 52), uint32_t(b >> 52), a == 0, b == 0);
+}
+
+}  // namespace
+
+extern "C" long double hypot(kx::arg_double x, kx::arg_double y) {
+    // Both normal and near each other: no special case applies, the ratio is needed.
+    if (__builtin_expect(kx::portable::hypot_near((kx::hi(x) >> 20) & 0x7FF, (kx::hi(y) >> 20) & 0x7FF, 0x7FF), 1))
+        return kx::portable::hypot_normal(magnitude(x), magnitude(y));
+    return hypot_rest(x, y);
 }

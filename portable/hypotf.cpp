@@ -26,9 +26,9 @@ inline uint32_t double_exponent(uint32_t m) {
     return e ? e + 896 : 874 + (31 - uint32_t(__builtin_clz(m)));
 }
 
-}  // namespace
-
-extern "C" long double hypotf(float x, float y) {
+// The special operands, zeros, subnormals and distant exponents: apart, so that the
+// common path needs few registers and one test.
+[[gnu::noinline]] long double hypotf_rest(const float &x, const float &y) {
     const long double X = u::load(x), Y = u::load(y);
     const uint32_t a = kx::bits(x) & kMagnitude, b = kx::bits(y) & kMagnitude;
     if ((a & kExponent) == kExponent) {
@@ -39,4 +39,13 @@ extern "C" long double hypotf(float x, float y) {
 
     return kx::portable::hypot_finite(u::fabs(X), u::fabs(Y), a ? double_exponent(a) : 0, b ? double_exponent(b) : 0,
                                       a == 0, b == 0);
+}
+
+}  // namespace
+
+extern "C" long double hypotf(float x, float y) {
+    const uint32_t a = kx::bits(x) & kMagnitude, b = kx::bits(y) & kMagnitude;
+    if (__builtin_expect(kx::portable::hypot_near(a >> 23, b >> 23, 0xFF), 1))
+        return kx::portable::hypot_normal(u::fabs(u::load(x)), u::fabs(u::load(y)));
+    return hypotf_rest(x, y);
 }

@@ -1,5 +1,6 @@
-// Splitting a double into its integral part and its fraction on the bit pattern,
-// shared by floor and modf.
+// Integral parts: a double split into its integral part and its fraction on the
+// bit pattern (floor, modf), and the unit's rounding toward minus infinity (floorf,
+// ceilf, lgamma's reflection).
 //
 // With e the unbiased exponent, the units bit of a finite double lies 52 - e bits
 // above the bottom of its 64-bit pattern: for 0 <= e <= 52, clearing the bits
@@ -10,14 +11,42 @@
 
 #include <stdint.h>
 
+#include "frame/x87.h"
+
 namespace kx::portable {
 
 constexpr uint64_t kSignBit = 0x8000000000000000ull;
+
+// The high word of the double v (sign, exponent field, top 20 fraction bits): the
+// classifications compare high words with these, named by the value they stand for.
+constexpr uint32_t high_word(double v) { return uint32_t(__builtin_bit_cast(uint64_t, v) >> 32); }
+constexpr uint32_t kExponentWord = high_word(__builtin_inf());  // the exponent field, 0x7FF00000
+constexpr uint32_t kHighOne = high_word(1.0);                   // 0x3FF00000
+constexpr uint32_t kHighTwo52 = high_word(0x1p52);              // 0x43300000
+
+// From this unbiased exponent on, a double has no fraction bits: it is an integer.
+constexpr int kFractionBits = 52;
 
 // Unbiased exponent from the exponent field; -1023 for zeros and subnormals.
 inline int unbiased_exponent(uint64_t u) { return int((u >> 52) & 0x7FF) - 1023; }
 
 // u with the fraction bits cleared; requires 0 <= e <= 52.
 inline uint64_t clear_fraction(uint64_t u, int e) { return u & ~((uint64_t(1) << (52 - e)) - 1); }
+
+// v rounded to an integer toward minus infinity: frndint under round-down for that
+// one instruction.  Only the rounding field of the caller's control word changes
+// (precision and exception masks stay), and the saved word is loaded back at once.
+// The operand is pinned before the switch and the result after the restore, so no
+// other arithmetic runs under the temporary mode.  Inexact when v is not integral;
+// a quiet NaN passes.
+inline long double round_down(long double v) {
+    const uint16_t caller = x87::fnstcw();
+    x87::hide(v);
+    x87::fldcw(uint16_t((caller & ~x87::kRoundMask) | x87::kRoundDown));
+    long double r = x87::frndint(v);
+    x87::fldcw(caller);
+    x87::hide(r);
+    return r;
+}
 
 }  // namespace kx::portable

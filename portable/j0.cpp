@@ -27,112 +27,108 @@
 namespace {
 
 namespace u = kx::x87;
-using kx::bessel::greater;
 using kx::bessel::horner;
-using kx::bessel::Weights;
-using kx::bessel::amplitude;
+using kx::bessel::hankel;
 using kx::bessel::hankel_weights;
+using kx::bessel::Kind;
+using kx::bessel::Weights;
 using kx::bessel::kEight;
 using kx::bessel::kTwoOverPi;
-constexpr double B(uint64_t bits) { return kx::from_bits(bits); }
+using kx::from_bits;
 
 const double kZero = 0.0;                         // 0x0000000000000000, also y0's 0/0
-const double kPiOver4 = B(0x3FE921FB54442D18);    // 0.78539816339744828
 
 // Coefficients, highest power first: the order in which Horner's rule takes them.
 // The entry number in each comment is the power.
 
 // J0 on |x| <= 8, in t = x^2.  Entry 0 agrees in both: J0(0) = 1 exactly.
 const double kJ0Num[9] = {
-    B(0x40DA3A7796A5C97C),  // 8: 26857.86856980015
-    B(0xC1835059DDBF247F),  // 7: -40504123.71833133
-    B(0x42175987FA1D79AC),  // 6: 25071582855.36882
-    B(0xC29D69F32636972D),  // 5: -8085222034853.7939
-    B(0x43146227228463E0),  // 4: 1434354939140344
-    B(0xC37E5E058B5576AF),  // 3: -1.3676203530881714e+17
-    B(0x43D624684A0E0535),  // 2: 6.3820593410723564e+18
-    B(0xC41991A3C67DCC60),  // 1: -1.1791576291076106e+20
-    B(0x443ABF015884A602),  // 0: 4.9337872517941336e+20
+    from_bits(0x40DA3A7796A5C97C),  // 8: 26857.86856980015
+    from_bits(0xC1835059DDBF247F),  // 7: -40504123.71833133
+    from_bits(0x42175987FA1D79AC),  // 6: 25071582855.36882
+    from_bits(0xC29D69F32636972D),  // 5: -8085222034853.7939
+    from_bits(0x43146227228463E0),  // 4: 1434354939140344
+    from_bits(0xC37E5E058B5576AF),  // 3: -1.3676203530881714e+17
+    from_bits(0x43D624684A0E0535),  // 2: 6.3820593410723564e+18
+    from_bits(0xC41991A3C67DCC60),  // 1: -1.1791576291076106e+20
+    from_bits(0x443ABF015884A602),  // 0: 4.9337872517941336e+20
 };
 const double kJ0Den[9] = {
-    B(0x3FF0000000000000),  // 8: 1
-    B(0x40954C412E137CF9),  // 7: 1363.0636523289706
-    B(0x4131020C1934DEC6),  // 6: 1114636.0984629854
-    B(0x41C3F7AF57A62C34),  // 5: 669998767.29822397
-    B(0x42522DB2673187C4),  // 4: 312304311494.12134
-    B(0x42D9A4687F1D5AF6),  // 3: 112775673967979.84
-    B(0x435ADD39A4C5BC59),  // 2: 30246356167094628
-    B(0x43D2D5D9206D9A22),  // 1: 5.4289183840922849e+18
-    B(0x443ABF015884A602),  // 0: 4.9337872517941336e+20
+    from_bits(0x3FF0000000000000),  // 8: 1
+    from_bits(0x40954C412E137CF9),  // 7: 1363.0636523289706
+    from_bits(0x4131020C1934DEC6),  // 6: 1114636.0984629854
+    from_bits(0x41C3F7AF57A62C34),  // 5: 669998767.29822397
+    from_bits(0x42522DB2673187C4),  // 4: 312304311494.12134
+    from_bits(0x42D9A4687F1D5AF6),  // 3: 112775673967979.84
+    from_bits(0x435ADD39A4C5BC59),  // 2: 30246356167094628
+    from_bits(0x43D2D5D9206D9A22),  // 1: 5.4289183840922849e+18
+    from_bits(0x443ABF015884A602),  // 0: 4.9337872517941336e+20
 };
 // Regular part of Y0 on 0 < x <= 8, in t = x^2.
 const double kY0Num[9] = {
-    B(0xC0E4334B5BFD9D70),  // 8: -41370.354979331489
-    B(0x418C34B83541447B),  // 7: 59152134.656868897
-    B(0xC220007945CB94B0),  // 6: -34363712229.790405
-    B(0x42A2A774218AFFE3),  // 5: 10255208596863.943
-    B(0xC3176D97D06E9706),  // 4: -1648605817185729.5
-    B(0x437E8B84D805655C),  // 3: 1.375624316399344e+17
-    B(0xC3D234549622D9EB),  // 2: -5.2470655811127654e+18
-    B(0x440C91908363136F),  // 1: 6.5874732757195547e+19
-    B(0xC3F7DADCFA02DC52),  // 0: -2.7502866786291098e+19
+    from_bits(0xC0E4334B5BFD9D70),  // 8: -41370.354979331489
+    from_bits(0x418C34B83541447B),  // 7: 59152134.656868897
+    from_bits(0xC220007945CB94B0),  // 6: -34363712229.790405
+    from_bits(0x42A2A774218AFFE3),  // 5: 10255208596863.943
+    from_bits(0xC3176D97D06E9706),  // 4: -1648605817185729.5
+    from_bits(0x437E8B84D805655C),  // 3: 1.375624316399344e+17
+    from_bits(0xC3D234549622D9EB),  // 2: -5.2470655811127654e+18
+    from_bits(0x440C91908363136F),  // 1: 6.5874732757195547e+19
+    from_bits(0xC3F7DADCFA02DC52),  // 0: -2.7502866786291098e+19
 };
 const double kY0Den[9] = {
-    B(0x3FF0000000000000),  // 8: 1
-    B(0x409409CFA396B73B),  // 7: 1282.4527724789939
-    B(0x412E91CD485704FF),  // 6: 1001702.6412889062
-    B(0x41C14553E408F827),  // 5: 579512264.07007301
-    B(0x424E6B8AF5480DD7),  // 4: 261306575504.10812
-    B(0x42D4D5020E5C83F7),  // 3: 91620380340751.859
-    B(0x435540C93F7DFD8F),  // 2: 23928830434997820
-    B(0x43CD173A8B5765F5),  // 1: 4.1924170434108401e+18
-    B(0x44343380210B1480),  // 0: 3.7264588389861661e+20
+    from_bits(0x3FF0000000000000),  // 8: 1
+    from_bits(0x409409CFA396B73B),  // 7: 1282.4527724789939
+    from_bits(0x412E91CD485704FF),  // 6: 1001702.6412889062
+    from_bits(0x41C14553E408F827),  // 5: 579512264.07007301
+    from_bits(0x424E6B8AF5480DD7),  // 4: 261306575504.10812
+    from_bits(0x42D4D5020E5C83F7),  // 3: 91620380340751.859
+    from_bits(0x435540C93F7DFD8F),  // 2: 23928830434997820
+    from_bits(0x43CD173A8B5765F5),  // 1: 4.1924170434108401e+18
+    from_bits(0x44343380210B1480),  // 0: 3.7264588389861661e+20
 };
 // P0, in z = 64/x^2.  Entry 0 agrees in both: P0 -> 1.
 const double kP0Num[7] = {
-    B(0x0000000000000000),  // 6: 0
-    B(0x40A36A8B3A45B5C5),  // 5: 2485.2719289574038
-    B(0x4102CBF539E1A1ED),  // 4: 153982.65326239113
-    B(0x413EC3874875F6B7),  // 3: 2016135.2830499837
-    B(0x41600BEE2E9C0FAB),  // 2: 8413041.4565504398
-    B(0x416785AC1894E6A2),  // 1: 12332384.768176381
-    B(0x41549313455E1DEC),  // 0: 5393485.0838694386
+    from_bits(0x0000000000000000),  // 6: 0
+    from_bits(0x40A36A8B3A45B5C5),  // 5: 2485.2719289574038
+    from_bits(0x4102CBF539E1A1ED),  // 4: 153982.65326239113
+    from_bits(0x413EC3874875F6B7),  // 3: 2016135.2830499837
+    from_bits(0x41600BEE2E9C0FAB),  // 2: 8413041.4565504398
+    from_bits(0x416785AC1894E6A2),  // 1: 12332384.768176381
+    from_bits(0x41549313455E1DEC),  // 0: 5393485.0838694386
 };
 const double kP0Den[7] = {
-    B(0x3FF0000000000000),  // 6: 1
-    B(0x40A46F66C6FD5C36),  // 5: 2615.7007369208395
-    B(0x41030B0DD2513BC6),  // 4: 156001.72769400309
-    B(0x413EE66ACD33B347),  // 3: 2025066.801570134
-    B(0x4160127A219EC261),  // 2: 8426449.0506297965
-    B(0x41678890C74AA7DF),  // 1: 12338310.22786325
-    B(0x41549313455E1DEC),  // 0: 5393485.0838694386
+    from_bits(0x3FF0000000000000),  // 6: 1
+    from_bits(0x40A46F66C6FD5C36),  // 5: 2615.7007369208395
+    from_bits(0x41030B0DD2513BC6),  // 4: 156001.72769400309
+    from_bits(0x413EE66ACD33B347),  // 3: 2025066.801570134
+    from_bits(0x4160127A219EC261),  // 2: 8426449.0506297965
+    from_bits(0x41678890C74AA7DF),  // 1: 12338310.22786325
+    from_bits(0x41549313455E1DEC),  // 0: 5393485.0838694386
 };
 // Q0 before the factor 8/x, in z = 64/x^2.  Entry 0 of the numerator is exactly
 // -1/64 of the denominator's: Q0 -> -1/(8x).
 const double kQ0Num[7] = {
-    B(0x0000000000000000),  // 6: 0
-    B(0xC0138C7DFF98AD3D),  // 5: -4.8871993958412618
-    B(0xC06C486B059968C9),  // 4: -226.26306419337041
-    B(0xC0A27BE98F376352),  // 3: -2365.9561707791081
-    B(0xC0C017887CF5D5FB),  // 2: -8239.0663134856059
-    B(0xC0C446B55FD88CB0),  // 1: -10381.416987484641
-    B(0xC0AF213C164B72D6),  // 0: -3984.6173575952225
+    from_bits(0x0000000000000000),  // 6: 0
+    from_bits(0xC0138C7DFF98AD3D),  // 5: -4.8871993958412618
+    from_bits(0xC06C486B059968C9),  // 4: -226.26306419337041
+    from_bits(0xC0A27BE98F376352),  // 3: -2365.9561707791081
+    from_bits(0xC0C017887CF5D5FB),  // 2: -8239.0663134856059
+    from_bits(0xC0C446B55FD88CB0),  // 1: -10381.416987484641
+    from_bits(0xC0AF213C164B72D6),  // 0: -3984.6173575952225
 };
 const double kQ0Den[7] = {
-    B(0x3FF0000000000000),  // 6: 1
-    B(0x40798C57EE32DD7D),  // 5: 408.7714673983499
-    B(0x40CEAC722A469886),  // 4: 15704.891915153956
-    B(0x41030BAA90BA58E5),  // 3: 156021.32066792916
-    B(0x41204656BA126860),  // 2: 533291.36342168972
-    B(0x412458F2D90D9CE3),  // 1: 666745.42393198272
-    B(0x410F213C164B72D6),  // 0: 255015.51088609424
+    from_bits(0x3FF0000000000000),  // 6: 1
+    from_bits(0x40798C57EE32DD7D),  // 5: 408.7714673983499
+    from_bits(0x40CEAC722A469886),  // 4: 15704.891915153956
+    from_bits(0x41030BAA90BA58E5),  // 3: 156021.32066792916
+    from_bits(0x41204656BA126860),  // 2: 533291.36342168972
+    from_bits(0x412458F2D90D9CE3),  // 1: 666745.42393198272
+    from_bits(0x410F213C164B72D6),  // 0: 255015.51088609424
 };
 
 // The weights of Hankel's form for x > 8, each rounded to double.
 Weights j0_asymptotic(double x) { return hankel_weights(x, kP0Num, kP0Den, kQ0Num, kQ0Den); }
-
-// The phase a - pi/4, in the registers.
-inline long double phase(long double a) { return a - kPiOver4; }
 
 }  // namespace
 
@@ -140,15 +136,8 @@ extern "C" long double j0(kx::arg_double x) {
     double a = x;
     if (u::fcom(u::load(x), kZero).below) a = u::store_double(u::fchs(u::load(x)));  // x < 0 or NaN
     const long double al = u::load(a);
-    if (greater(al, kEight)) {
-        const Weights w = j0_asymptotic(a);
-        const long double theta = phase(al);
-        const long double s = amplitude(al);
-        if (!kx::bessel::phase_in_range(theta)) return kx::bessel::invalid(kZero);
-        long double sn, cs;
-        u::fsincos(theta, sn, cs);
-        const long double minus_q = u::fchs(w.q);
-        return (w.p * cs + minus_q * sn) * s;
+    if (u::greater_ordered(al, kEight)) {
+        return hankel<0, Kind::first>(al, j0_asymptotic(a), kZero);
     }
     const long double t = al * al;
     return horner(kJ0Num, t) / horner(kJ0Den, t);
@@ -156,18 +145,12 @@ extern "C" long double j0(kx::arg_double x) {
 
 extern "C" long double y0(kx::arg_double x) {
     const long double xl = u::load(x);
-    if (!greater(xl, kZero)) {  // x <= 0 or NaN
+    if (!u::greater_ordered(xl, kZero)) {  // x <= 0 or NaN
         kx::set_errno(kx::kEdom);
         return kx::bessel::invalid(kZero);
     }
-    if (greater(xl, kEight)) {
-        const Weights w = j0_asymptotic(x);
-        const long double theta = phase(xl);
-        const long double s = amplitude(xl);
-        if (!kx::bessel::phase_in_range(theta)) return kx::bessel::invalid(kZero);
-        long double sn, cs;
-        u::fsincos(theta, sn, cs);
-        return (w.p * sn + w.q * cs) * s;
+    if (u::greater_ordered(xl, kEight)) {
+        return hankel<0, Kind::second>(xl, j0_asymptotic(x), kZero);
     }
     const long double t = xl * xl;
     const long double n = u::store_double(horner(kY0Num, t));

@@ -28,19 +28,17 @@
 namespace {
 
 namespace u = kx::x87;
-using kx::bessel::greater;
 using kx::bessel::horner;
-using kx::bessel::Weights;
-using kx::bessel::amplitude;
+using kx::bessel::hankel;
 using kx::bessel::hankel_weights;
+using kx::bessel::Kind;
+using kx::bessel::Weights;
 using kx::bessel::kEight;
 using kx::bessel::kTwoOverPi;
-constexpr double B(uint64_t bits) { return kx::from_bits(bits); }
+using kx::from_bits;
 
 const double kZero = 0.0;                         // 0x0000000000000000, also y1's 0/0
 const double kMinusOne = -1.0;                    // 0xBFF0000000000000
-const double kThree = 3.0;                        // 0x4008000000000000
-const double kPiOver4 = B(0x3FE921FB54442D18);    // 0.78539816339744828
 
 // Coefficients, highest power first: the order in which Horner's rule takes them.
 // The entry number in each comment is the power.
@@ -48,97 +46,93 @@ const double kPiOver4 = B(0x3FE921FB54442D18);    // 0.78539816339744828
 // J1 on |x| <= 8, in t = x^2.  Entry 0 of the numerator is half the denominator's:
 // J1(x) ~ x/2.
 const double kJ1Num[9] = {
-    B(0x40A51A3ED3F64AC9),  // 8: 2701.1227108923235
-    B(0xC151E9B261F60E0A),  // 7: -4695753.5306429956
-    B(0x41E96E3A40C9A788),  // 6: 3413234182.3017006
-    B(0xC273407F5DC0C206),  // 5: -1322983480332.1265
-    B(0x42F088DAAD7AF759),  // 4: 290879526383477.56
-    B(0xC35FE006C30BA161),  // 3: -35888175699101060
-    B(0x43C012D008C7BCEA),  // 2: 2.3164335806340024e+18
-    B(0xC40CEF86BDED9999),  // 1: -6.6721065689249161e+19
-    B(0x443F81C2E523683D),  // 0: 5.8119935400160612e+20
+    from_bits(0x40A51A3ED3F64AC9),  // 8: 2701.1227108923235
+    from_bits(0xC151E9B261F60E0A),  // 7: -4695753.5306429956
+    from_bits(0x41E96E3A40C9A788),  // 6: 3413234182.3017006
+    from_bits(0xC273407F5DC0C206),  // 5: -1322983480332.1265
+    from_bits(0x42F088DAAD7AF759),  // 4: 290879526383477.56
+    from_bits(0xC35FE006C30BA161),  // 3: -35888175699101060
+    from_bits(0x43C012D008C7BCEA),  // 2: 2.3164335806340024e+18
+    from_bits(0xC40CEF86BDED9999),  // 1: -6.6721065689249161e+19
+    from_bits(0x443F81C2E523683D),  // 0: 5.8119935400160612e+20
 };
 const double kJ1Den[9] = {
-    B(0x3FF0000000000000),  // 8: 1
-    B(0x40991BB9EE66133E),  // 7: 1606.9315734814877
-    B(0x4136EA619851D3CA),  // 6: 1501793.5949985855
-    B(0x41CE372A2D2DE908),  // 5: 1013863514.358674
-    B(0x425E85BCB84A30F5),  // 4: 524371026216.76495
-    B(0x42E7AA6E7871A918),  // 3: 208166122130760.75
-    B(0x436B0DDF388A59F6),  // 2: 60920613989175216
-    B(0x43E491E139AE7522),  // 1: 1.185770712190321e+19
-    B(0x444F81C2E523683D),  // 0: 1.1623987080032122e+21
+    from_bits(0x3FF0000000000000),  // 8: 1
+    from_bits(0x40991BB9EE66133E),  // 7: 1606.9315734814877
+    from_bits(0x4136EA619851D3CA),  // 6: 1501793.5949985855
+    from_bits(0x41CE372A2D2DE908),  // 5: 1013863514.358674
+    from_bits(0x425E85BCB84A30F5),  // 4: 524371026216.76495
+    from_bits(0x42E7AA6E7871A918),  // 3: 208166122130760.75
+    from_bits(0x436B0DDF388A59F6),  // 2: 60920613989175216
+    from_bits(0x43E491E139AE7522),  // 1: 1.185770712190321e+19
+    from_bits(0x444F81C2E523683D),  // 0: 1.1623987080032122e+21
 };
 // Regular part of Y1 on 0 < x <= 8, in t = x^2 (times x).
 const double kY1Num[10] = {
-    B(0x0000000000000000),  // 9: 0
-    B(0xC14016D7C523150B),  // 8: -2108847.5401331238
-    B(0x41EB1DC60483F7D3),  // 7: 3639488548.124002
-    B(0xC282C6E4EDD9939C),  // 6: -2580681702194.4512
-    B(0x430B330A69FB0B43),  // 5: 956993023992168.38
-    B(0xC385D36362A32862),  // 4: -1.9658874627221408e+17
-    B(0x43F305AD30F8D05A),  // 3: 2.1931073399177978e+19
-    B(0xC4506E0086E7CB12),  // 2: -1.2122975554145097e+21
-    B(0x44967E24182F7761),  // 1: 2.6554738314348545e+22
-    B(0xC4B5195C8ED3CA48),  // 0: -9.9637534243069215e+22
+    from_bits(0x0000000000000000),  // 9: 0
+    from_bits(0xC14016D7C523150B),  // 8: -2108847.5401331238
+    from_bits(0x41EB1DC60483F7D3),  // 7: 3639488548.124002
+    from_bits(0xC282C6E4EDD9939C),  // 6: -2580681702194.4512
+    from_bits(0x430B330A69FB0B43),  // 5: 956993023992168.38
+    from_bits(0xC385D36362A32862),  // 4: -1.9658874627221408e+17
+    from_bits(0x43F305AD30F8D05A),  // 3: 2.1931073399177978e+19
+    from_bits(0xC4506E0086E7CB12),  // 2: -1.2122975554145097e+21
+    from_bits(0x44967E24182F7761),  // 1: 2.6554738314348545e+22
+    from_bits(0xC4B5195C8ED3CA48),  // 0: -9.9637534243069215e+22
 };
 const double kY1Den[10] = {
-    B(0x3FF0000000000000),  // 9: 1
-    B(0x40993171B1C37E6B),  // 8: 1612.3610296770009
-    B(0x4137DA92C1411952),  // 7: 1563282.7548995805
-    B(0x41D0D1993D4AD824),  // 6: 1128686837.1694422
-    B(0x4262D10DE8B7D0E2),  // 5: 646534088126.52759
-    B(0x42F0EB91E0C30F7B),  // 4: 297663212564727.69
-    B(0x437807ED0B6BAC22),  // 3: 1.0822582594088195e+17
-    B(0x43F9A1642B70B24A),  // 2: 2.9549879358971486e+19
-    B(0x44726A615868B701),  // 1: 5.4353103771888538e+21
-    B(0x44DAE77C50472767),  // 0: 5.0820673669412432e+23
+    from_bits(0x3FF0000000000000),  // 9: 1
+    from_bits(0x40993171B1C37E6B),  // 8: 1612.3610296770009
+    from_bits(0x4137DA92C1411952),  // 7: 1563282.7548995805
+    from_bits(0x41D0D1993D4AD824),  // 6: 1128686837.1694422
+    from_bits(0x4262D10DE8B7D0E2),  // 5: 646534088126.52759
+    from_bits(0x42F0EB91E0C30F7B),  // 4: 297663212564727.69
+    from_bits(0x437807ED0B6BAC22),  // 3: 1.0822582594088195e+17
+    from_bits(0x43F9A1642B70B24A),  // 2: 2.9549879358971486e+19
+    from_bits(0x44726A615868B701),  // 1: 5.4353103771888538e+21
+    from_bits(0x44DAE77C50472767),  // 0: 5.0820673669412432e+23
 };
 // P1, in z = 64/x^2.  Entry 0 agrees in both: P1 -> 1.
 const double kP1Num[7] = {
-    B(0x0000000000000000),  // 6: 0
-    B(0xC0992E77719C1DDC),  // 5: -1611.6166443246102
-    B(0xC0FAD000E30F6260),  // 4: -109824.05543459347
-    B(0xC1373F4959E701CC),  // 3: -1523529.3511811374
-    B(0xC159309B4FE5360F),  // 2: -6603373.2483649394
-    B(0xC162F69CD0299896),  // 1: -9942246.5050776415
-    B(0xC150EBCB74465AE1),  // 0: -4435757.8167941282
+    from_bits(0x0000000000000000),  // 6: 0
+    from_bits(0xC0992E77719C1DDC),  // 5: -1611.6166443246102
+    from_bits(0xC0FAD000E30F6260),  // 4: -109824.05543459347
+    from_bits(0xC1373F4959E701CC),  // 3: -1523529.3511811374
+    from_bits(0xC159309B4FE5360F),  // 2: -6603373.2483649394
+    from_bits(0xC162F69CD0299896),  // 1: -9942246.5050776415
+    from_bits(0xC150EBCB74465AE1),  // 0: -4435757.8167941282
 };
 const double kP1Den[7] = {
-    B(0x3FF0000000000000),  // 6: 1
-    B(0xC096BC09AAB075CC),  // 5: -1455.0094401904962
-    B(0xC0FA2FFDC23213A9),  // 4: -107263.85991103821
-    B(0xC137118181B2C6C0),  // 3: -1511809.5066341609
-    B(0xC1591EFEDEB3C877),  // 2: -6585339.4797230875
-    B(0xC162F2A58C7A5819),  // 1: -9934124.3899345864
-    B(0xC150EBCB74465AE1),  // 0: -4435757.8167941282
+    from_bits(0x3FF0000000000000),  // 6: 1
+    from_bits(0xC096BC09AAB075CC),  // 5: -1455.0094401904962
+    from_bits(0xC0FA2FFDC23213A9),  // 4: -107263.85991103821
+    from_bits(0xC137118181B2C6C0),  // 3: -1511809.5066341609
+    from_bits(0xC1591EFEDEB3C877),  // 2: -6585339.4797230875
+    from_bits(0xC162F2A58C7A5819),  // 1: -9934124.3899345864
+    from_bits(0xC150EBCB74465AE1),  // 0: -4435757.8167941282
 };
 // Q1 before the factor 8/x, in z = 64/x^2: Q1 -> 3/(8x).
 const double kQ1Num[7] = {
-    B(0x0000000000000000),  // 6: 0
-    B(0x4041A1EFE7E82EA6),  // 5: 35.265133846636033
-    B(0x409AA980707718AC),  // 4: 1706.375429020768
-    B(0x40D20F90D2EA36E0),  // 3: 18494.262873223866
-    B(0x40F0282D62A30AEB),  // 2: 66178.836581270836
-    B(0x40F4C99292204D02),  // 1: 85145.160675335705
-    B(0x40E0389D3AA74F14),  // 0: 33220.913409857225
+    from_bits(0x0000000000000000),  // 6: 0
+    from_bits(0x4041A1EFE7E82EA6),  // 5: 35.265133846636033
+    from_bits(0x409AA980707718AC),  // 4: 1706.375429020768
+    from_bits(0x40D20F90D2EA36E0),  // 3: 18494.262873223866
+    from_bits(0x40F0282D62A30AEB),  // 2: 66178.836581270836
+    from_bits(0x40F4C99292204D02),  // 1: 85145.160675335705
+    from_bits(0x40E0389D3AA74F14),  // 0: 33220.913409857225
 };
 const double kQ1Den[7] = {
-    B(0x3FF0000000000000),  // 6: 1
-    B(0x408AFEB1B81E7B1F),  // 5: 863.83677696049915
-    B(0x40E280475A13CE40),  // 4: 37890.229745772202
-    B(0x41186E99BE484C46),  // 3: 400294.43582266977
-    B(0x4135A8C4AB6B2643),  // 2: 1419460.669603721
-    B(0x413BC3420AD080AB),  // 1: 1819458.0422439973
-    B(0x4125A0D1A389BEC5),  // 0: 708712.81941028743
+    from_bits(0x3FF0000000000000),  // 6: 1
+    from_bits(0x408AFEB1B81E7B1F),  // 5: 863.83677696049915
+    from_bits(0x40E280475A13CE40),  // 4: 37890.229745772202
+    from_bits(0x41186E99BE484C46),  // 3: 400294.43582266977
+    from_bits(0x4135A8C4AB6B2643),  // 2: 1419460.669603721
+    from_bits(0x413BC3420AD080AB),  // 1: 1819458.0422439973
+    from_bits(0x4125A0D1A389BEC5),  // 0: 708712.81941028743
 };
 
 // The weights of Hankel's form for x > 8, each rounded to double.
 Weights j1_asymptotic(double x) { return hankel_weights(x, kP1Num, kP1Den, kQ1Num, kQ1Den); }
-
-// 3pi/4 is rounded under the caller's precision: the load keeps the compiler
-// from folding the product.
-inline long double phase(long double a) { return a - u::load(kThree) * u::load(kPiOver4); }
 
 }  // namespace
 
@@ -147,16 +141,8 @@ extern "C" long double j1(kx::arg_double x) {
     const bool negative = u::fcom(u::load(x), kZero).below;  // x < 0 or NaN
     if (negative) a = u::store_double(u::fchs(u::load(x)));
     const long double al = u::load(a);
-    if (greater(al, kEight)) {  // a is a number here: "negative" means x < 0
-        const Weights w = j1_asymptotic(a);
-        const long double theta = phase(al);
-        const long double s = amplitude(al);
-        if (!kx::bessel::phase_in_range(theta)) return kx::bessel::invalid(kZero);
-        long double sn, cs;
-        u::fsincos(theta, sn, cs);
-        const long double minus_q = u::fchs(w.q);
-        const long double r = (w.p * cs + minus_q * sn) * s;
-        return negative ? u::fchs(r) : r;
+    if (u::greater_ordered(al, kEight)) {  // a is a number here: "negative" means x < 0
+        return hankel<1, Kind::first>(al, j1_asymptotic(a), kZero, negative);
     }
     const long double t = al * al;
     const long double n = horner(kJ1Num, t);
@@ -166,18 +152,12 @@ extern "C" long double j1(kx::arg_double x) {
 
 extern "C" long double y1(kx::arg_double x) {
     const long double xl = u::load(x);
-    if (!greater(xl, kZero)) {  // x <= 0 or NaN
+    if (!u::greater_ordered(xl, kZero)) {  // x <= 0 or NaN
         kx::set_errno(kx::kEdom);
         return kx::bessel::invalid(kZero);
     }
-    if (greater(xl, kEight)) {
-        const Weights w = j1_asymptotic(x);
-        const long double theta = phase(xl);
-        const long double s = amplitude(xl);
-        if (!kx::bessel::phase_in_range(theta)) return kx::bessel::invalid(kZero);
-        long double sn, cs;
-        u::fsincos(theta, sn, cs);
-        return (w.p * sn + w.q * cs) * s;
+    if (u::greater_ordered(xl, kEight)) {
+        return hankel<1, Kind::second>(xl, j1_asymptotic(x), kZero);
     }
     const long double t = xl * xl;
     const long double n = u::store_double(horner(kY1Num, t));

@@ -98,13 +98,17 @@ inline bool infinite(long double v) {
 inline bool special(uint16_t sw) { return (sw & u::kC0) != 0; }
 inline bool infinite(uint16_t sw) { return (sw & (u::kC3 | u::kC2 | u::kC0)) == (u::kC2 | u::kC0); }
 
+// An extended quiet NaN: exponent field all ones, integer and quiet bits set.
+constexpr uint16_t kExtExponent = 0x7FFF;
+constexpr uint32_t kQuietNaNTop = 0xC0000000u;
+
 // a, b and c are one and the same quiet NaN, bit for bit.
 bool one_quiet_nan(long double a, long double b, long double c) {
     kx::ExtBits pa, pb, pc;
     u::store_ext(a, pa);
     u::store_ext(b, pb);
     u::store_ext(c, pc);
-    const bool nan = (pc.se & 0x7FFF) == 0x7FFF && (pc.hi & 0xC0000000u) == 0xC0000000u;
+    const bool nan = (pc.se & kExtExponent) == kExtExponent && (pc.hi & kQuietNaNTop) == kQuietNaNTop;
     return nan && pa.se == pc.se && pa.hi == pc.hi && pa.lo == pc.lo && pb.se == pc.se && pb.hi == pc.hi &&
            pb.lo == pc.lo;
 }
@@ -201,7 +205,7 @@ struct Level {
 };
 inline Level level(long double s, long double ax) {
     const long double d = s - ax;
-    if (!kx::bessel::greater(d, kZero)) return {u::fldz(), u::fldz()};
+    if (!u::greater_ordered(d, kZero)) return {u::fldz(), u::fldz()};
     const long double w = u::fsqrt(d * (s + ax));
     const long double f = u::fyl2x(u::fldln2(), (s + w) / ax);
     return {f, s * f - w};
@@ -221,16 +225,16 @@ __attribute__((noinline)) int64_t bounded_top(int64_t n, long double nl, long do
     const long double base = at_n.f - 2 * at_n.F - u::fsqrt((2 * (nl + kHalf - ax)) / ax);
     Level lo = level(above(top), ax);
     long double g_lo = base + 2 * lo.F;
-    if (!kx::bessel::less(g_lo, target)) return top;  // 16 terms do
+    if (!u::less_ordered(g_lo, target)) return top;  // 16 terms do
 
     int64_t n_lo = top;
     const long double max_step = u::load(kMaxTerms);
     for (int round = 0;; ++round) {
         // Newton from below: N_lo + (target - G)/G', rounded up (whatever the mode).
         long double step = max_step;
-        if (kx::bessel::greater(lo.f, kZero)) {
+        if (u::greater_ordered(lo.f, kZero)) {
             const long double s = (target - g_lo) / (2 * lo.f);
-            if (kx::bessel::less(s, max_step)) step = s;
+            if (u::less_ordered(s, max_step)) step = s;
         }
         const int64_t n_hi = n_lo + u::store_int64(step) + 1;
         if (n_hi - n >= kMaxTerms) return n + kMaxTerms;
@@ -239,22 +243,22 @@ __attribute__((noinline)) int64_t bounded_top(int64_t n, long double nl, long do
         const long double g_hi = base + 2 * level(above(n_hi), ax).F;
         const long double span = u::load(n_hi - n_lo);
         const long double rise = g_hi - g_lo;
-        if (!kx::bessel::greater(rise, kZero)) return n_hi;
+        if (!u::greater_ordered(rise, kZero)) return n_hi;
         const long double run = ((target - g_lo) / rise) * span;
-        if (!kx::bessel::less(run, span)) return n_hi;
+        if (!u::less_ordered(run, span)) return n_hi;
         const int64_t n_mid = n_lo + u::store_int64(run) - 1;
         if (n_mid <= n_lo) return n_hi;
         lo = level(above(n_mid), ax);
         g_lo = base + 2 * lo.F;
         n_lo = n_mid;
-        if (!kx::bessel::less(g_lo, target)) return n_lo;
+        if (!u::less_ordered(g_lo, target)) return n_lo;
     }
 }
 
 // The top index N of the fraction for n >= 2 and |x| = ax < n (ax a NaN included).
 inline int64_t fraction_top(int64_t n, long double ax) {
     const long double nl = u::load(n);
-    if (!kx::bessel::greater(ax, u::fscale(nl, u::load(kMinusOne)))) return n + kTerms;  // |x| <= n/2, or NaN
+    if (!u::greater_ordered(ax, u::fscale(nl, u::load(kMinusOne)))) return n + kTerms;  // |x| <= n/2, or NaN
     return bounded_top(n, nl, ax);
 }
 
@@ -351,7 +355,7 @@ long double downward(int64_t n, double x) {
     // the remaining steps would have reached: each multiplies by 2i/x, so for a
     // negative x an odd number of them turns it over.
     if (done < n - 1 && infinite(b) && (((n - 1 - done) & 1) != 0) && (kx::bits(x) >> 63)) b = u::fchs(b);
-    if (kx::bessel::less(u::fabs(b), u::fabs(a) * kSixteenth) && kx::bessel::greater(u::fabs(u::load(x)), kTwo))
+    if (u::less_ordered(u::fabs(b), u::fabs(a) * kSixteenth) && u::greater_ordered(u::fabs(u::load(x)), kTwo))
         return (j1(x) * ratio_d) / a;
     const long double b_d = u::round_double(b);  // J0(x) / J(n-1)(x), scaled
     return (j0(x) * ratio_d) / b_d;
@@ -379,7 +383,7 @@ extern "C" long double jn(int n, kx::arg_double x) {
 }
 
 extern "C" long double yn(int n, kx::arg_double x) {
-    if (!kx::bessel::greater(u::load(x), kZero)) {  // x <= 0 or NaN
+    if (!u::greater_ordered(u::load(x), kZero)) {  // x <= 0 or NaN
         kx::set_errno(kx::kEdom);
         return kx::bessel::invalid(kZero);
     }

@@ -32,49 +32,52 @@
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
+#include "portable/horner.h"
+#include "portable/integral.h"
 
 namespace {
 
 namespace u = kx::x87;
+using kx::portable::horner_from;
 
-constexpr double from_pattern(uint64_t b) { return __builtin_bit_cast(double, b); }
+using kx::from_bits;
 
 // Gamma(2 + t) = P(t) / Q(t) for 0 <= t <= 1.  Entries in the order of use, from
 // t^7 down.
-const double kP[8] = {
-    from_pattern(0x0000000000000000),  //  0                       t^7
-    from_pattern(0xC01AFAD45CDD0692),  // -6.7449507245925293      t^6
-    from_pattern(0xC0490DE9AD492516),  // -50.10869375297095       t^5
-    from_pattern(0xC07B75497FB5EF7C),  // -439.33044406002568      t^4
-    from_pattern(0xC09F621C0F169A87),  // -2008.5274013072792      t^3
-    from_pattern(0xC0C11D5AEB0A3EB3),  // -8762.7102978521489      t^2
-    from_pattern(0xC0D465B7278E2E8D),  // -20886.861789269886      t
-    from_pattern(0xC0E4AE361076BD24),  // -42353.689509744087      1
+constexpr double kP[8] = {
+    from_bits(0x0000000000000000),  //  0                       t^7
+    from_bits(0xC01AFAD45CDD0692),  // -6.7449507245925293      t^6
+    from_bits(0xC0490DE9AD492516),  // -50.10869375297095       t^5
+    from_bits(0xC07B75497FB5EF7C),  // -439.33044406002568      t^4
+    from_bits(0xC09F621C0F169A87),  // -2008.5274013072792      t^3
+    from_bits(0xC0C11D5AEB0A3EB3),  // -8762.7102978521489      t^2
+    from_bits(0xC0D465B7278E2E8D),  // -20886.861789269886      t
+    from_bits(0xC0E4AE361076BD24),  // -42353.689509744087      1
 };
-const double kQ[8] = {
-    from_pattern(0x3FF0000000000000),  //  1                       t^7
-    from_pattern(0xC03714E08F8B02B5),  // -23.081551524580124      t^6
-    from_pattern(0x4067AFF188C245EF),  //  189.49823415702801      t^5
-    from_pattern(0xC07F3074D854A256),  // -499.02852662143903      t^4
-    from_pattern(0xC097E26DD92D7B10),  // -1528.6072737795221      t^3
-    from_pattern(0x40C36A2759609F66),  //  9940.3074150827706      t^2
-    from_pattern(0xC0A748C54A1857BD),  // -2980.3853309256651      t
-    from_pattern(0xC0E4AE361076BD24),  // -42353.689509744087      1
+constexpr double kQ[8] = {
+    from_bits(0x3FF0000000000000),  //  1                       t^7
+    from_bits(0xC03714E08F8B02B5),  // -23.081551524580124      t^6
+    from_bits(0x4067AFF188C245EF),  //  189.49823415702801      t^5
+    from_bits(0xC07F3074D854A256),  // -499.02852662143903      t^4
+    from_bits(0xC097E26DD92D7B10),  // -1528.6072737795221      t^3
+    from_bits(0x40C36A2759609F66),  //  9940.3074150827706      t^2
+    from_bits(0xC0A748C54A1857BD),  // -2980.3853309256651      t
+    from_bits(0xC0E4AE361076BD24),  // -42353.689509744087      1
 };
 
 // The asymptotic series: its sum S over w = 1/x^2 enters as S / x.  From w^5 down.
-const double kS[6] = {
-    from_pattern(0xBF5AC321034783F9),  // -0.0016334364310000001   w^5
-    from_pattern(0x3F4B68B992738FBF),  //  0.00083645878922        w^4
-    from_pattern(0xBF4380D01E4F7B8C),  // -0.00059518968611969999  w^3
-    from_pattern(0x3F4A019FA29F7264),  //  0.00079365057649345401  w^2
-    from_pattern(0xBF66C16C16B2ACEC),  // -0.00277777777735865     w
-    from_pattern(0x3FB5555555555545),  //  0.083333333333333107    1
+constexpr double kS[6] = {
+    from_bits(0xBF5AC321034783F9),  // -0.0016334364310000001   w^5
+    from_bits(0x3F4B68B992738FBF),  //  0.00083645878922        w^4
+    from_bits(0xBF4380D01E4F7B8C),  // -0.00059518968611969999  w^3
+    from_bits(0x3F4A019FA29F7264),  //  0.00079365057649345401  w^2
+    from_bits(0xBF66C16C16B2ACEC),  // -0.00277777777735865     w
+    from_bits(0x3FB5555555555545),  //  0.083333333333333107    1
 };
 
-const double kLnSqrtTwoPi = from_pattern(0x3FED67F1C864BEB5);  // 0.91893853320467278
+const double kLnSqrtTwoPi = from_bits(0x3FED67F1C864BEB5);  // 0.91893853320467278
 // The reflection's pi is this double, not fldpi's extended value.
-const double kPi = from_pattern(0x400921FB54442D18);  // 3.1415926535897931
+const double kPi = from_bits(0x400921FB54442D18);  // 3.1415926535897931
 
 const double kZero = 0.0, kHalf = 0.5, kMinusHalf = -0.5, kOne = 1.0, kTwo = 2.0, kMinusTwo = -2.0,
              kThree = 3.0, kEight = 8.0;
@@ -85,32 +88,18 @@ const double kGammaOverflows = 1756.0;
 constexpr long double kHuge = kx::ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);
 // More downward steps than any y <= 1756 takes.
 constexpr int kMaxSteps = 2048;
-const double kInfinity = from_pattern(0x7FF0000000000000);
-
-template <int N>
-inline long double horner(const double (&c)[N], long double x) {
-    long double acc = kZero;
-    for (int i = 0; i < N; ++i) acc = acc * x + c[i];
-    return acc;
-}
-
-inline bool below_ordered(long double x, double c) {
-    const u::Order o = u::fcom(x, c);
-    return o.below && !o.unordered;
-}
-inline bool above_ordered(long double x, double c) {
-    const u::Order o = u::fcom(x, c);
-    return !o.below && !o.equal;  // unordered reads as below and equal
-}
+const double kInfinity = from_bits(0x7FF0000000000000);
 
 // ln v = ln 2 * log2 v, one fyl2x.
 inline long double ln(long double v) { return u::fyl2x(u::fldln2(), v); }
 
-// Gamma(x) on 2 <= x <= 3.
-long double gamma_base(long double x) {
+// Gamma(x) on 2 <= x <= 3.  t lies in [0, 1], finite and never subnormal: the chains
+// start at the first entry that is not 0 (horner_from), which is exact.
+static_assert(kP[0] == 0.0 && kP[1] != 0.0 && kQ[0] != 0.0, "where the chains of P and Q start");
+[[gnu::always_inline]] inline long double gamma_base(long double x) {
     const long double t = x + kMinusTwo;  // exact
-    const long double n = horner(kP, t);
-    const long double d = horner(kQ, t);
+    const long double n = horner_from<1>(kP, t);
+    const long double d = horner_from<0>(kQ, t);
     return n / d;
 }
 
@@ -122,43 +111,28 @@ long double chain_broken() {
     return z * kInfinity;
 }
 
-// Gamma(x) for x >= 0 (a double's value), NaN and +inf included.  up counts the
-// upward steps already taken.
-//
-// Both chains are bounded, and no x >= 0 reaches either bound: two upward steps
-// bring it to 2 or above (x + 1 >= 1, rounded to double in any mode), and x <= 1756
-// takes fewer than 1756 downward steps.  A negative x, which no caller passes by
-// design, gets there when the program has overfilled the register stack: the unit
-// then loads its default NaN in place of a pushed comparison operand, lgamma's own
-// tests of x against 0 and 8 read unordered, and +inf or DBL_MAX goes to the
-// reflection with y = -x.  Unbounded, the upward step would recurse for ever there
-// (x + 1 is x once |x| >= 2^53; below that, one level per unit) until the machine
-// stack ran out.  Bounded, the chain gives a NaN, and the call returns with the
-// stack-fault flag that the overflow raised.
-long double gamma_positive(long double x, int up = 0) {
-    const u::Order two = u::fcom(x, kTwo);
-    if (two.below) {
-        if (two.unordered) return x;
-        if (up == 2) return chain_broken();
-        return gamma_positive(u::round_double(x + kOne), up + 1) / x;
-    }
-    if (!above_ordered(x, kThree)) return gamma_base(x);
-    if (above_ordered(x, kGammaOverflows)) {
+// Gamma(x) for x >= 2 (a double's value) and +inf.
+long double gamma_from_two(long double x) {
+    if (!u::greater_ordered(x, kThree)) return gamma_base(x);
+    if (u::greater_ordered(x, kGammaOverflows)) {
         long double h = kHuge;
         u::hide(h);
         return h * h;
     }
-    // Down to (2, 3]: x_i = x_(i-1) - 1, each rounded to double as an argument would
-    // be (exact, unless the caller's precision control is 24 bits: then the first
-    // step rounds and the later ones are exact again).  Then back up,
+    // Down to (2, 3]: x_i = x_(i-1) - 1 as a double argument would have it.  The
+    // register's subtraction is that value already: exact under 53- and 64-bit
+    // precision (x <= 1756 has no bits below 2^-42), and under 24-bit precision the
+    // first step rounds to 24 bits and the later ones are exact again (x_i - 1 needs
+    // no bit below x_i's lowest), so a rounding to double would change nothing and
+    // is not made (its store and load were most of a step).  Then back up,
     // Gamma(x) = ((Gamma(x_n) x_n) x_(n-1)) ... x_1, recovering each x_(i-1) as
     // x_i + 1, which undoes an exact step exactly.
     long double xi = x;
     int steps = 0;
     do {
-        xi = u::round_double(xi - kOne);
+        xi = xi - kOne;
         if (++steps == kMaxSteps) return chain_broken();
-    } while (above_ordered(xi, kThree));
+    } while (u::greater_ordered(xi, kThree));
     long double g = gamma_base(xi);
     for (;;) {
         g = g * xi;
@@ -167,10 +141,42 @@ long double gamma_positive(long double x, int up = 0) {
     }
 }
 
-// ln Gamma(x) for x > 8.
+// Gamma(x) for x >= 0 (a double's value), NaN and +inf included: below 2 one or two
+// upward steps, Gamma(x) = Gamma(x + 1) / x with x + 1 rounded to double, written
+// out rather than recursive (a call per step passed x as an 80-bit value through
+// memory).
+//
+// Both chains are bounded, and no x >= 0 reaches either bound: two upward steps
+// bring it to 2 or above (x + 1 >= 1, rounded to double in any mode), and x <= 1756
+// takes fewer than 1756 downward steps.  A negative x, which no caller passes by
+// design, gets there when the program has overfilled the register stack: the unit
+// then loads its default NaN in place of a pushed comparison operand, lgamma's own
+// tests of x against 0 and 8 read unordered, and +inf or DBL_MAX goes to the
+// reflection with y = -x.  Unbounded, the upward steps would go on for ever there
+// (x + 1 is x once |x| >= 2^53; below that, one step per unit) until the machine
+// stack ran out.  Bounded, a third step below 2 gives a NaN, and the call returns
+// with the stack-fault flag that the overflow raised.
+inline long double gamma_positive(long double x) {
+    const u::Order two = u::fcom(x, kTwo);
+    if (!two.below) return gamma_from_two(x);
+    if (two.unordered) return x;
+    const long double x1 = u::round_double(x + kOne);
+    const u::Order two1 = u::fcom(x1, kTwo);
+    if (!two1.below) return gamma_from_two(x1) / x;
+    if (two1.unordered) return x1 / x;
+    const long double x2 = u::round_double(x1 + kOne);
+    const u::Order two2 = u::fcom(x2, kTwo);
+    if (!two2.below) return (gamma_from_two(x2) / x1) / x;
+    if (two2.unordered) return (x2 / x1) / x;
+    return (chain_broken() / x1) / x;
+}
+
+// ln Gamma(x) for x > 8.  w is finite and normal in extended (+inf gives 0): the
+// series' chain starts at its first entry.
+static_assert(kS[0] != 0.0, "where the series' chain starts");
 long double lgamma_asymptotic(long double x) {
     const long double w = kOne / (x * x);
-    const long double s = u::round_double(horner(kS, w));
+    const long double s = u::round_double(horner_from<0>(kS, w));
     const long double l = ln(x);
     const long double h = x + kMinusHalf;
     return (((h * l) + kLnSqrtTwoPi) - x) + s / x;
@@ -179,20 +185,13 @@ long double lgamma_asymptotic(long double x) {
 // ln|Gamma(x)| for x <= 0 or NaN, through Gamma(x) Gamma(1 - x) = pi / sin(pi x).
 long double lgamma_reflect(long double x) {
     const long double y = u::round_double(u::fchs(x));
-    // k = floor(y): frndint under round-down for this one instruction, the caller's
-    // control word back at once.
-    long double yr = y;
-    u::hide(yr);
-    const uint16_t cw = u::fnstcw();
-    u::fldcw(uint16_t((cw & ~u::kRoundMask) | u::kRoundDown));
-    long double k = u::frndint(yr);
-    u::fldcw(cw);
-    u::hide(k);
-    k = u::round_double(k);
+    // k = floor(y), rounded under round-down for this one instruction.
+    const long double k_down = kx::portable::round_down(y);
+    long double k = u::round_double(k_down);
     // The nearest integer, a fraction of exactly one half going down; d = |y - k|.
-    if (above_ordered(y - k, kHalf)) k = k + kOne;
+    if (u::greater_ordered(y - k, kHalf)) k = k + kOne;
     long double d = u::round_double(y - k);
-    if (below_ordered(d, kZero)) d = u::fchs(d);
+    if (u::less_ordered(d, kZero)) d = u::fchs(d);
     const long double g = gamma_positive(y);
     long double s = kPi * d;  // 0 <= pi d <= pi/2: in fsin's range
     u::fsin(s);
@@ -206,7 +205,7 @@ extern "C" long double lgamma(kx::arg_double x) {
     const long double v = u::load(x);
     const u::Order zero = u::fcom(v, kZero);
     if (zero.below || zero.equal) return lgamma_reflect(v);  // x <= 0, or unordered
-    if (!above_ordered(v, kEight)) return ln(gamma_positive(v));
+    if (!u::greater_ordered(v, kEight)) return ln(gamma_positive(v));
     return lgamma_asymptotic(v);
 }
 

@@ -50,7 +50,7 @@ extern "C" long double modf(kx::arg_double x, double *ip) {
     if (e < 0) {
         i = u::load(kZero);
         f = u::load_double_bits(y);
-    } else if (e <= 52) {
+    } else if (e <= kx::portable::kFractionBits) {
         const uint64_t whole = kx::portable::clear_fraction(y, e);
         i = u::load_double_bits(whole);
         const uint64_t cut = y - whole;

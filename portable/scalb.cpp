@@ -49,6 +49,7 @@
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
+#include "portable/integral.h"
 
 namespace {
 
@@ -59,6 +60,11 @@ const double kTiny = kx::from_bits(0x00159283684DBA77);  // 3.0e-308 (3.00000000
 constexpr int kShift = 4;                                 // exponent field in the top 16 bits
 constexpr int32_t kPrescale = 54;                         // 2^54 brings a subnormal up; also the underflow depth
 constexpr uint16_t kExponent = 0x7FF0;
+constexpr uint32_t kBias = 1023;
+constexpr uint32_t kMaxExponent = 2046;       // the largest exponent field of a finite double
+constexpr uint32_t kSignAndExponentBits = 12;  // above the fraction in the high word
+constexpr uint32_t kSmallNBits = 12;           // the common case's |N| < 2^12
+constexpr int32_t kRangeLimit = 2100;          // |N| beyond it: the overflow or underflow value
 
 const double kOne = kx::from_bits(0x3FF0000000000000);           // 1.0
 const double kRangeHigh = kx::from_bits(0x40A0680000000000);     // 2100.0
@@ -97,21 +103,18 @@ inline int32_t classify(const double &n) {
     const uint32_t h = kx::hi(n), l = kx::lo(n);
     const int ex = int((h >> 20) & 0x7FF) - 1023;
     if (ex < 0) return ((h & 0x7FFFFFFFu) | l) == 0 ? 0 : kFraction;  // +-0, or |N| < 1
-    if (ex > 11) return kOther;                                        // |N| >= 4096
+    if (ex >= int(kSmallNBits)) return kOther;                         // |N| >= 4096
     const uint32_t m = (h & 0x000FFFFFu) | 0x00100000u;
     const int shift = 20 - ex;
     const bool fraction = ((m & ((1u << shift) - 1)) | l) != 0;
     const int32_t a = int32_t(m >> shift);
-    if (a > 2100 || (a == 2100 && fraction)) return kOther;
+    if (a > kRangeLimit || (a == kRangeLimit && fraction)) return kOther;
     if (fraction) return kFraction;
     return int32_t(h) < 0 ? -a : a;
 }
 
-constexpr uint16_t kPrecisionField = 0x0300;  // precision control in the control word
-constexpr uint16_t kDoublePrecision = 0x0200;
-constexpr uint16_t kExtendedPrecision = 0x0300;
-constexpr uint32_t kExponentWord = 0x7FF00000;  // the exponent field in the high word
-constexpr uint32_t kOneExponent = 0x3FF00000;   // ... of 1.0
+using kx::portable::kExponentWord;
+using kx::portable::kHighOne;
 
 // Whether the unit's sum e + N, stored to double, is the one rounding of the exact
 // sum that a 53-bit caller gets.  Under 53-bit precision it is.  Under 64 bits the
@@ -121,25 +124,23 @@ constexpr uint32_t kOneExponent = 0x3FF00000;   // ... of 1.0
 // (with the only inexact flag).  A fraction below 1 can reach down to 2^-1074, and
 // under 24 bits nearly every sum rounds in the register.
 inline bool sum_rounds_once(const double &n) {
-    const uint16_t precision = u::fnstcw() & kPrecisionField;
-    if (precision == kDoublePrecision) return true;
-    return precision == kExtendedPrecision && (kx::hi(n) & kExponentWord) >= kOneExponent;
+    const uint16_t precision = u::fnstcw() & u::kPrecisionMask;
+    if (precision == u::kPrecisionDouble) return true;
+    return precision == u::kPrecisionExtended && (kx::hi(n) & kExponentWord) >= kHighOne;
 }
 
 // Every case, step by step as the table above says, under 53-bit precision.
 [[gnu::noinline]] long double scalb_general(const double &x, const double &n);
 
-}  // namespace
-
-// The common case, decided on the bits: x normal, |N| <= 2100, and 1 <= k <= 2046.
+// Every case but an integral N; the common case of a fraction is decided on the bits:
+// x normal, |N| <= 2100, and 1 <= k <= 2046.
 // There the comparisons of the general case can raise no flag (no NaN; a subnormal
 // N raises denormal at its load anyway) and their outcome is known, so they are not
-// made.  For an integral N, e + N is exact in every precision, its rounding and
-// truncation are itself; for a fraction the unit forms and rounds e + N as in the
-// general case, where that is one rounding (sum_rounds_once).  What is left is the
-// exponent rewrite.  Anything else goes the general way (a fraction's sum is then
-// formed again under 53-bit precision, the same rounding and flags).
-extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
+// made.  For a fraction the unit forms and rounds e + N as in the general case, where
+// that is one rounding (sum_rounds_once).  What is left is the exponent rewrite.
+// Anything else goes the general way (a fraction's sum is then formed again under
+// 53-bit precision, the same rounding and flags).
+[[gnu::noinline]] long double scalb_other(const double &x, const double &n) {
     const uint16_t top = uint16_t(kx::bits(x) >> 48);
     const uint16_t e = top & kExponent;
     if (e != 0 && e != kExponent) {
@@ -163,6 +164,31 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
     return scalb_general(x, n);
 }
 
+}  // namespace
+
+// The common case: x normal and N an integer with |N| < 2^12 (its low word 0 and
+// nothing below its units bit in the high word) for which 1 <= k = e + N <= 2046.
+// The bound 2100 needs no test of its own: beyond it k leaves [1, 2046] for every
+// normal x.  Then x * 2^N is a normal double, and fscale forms it exactly, which is
+// the exponent rewrite loaded, bit for bit: fscale raises nothing for an exact result
+// in range, and the precision control does not apply to it.  k takes N from the
+// unit's integer store, exact for an integer (no flag, whatever the control word),
+// so the sign of N costs no branch (random signs would mispredict one) and N's
+// integer part no second shift.  No constant is needed (no PIC set-up).  Everything
+// else (zero and fractional N among it) is scalb_other's.
+extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
+    const uint32_t h = kx::hi(n);
+    const uint32_t ex = ((h >> 20) & 0x7FF) - kBias;  // N's unbiased exponent, wrapped below 0
+    if (ex < kSmallNBits && ((h << (kSignAndExponentBits + ex)) | kx::lo(n)) == 0) {
+        const long double ln = u::load(n);
+        long double copy = ln;
+        const uint32_t k = ((kx::hi(x) >> 20) & 0x7FF) + uint32_t(u::store_int32(copy));
+        const uint32_t e = (kx::hi(x) >> 20) & 0x7FF;
+        if (e - 1 < kMaxExponent && k - 1 < kMaxExponent) return u::fscale(u::load(x), ln);
+    }
+    return scalb_other(x, n);
+}
+
 namespace {
 
 [[gnu::noinline]] long double scalb_cases(const double &x, const double &n);
@@ -173,8 +199,8 @@ namespace {
 // the restore.
 long double scalb_general(const double &x, const double &n) {
     const uint16_t caller = u::fnstcw();
-    if ((caller & kPrecisionField) == kDoublePrecision) return scalb_cases(x, n);
-    u::fldcw(uint16_t((caller & ~kPrecisionField) | kDoublePrecision));
+    if ((caller & u::kPrecisionMask) == u::kPrecisionDouble) return scalb_cases(x, n);
+    u::fldcw(uint16_t((caller & ~u::kPrecisionMask) | u::kPrecisionDouble));
     long double r = scalb_cases(x, n);
     u::hide(r);
     u::fldcw(caller);

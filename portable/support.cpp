@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr uint16_t kMagnitude = 0x7FFF;  // everything but the sign, in the top 16 bits
 constexpr uint16_t kExponent = 0x7FF0;   // the exponent field, in the top 16 bits
 
 inline uint16_t top16(double x) { return uint16_t(kx::bits(x) >> 48); }

@@ -23,6 +23,9 @@ import subprocess
 import sys
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake"))
+from exports_list import ListError, public_names  # noqa: E402
+
 OBJDUMP = "i686-w64-mingw32-objdump"
 
 
@@ -32,13 +35,10 @@ def fail(msg):
 
 
 def exported_names(path):
-    names = []
-    with open(path, encoding="ascii") as fh:
-        for raw in fh:
-            fields = raw.split("#", 1)[0].split()
-            if len(fields) >= 2 and "internal" not in fields[2:]:
-                names.append(fields[0])
-    return names
+    try:
+        return public_names(path)
+    except (OSError, ListError) as exc:
+        fail(str(exc))
 
 
 def calls(source, exports):

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Checks the export tables of both builds against frame/exports.list.
+"""Checks a build's export table against frame/exports.list.
 
-    check_exports.py LIST LIBKORVEX.SO KORVEX.DLL
-    check_exports.py LIST --dll KORVEX.DLL        (the DLL alone: the Windows build)
+    check_exports.py LIST --so LIBKORVEX.SO [--other KORVEX.DLL]   (the Linux build)
+    check_exports.py LIST --dll KORVEX.DLL [--other LIBKORVEX.SO]  (the Windows build)
 
 korvex.dll: export directory named korvex.dll, ordinal base 1, every public name
 exported by name in ascending byte order with ordinal = position, nothing else;
@@ -10,10 +10,21 @@ imports exactly the functions of IMPORTS below, by name, and nothing from any ot
 DLL; no TLS directory (a module with one cannot turn off thread notifications).
 libkorvex.so: the dynamic symbols it defines are exactly the public names.
 Reads the PE file itself (no objdump needed); the ELF side asks nm.
+
+Each build checks its own product.  --other names the other build's library: when
+that file exists the two are compared with each other (the same names, the DLL's in
+ordinal order, the shared object's in byte order); when it does not, the comparison
+is skipped and the output says so.
 """
+import contextlib
+import io
+import os
 import struct
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake"))
+from exports_list import ListError, public_names  # noqa: E402
 
 # What the DLL may take from the system, and must take: errno's accessor and the
 # start-up code's needs from the C run-time, one call from the kernel.
@@ -22,16 +33,6 @@ IMPORTS = {
     "msvcrt.dll": {"_errno", "malloc", "free", "_initterm", "_onexit", "__dllonexit"},
 }
 TLS_DIRECTORY = 9
-
-
-def public_names(path):
-    names = []
-    with open(path, encoding="ascii") as fh:
-        for raw in fh:
-            fields = raw.split("#", 1)[0].split()
-            if fields and "internal" not in fields[2:]:
-                names.append(fields[0])
-    return names
 
 
 class PE:
@@ -133,7 +134,7 @@ def check_dll(path, names, errors):
         pe = PE(path)
     except (OSError, ValueError) as exc:
         errors.append(str(exc))
-        return
+        return None
     if pe.machine != 0x14C:
         errors.append(f"{path}: machine {pe.machine:#x}, not i386")
     dllname, base, table, nfuncs = pe.exports()
@@ -174,6 +175,7 @@ def check_dll(path, names, errors):
         errors.append(f"{path}: {n} static constructor(s) in the image, which the module's start-up never runs")
     listed = "; ".join(f"{dll}: {' '.join(funcs)}" for dll, funcs in imports)
     print(f"{path}: {len(table)} exports, ordinals 1..{len(table)}, imports {listed}")
+    return [n for n, _ in sorted(table, key=lambda t: t[1])]
 
 
 def check_so(path, names, errors):
@@ -181,7 +183,7 @@ def check_so(path, names, errors):
         out = subprocess.run(["nm", "-D", "--defined-only", path], check=True, capture_output=True, text=True).stdout
     except (OSError, subprocess.CalledProcessError) as exc:
         errors.append(f"{path}: nm failed: {exc}")
-        return
+        return None
     defined = set()
     for line in out.splitlines():
         parts = line.split()
@@ -199,24 +201,58 @@ def check_so(path, names, errors):
         rel = subprocess.run(["readelf", "-rW", path], check=True, capture_output=True, text=True).stdout
     except (OSError, subprocess.CalledProcessError) as exc:
         errors.append(f"{path}: readelf failed: {exc}")
-        return
+        return None
     bound_outside = sorted({f[4] .split("@")[0] for f in (l.split() for l in rel.splitlines())
                             if len(f) >= 5 and f[2].startswith("R_386_") and f[4].split("@")[0] in names})
     if bound_outside:
         errors.append(f"{path}: calls resolved at load time, not bound to korvex's own: {', '.join(bound_outside)}")
     print(f"{path}: {len(defined)} dynamic symbols defined, internal calls bound inside")
+    return sorted(defined, key=str.encode)
+
+
+def compare(dll_path, dll_names, so_path, so_names, errors):
+    """The two builds export the same names in the same order."""
+    if dll_names is None or so_names is None:
+        errors.append(f"cannot compare {dll_path} with {so_path}: one of them could not be read")
+        return
+    if dll_names == so_names:
+        print(f"{dll_path} and {so_path}: the same {len(dll_names)} names in the same order")
+        return
+    for i, (d, s) in enumerate(zip(dll_names + ["-"] * len(so_names), so_names + ["-"] * len(dll_names))):
+        if d != s:
+            errors.append(f"{dll_path} and {so_path} differ at position {i + 1}: {d!r} in the DLL, {s!r} in the shared object")
+            break
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.stderr.write("usage: check_exports.py LIST LIBKORVEX.SO KORVEX.DLL\n"
-                         "       check_exports.py LIST --dll KORVEX.DLL\n")
+    argv = sys.argv[1:]
+    if len(argv) not in (3, 5) or argv[1] not in ("--so", "--dll") or (len(argv) == 5 and argv[3] != "--other"):
+        sys.stderr.write("usage: check_exports.py LIST --so LIBKORVEX.SO [--other KORVEX.DLL]\n"
+                         "       check_exports.py LIST --dll KORVEX.DLL [--other LIBKORVEX.SO]\n")
         return 2
-    names = public_names(sys.argv[1])
+    try:
+        names = public_names(argv[0])
+    except (OSError, ListError) as exc:
+        print("FAIL:", exc)
+        return 1
+    own, path = argv[1], argv[2]
+    other = argv[4] if len(argv) == 5 else None
     errors = []
-    if sys.argv[2] != "--dll":
-        check_so(sys.argv[2], names, errors)
-    check_dll(sys.argv[3], names, errors)
+    checks = {"--so": check_so, "--dll": check_dll}
+    got = checks[own](path, names, errors)
+    if other is None:
+        pass
+    elif not os.path.exists(other):
+        print(f"cross-build comparison skipped: {other} does not exist (build the other product to compare)")
+    else:
+        # Read the other build's names without judging it or printing its summary:
+        # that is the other build's own test.
+        with contextlib.redirect_stdout(io.StringIO()):
+            theirs = checks["--dll" if own == "--so" else "--so"](other, names, [])
+        if own == "--so":
+            compare(other, theirs, path, got, errors)
+        else:
+            compare(path, got, other, theirs, errors)
     for e in errors:
         print("FAIL:", e)
     print(f"{'1 passed, 0 failed' if not errors else '0 passed, 1 failed'}")

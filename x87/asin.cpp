@@ -1,8 +1,8 @@
 // asin, acos and their float forms: the unit's partial arctangent of x against
 // sqrt((1 + x)(1 - x)).
 //
-// Classification on the exponent field E of the argument (float values in brackets):
-//   E <  0x3FF00000 [0x3F800000]   |x| < 1, zeros and subnormals included: computed
+// Classification on the exponent field E of the argument, E(1) being the field of 1:
+//   E <  E(1)                      |x| < 1, zeros and subnormals included: computed
 //   x == +1 / -1                   the end-point table of the function, indexed by the sign
 //   otherwise                      |x| > 1, +-inf, every NaN (quiet ones too):
 //                                    errno = EDOM, then signal_nan (invalid)
@@ -41,52 +41,28 @@ inline long double cofactor(long double x) {
 
 // |x| >= 1, infinities and NaNs, out of line: the calls made here want the GOT
 // pointer and registers of their own, which the common path then does without.
-template <const double (&ends)[2]>
-[[gnu::noinline, gnu::cold]] long double end_or_domain(const double &x) {
-    const uint32_t hx = kx::hi(x);
-    if ((hx & 0x7FFFFFFF) == 0x3FF00000 && kx::lo(x) == 0) return ends[hx >> 31];
+template <const double (&ends)[2], typename T>
+[[gnu::noinline, gnu::cold]] long double end_or_domain(const T &x) {
+    using F = kx::Format<T>;
+    const uint32_t hx = F::word(x);
+    if ((hx & 0x7FFFFFFF) == F::word_of(1.0) && F::low(x) == 0) return ends[hx >> 31];
     kx::set_errno(kx::kEdom);
     return signal_nan();
 }
 
-template <const double (&ends)[2]>
-[[gnu::noinline, gnu::cold]] long double end_or_domain(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    if ((hx & 0x7FFFFFFF) == 0x3F800000) return ends[hx >> 31];
-    kx::set_errno(kx::kEdom);
-    return signal_nan();
+// |x| < 1 (its exponent field below that of 1): F on the loaded argument.
+template <long double (*Of)(long double), const double (&ends)[2], typename T>
+inline long double entry(const T &x) {
+    if (kx::exp_field(x) < kx::Format<T>::word_of(1.0)) return Of(u::load(x));
+    return end_or_domain<ends>(x);
 }
+
+inline long double acos_of(long double v) { return u::fpatan(cofactor(v), v); }
+inline long double asin_of(long double v) { return u::fpatan(v, cofactor(v)); }
 
 }  // namespace
 
-extern "C" long double acos(kx::arg_double x) {
-    if ((kx::hi(x) & 0x7FF00000) < 0x3FF00000) {
-        long double v = u::load(x);
-        return u::fpatan(cofactor(v), v);
-    }
-    return end_or_domain<kAcosEnds>(x);
-}
-
-extern "C" long double asin(kx::arg_double x) {
-    if ((kx::hi(x) & 0x7FF00000) < 0x3FF00000) {
-        long double v = u::load(x);
-        return u::fpatan(v, cofactor(v));
-    }
-    return end_or_domain<kAsinEnds>(x);
-}
-
-extern "C" long double acosf(float x) {
-    if ((kx::bits(x) & 0x7F800000) < 0x3F800000) {
-        long double v = u::load(x);
-        return u::fpatan(cofactor(v), v);
-    }
-    return end_or_domain<kAcosfEnds>(x);
-}
-
-extern "C" long double asinf(float x) {
-    if ((kx::bits(x) & 0x7F800000) < 0x3F800000) {
-        long double v = u::load(x);
-        return u::fpatan(v, cofactor(v));
-    }
-    return end_or_domain<kAsinfEnds>(x);
-}
+extern "C" long double acos(kx::arg_double x) { return entry<acos_of, kAcosEnds, double>(x); }
+extern "C" long double asin(kx::arg_double x) { return entry<asin_of, kAsinEnds, double>(x); }
+extern "C" long double acosf(float x) { return entry<acos_of, kAcosfEnds>(x); }
+extern "C" long double asinf(float x) { return entry<asin_of, kAsinfEnds>(x); }

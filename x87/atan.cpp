@@ -34,8 +34,7 @@ inline bool is_minus_zero(long double y) {
 // The Fortran entries, once both arguments are loaded.
 inline long double f90_atan2_of(long double y, long double x) {
     if (is_minus_zero(y)) {
-        const u::Order o = u::fcom(x, u::fldz());  // x against 0, signalling
-        if (o.below && !o.unordered) return u::fldpi();
+        if (u::less_ordered(x, u::fldz())) return u::fldpi();  // x against 0, signalling
     }
     return u::fpatan(y, x);
 }

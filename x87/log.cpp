@@ -2,7 +2,7 @@
 //
 // Classification on the bit pattern (float masks in brackets), before anything
 // enters the unit:
-//   E < 0x7FF00000 [0x7F800000]    finite:
+//   E not all ones                 finite:
 //     sign clear                     fyl2x(c, x); +0 gives -inf with divide-by-zero
 //                                    from the instruction, a subnormal goes in as it is
 //     sign set, -0                   errno = EDOM, signed_inf(1): -inf, no flag
@@ -17,6 +17,7 @@
 
 #include "frame/bits.h"
 #include "frame/error.h"
+#include "frame/special.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
 
@@ -37,45 +38,28 @@ inline long double log_positive(const T &x) {
 // Everything but a positive finite argument, out of line (the same for both bases):
 // the calls made here want the GOT pointer and registers of their own, which the
 // common path then does without.
-[[gnu::noinline, gnu::cold]] long double log_double_special(const double &x) {
-    const uint32_t hx = kx::hi(x);
-    const uint32_t lx = kx::lo(x);
-    if ((hx & 0x7FF00000) < 0x7FF00000) {
+template <typename T>
+[[gnu::noinline, gnu::cold]] long double log_special(const T &x) {
+    const uint32_t hx = kx::Format<T>::word(x);
+    if ((hx & kx::Format<T>::kExpMask) < kx::Format<T>::kExpMask) {
         kx::set_errno(kx::kEdom);
-        if ((hx & 0x7FFFFFFF) == 0 && lx == 0) return signed_inf(1);
+        if ((hx & 0x7FFFFFFF) == 0 && kx::Format<T>::low(x) == 0) return signed_inf(1);
         return signal_nan();
     }
-    if ((hx & 0x000FFFFF) == 0 && lx == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
-    return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
+    return kx::positive_domain_end(x, hx);
 }
 
-[[gnu::noinline, gnu::cold]] long double log_float_special(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    if ((hx & 0x7F800000) < 0x7F800000) {
-        kx::set_errno(kx::kEdom);
-        if ((hx & 0x7FFFFFFF) == 0) return signed_inf(1);
-        return signal_nan();
-    }
-    if ((hx & 0x007FFFFF) == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
-    return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
-}
-
-// Sign clear and exponent below all ones: one unsigned comparison of the high word.
-template <Base B>
-inline long double log_double(const double &x) {
-    if (kx::hi(x) < 0x7FF00000) return log_positive<B>(x);
-    return log_double_special(x);
-}
-
-template <Base B>
-inline long double log_float(const float &x) {
-    if (kx::bits(x) < 0x7F800000) return log_positive<B>(x);
-    return log_float_special(x);
+// Sign clear and exponent below all ones: one unsigned comparison of the word with
+// that of +inf.
+template <Base B, typename T>
+inline long double log_of(const T &x) {
+    if (kx::Format<T>::word(x) < kx::Format<T>::kExpMask) return log_positive<B>(x);
+    return log_special(x);
 }
 
 }  // namespace
 
-extern "C" long double log(kx::arg_double x) { return log_double<kNatural>(x); }
-extern "C" long double log10(kx::arg_double x) { return log_double<kDecimal>(x); }
-extern "C" long double logf(float x) { return log_float<kNatural>(x); }
-extern "C" long double log10f(float x) { return log_float<kDecimal>(x); }
+extern "C" long double log(kx::arg_double x) { return log_of<kNatural, double>(x); }
+extern "C" long double log10(kx::arg_double x) { return log_of<kDecimal, double>(x); }
+extern "C" long double logf(float x) { return log_of<kNatural>(x); }
+extern "C" long double log10f(float x) { return log_of<kDecimal>(x); }

@@ -1,7 +1,7 @@
 // sqrt, sqrtf: the unit's fsqrt, rounded to the caller's precision control.
 //
 // Classification on the bit pattern (float masks in brackets):
-//   E < 0x7FF00000 [0x7F800000]    finite:
+//   E not all ones                 finite:
 //     sign clear, or -0              fsqrt(x); -0 gives -0 with no flag and no errno
 //     other negative                 errno = EDOM, signal_nan: invalid
 //   E all ones, fraction zero      +inf: signed_inf(0); -inf: signal_nan (errno untouched)
@@ -10,6 +10,7 @@
 
 #include "frame/bits.h"
 #include "frame/error.h"
+#include "frame/special.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
 
@@ -18,38 +19,26 @@ namespace {
 // Everything but +0 and a positive finite or subnormal argument, out of line: the
 // calls made here want the GOT pointer and registers of their own, which the common
 // path then does without.
-[[gnu::noinline, gnu::cold]] long double sqrt_special(const double &x) {
-    const uint32_t hx = kx::hi(x);
-    const uint32_t lx = kx::lo(x);
-    if ((hx & 0x7FF00000) < 0x7FF00000) {
-        if ((hx & 0x7FFFFFFF) == 0 && lx == 0) return kx::x87::fsqrt(kx::x87::load(x));
+template <typename T>
+[[gnu::noinline, gnu::cold]] long double sqrt_special(const T &x) {
+    const uint32_t hx = kx::Format<T>::word(x);
+    if ((hx & kx::Format<T>::kExpMask) < kx::Format<T>::kExpMask) {
+        if ((hx & 0x7FFFFFFF) == 0 && kx::Format<T>::low(x) == 0) return kx::x87::fsqrt(kx::x87::load(x));
         kx::set_errno(kx::kEdom);
         return signal_nan();
     }
-    if ((hx & 0x000FFFFF) == 0 && lx == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
-    return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
+    return kx::positive_domain_end(x, hx);
 }
 
-[[gnu::noinline, gnu::cold]] long double sqrtf_special(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    if ((hx & 0x7F800000) < 0x7F800000) {
-        if ((hx & 0x7FFFFFFF) == 0) return kx::x87::fsqrt(kx::x87::load(x));
-        kx::set_errno(kx::kEdom);
-        return signal_nan();
-    }
-    if ((hx & 0x007FFFFF) == 0) return (hx & 0x80000000) ? signal_nan() : signed_inf(0);
-    return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
+// Sign clear and exponent below all ones: one unsigned comparison of the word with
+// that of +inf.
+template <typename T>
+inline long double sqrt_of(const T &x) {
+    if (kx::Format<T>::word(x) < kx::Format<T>::kExpMask) return kx::x87::fsqrt(kx::x87::load(x));
+    return sqrt_special(x);
 }
 
 }  // namespace
 
-// Sign clear and exponent below all ones: one unsigned comparison of the high word.
-extern "C" long double sqrt(kx::arg_double x) {
-    if (kx::hi(x) < 0x7FF00000) return kx::x87::fsqrt(kx::x87::load(x));
-    return sqrt_special(x);
-}
-
-extern "C" long double sqrtf(float x) {
-    if (kx::bits(x) < 0x7F800000) return kx::x87::fsqrt(kx::x87::load(x));
-    return sqrtf_special(x);
-}
+extern "C" long double sqrt(kx::arg_double x) { return sqrt_of<double>(x); }
+extern "C" long double sqrtf(float x) { return sqrt_of(x); }

@@ -1,18 +1,19 @@
-// tanh, tanhf: from e^(2|x|) by the exponential kernel, with 2 log2(e) for log2(e).
+// tanh, tanhf: from e^(2|x|) by the frame's exponential kernel, with 2 log2(e) for
+// log2(e).
 //
-// Classification on the exponent field E (float words in brackets), in this order:
-//   E >= 0x40380000 [0x41C00000]   |x| >= 32, inf, NaN (0x40380000 is the word of 24.0,
-//                                  but with the fraction masked off the bound is 32)
+// Classification on the exponent field E, E(v) being the field of the power of two v,
+// in this order:
+//   E >= E(32)                     |x| >= 32, inf, NaN
 //     finite                       +-(1 - 2^-70), one subtraction in registers
 //     +-inf                        signed_one, no flag
 //     quiet NaN / signalling NaN   pass_nan / signal_nan
-//   E <  0x3FD00000 [0x3E800000]   |x| < 0.25
+//   E <  E(0.25)                   |x| < 0.25
 //   otherwise                      0.25 <= |x| < 32
 //
 // With a = |x| and s the sign of x, all in registers:
 //   |x| < 0.25   u = 2^(a K) - 1 (f2xm1 straight on a K, which is below 0.73);
 //                (+-1 * u) / (2 + u): no cancellation of 1 minus a value near 1
-//   middle       P = e^(2a) by the kernel (split, f2xm1, + 1, fscale);
+//   middle       P = e^(2a) by the kernel (split with f = -(n - t), f2xm1, + 1, fscale);
 //                (-+2) / (P + 1) + (+-1)
 //   |x| >= 32    (+-1) - (+-2^-70): +-1 with inexact under rounding to nearest, but
 //                the largest magnitude below 1 at the caller's precision when the
@@ -21,6 +22,8 @@
 #include <stdint.h>
 
 #include "frame/bits.h"
+#include "frame/exp_kernel.h"
+#include "frame/special.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
 
@@ -42,10 +45,7 @@ inline long double tanh_small(long double a, int s) {
 }
 
 inline long double tanh_middle(long double a, int s) {
-    long double t = a * u::load(kTwoLog2e);
-    long double n = u::frndint(t);
-    long double g = u::f2xm1(u::fchs(n - t));
-    long double p = u::fscale(g + u::fld1(), n);
+    long double p = u::exp_scale(u::exp2_split<u::Fraction::kNegatedNMinusT>(a * u::load(kTwoLog2e)));
     long double d = p + u::fld1();
     long double q = u::load(kMinusTwo[s]) / d;
     return q + u::load(kOne[s]);
@@ -55,36 +55,25 @@ inline long double tanh_saturated(int s) { return u::load(kOne[s]) - u::load(kTi
 
 // Infinities and NaNs, out of line: the calls made here want registers of their
 // own, which the common path then does without.
-[[gnu::noinline, gnu::cold]] long double tanh_special(const double &x) {
-    const uint32_t hx = kx::hi(x);
-    if ((hx & 0x000FFFFF) == 0 && kx::lo(x) == 0) return signed_one(int(hx >> 31));
-    return (hx & 0x00080000) ? pass_nan(x) : signal_nan();
+template <typename T>
+[[gnu::noinline, gnu::cold]] long double tanh_special(const T &x) {
+    const uint32_t hx = kx::Format<T>::word(x);
+    if (kx::is_inf_word(x, hx)) return signed_one(int(hx >> 31));
+    return kx::nan_result(x);
 }
 
-[[gnu::noinline, gnu::cold]] long double tanhf_special(const float &x) {
-    const uint32_t hx = kx::bits(x);
-    if ((hx & 0x007FFFFF) == 0) return signed_one(int(hx >> 31));
-    return (hx & 0x00400000) ? pass_nanf(x) : signal_nan();
+template <typename T>
+inline long double tanh_of(const T &x) {
+    using F = kx::Format<T>;
+    const int s = kx::sign_bit(x);
+    const uint32_t e = kx::exp_field(x);
+    if (e < F::word_of(0.25)) return tanh_small(u::fabs(u::load(x)), s);
+    if (e < F::word_of(32.0)) return tanh_middle(u::fabs(u::load(x)), s);
+    if (e < F::kExpMask) return tanh_saturated(s);
+    return tanh_special(x);
 }
 
 }  // namespace
 
-extern "C" long double tanh(kx::arg_double x) {
-    const uint32_t hx = kx::hi(x);
-    const int s = int(hx >> 31);
-    const uint32_t e = hx & 0x7FF00000;
-    if (e < 0x3FD00000) return tanh_small(u::fabs(u::load(x)), s);
-    if (e < 0x40380000) return tanh_middle(u::fabs(u::load(x)), s);
-    if (e < 0x7FF00000) return tanh_saturated(s);
-    return tanh_special(x);
-}
-
-extern "C" long double tanhf(float x) {
-    const uint32_t hx = kx::bits(x);
-    const int s = int(hx >> 31);
-    const uint32_t e = hx & 0x7F800000;
-    if (e < 0x3E800000) return tanh_small(u::fabs(u::load(x)), s);
-    if (e < 0x41C00000) return tanh_middle(u::fabs(u::load(x)), s);
-    if (e < 0x7F800000) return tanh_saturated(s);
-    return tanhf_special(x);
-}
+extern "C" long double tanh(kx::arg_double x) { return tanh_of<double>(x); }
+extern "C" long double tanhf(float x) { return tanh_of(x); }

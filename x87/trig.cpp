@@ -71,8 +71,8 @@ inline long double reduce(long double x) {
 }
 
 // |x| < 2^63, read on the exponent field: finite and inside the unit's range.
-inline bool in_range(const double &x) { return (kx::hi(x) & 0x7FF00000) < 0x43E00000; }
-inline bool in_range(const float &x) { return (kx::bits(x) & 0x7F800000) < 0x5F000000; }
+template <typename T>
+inline bool in_range(const T &x) { return kx::exp_field(x) < kx::Format<T>::word_of(0x1p63); }
 
 inline long double sin_of(long double x) {
     if (u::fsin(x) & u::kC2) return sin_far(x);
@@ -108,27 +108,21 @@ extern "C" long double sin_core(long double x) { return sin_of(x); }
 extern "C" long double cos_core(long double x) { return cos_of(x); }
 extern "C" long double tan_core(long double x) { return tan_of(x); }
 
-extern "C" long double sin(kx::arg_double x) {
-    if (in_range(x)) return u::fsin_in_range(u::load(x));
-    return sin_of(u::load(x));
+namespace {
+
+// The entries: F straight on the loaded argument when it is in range, else the
+// checked path.
+template <long double (*InRange)(long double), long double (*Checked)(long double), typename T>
+inline long double entry(const T &x) {
+    if (in_range(x)) return InRange(u::load(x));
+    return Checked(u::load(x));
 }
-extern "C" long double sinf(float x) {
-    if (in_range(x)) return u::fsin_in_range(u::load(x));
-    return sin_of(u::load(x));
-}
-extern "C" long double cos(kx::arg_double x) {
-    if (in_range(x)) return u::fcos_in_range(u::load(x));
-    return cos_of(u::load(x));
-}
-extern "C" long double cosf(float x) {
-    if (in_range(x)) return u::fcos_in_range(u::load(x));
-    return cos_of(u::load(x));
-}
-extern "C" long double tan(kx::arg_double x) {
-    if (in_range(x)) return u::fptan(u::load(x));
-    return tan_of(u::load(x));
-}
-extern "C" long double tanf(float x) {
-    if (in_range(x)) return u::fptan(u::load(x));
-    return tan_of(u::load(x));
-}
+
+}  // namespace
+
+extern "C" long double sin(kx::arg_double x) { return entry<u::fsin_in_range, sin_of, double>(x); }
+extern "C" long double sinf(float x) { return entry<u::fsin_in_range, sin_of>(x); }
+extern "C" long double cos(kx::arg_double x) { return entry<u::fcos_in_range, cos_of, double>(x); }
+extern "C" long double cosf(float x) { return entry<u::fcos_in_range, cos_of>(x); }
+extern "C" long double tan(kx::arg_double x) { return entry<u::fptan, tan_of, double>(x); }
+extern "C" long double tanf(float x) { return entry<u::fptan, tan_of>(x); }

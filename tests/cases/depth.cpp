@@ -31,49 +31,24 @@ using namespace kx::test;
 namespace ck = kx::callkit;
 
 // A few of every class, and the arguments that once sent lgamma's comparisons
-// down an endless path when they faulted (+inf, DBL_MAX, a huge negative).
-const std::vector<uint64_t> kDoubles = {
-    0x0000000000000000, 0x8000000000000000, 0x0000000000000001, 0x3FE0000000000000,  // 0, -0, 2^-1074, 0.5
-    0xBFF0000000000000, 0x4014000000000000, 0xC004000000000000, 0x4021000000000000,  // -1, 5, -2.5, 8.5
-    0x4059000000000000, 0x7E37E43C8800759C, 0xFE37E43C8800759C, 0x7FEFFFFFFFFFFFFF,  // 100, 1e300, -1e300, DBL_MAX
-    0x7FF0000000000000, 0xFFF0000000000000, 0x7FF8000000000000, 0x7FF0000000000001,  // +inf, -inf, qNaN, sNaN
+// down an endless path when they faulted (+inf, DBL_MAX, a huge negative).  A pair
+// argument's second part is the value three places on.
+const ck::ArgumentClasses kClasses = {
+    {
+        0x0000000000000000, 0x8000000000000000, 0x0000000000000001, 0x3FE0000000000000,  // 0, -0, 2^-1074, 0.5
+        0xBFF0000000000000, 0x4014000000000000, 0xC004000000000000, 0x4021000000000000,  // -1, 5, -2.5, 8.5
+        0x4059000000000000, 0x7E37E43C8800759C, 0xFE37E43C8800759C, 0x7FEFFFFFFFFFFFFF,  // 100, 1e300, -1e300, DBL_MAX
+        0x7FF0000000000000, 0xFFF0000000000000, 0x7FF8000000000000, 0x7FF0000000000001,  // +inf, -inf, qNaN, sNaN
+    },
+    {
+        0x00000000, 0x80000000, 0x00000001, 0x3F000000, 0xBF800000, 0x40A00000, 0xC0200000, 0x41080000,
+        0x42C80000, 0x7F7FFFFF, 0xFF7FFFFF, 0x7F800000, 0xFF800000, 0x7FC00000, 0x7F800001,
+    },
+    {0, 1, 2, 5, uint64_t(uint32_t(-1)), uint64_t(uint32_t(-3)), 40},
+    3,
 };
-const std::vector<uint64_t> kFloats = {
-    0x00000000, 0x80000000, 0x00000001, 0x3F000000, 0xBF800000, 0x40A00000, 0xC0200000, 0x41080000,
-    0x42C80000, 0x7F7FFFFF, 0xFF7FFFFF, 0x7F800000, 0xFF800000, 0x7FC00000, 0x7F800001,
-};
-const std::vector<uint64_t> kInts = {0, 1, 2, 5, uint64_t(uint32_t(-1)), uint64_t(uint32_t(-3)), 40};
 // Under each rounding mode, each precision at least once.
 const uint16_t kWords[] = {RN64, RD53, RU24, RZ64};
-
-std::vector<std::vector<uint64_t>> arguments(const ck::Entry &e) {
-    std::vector<std::vector<uint64_t>> all = {{}};
-    for (const char *a = e.args(); *a; ++a) {
-        std::vector<std::vector<uint64_t>> choice;
-        switch (*a) {
-            case 'd': for (uint64_t v : kDoubles) choice.push_back({v}); break;
-            case 'f': for (uint64_t v : kFloats) choice.push_back({v}); break;
-            case 'i': for (uint64_t v : kInts) choice.push_back({v}); break;
-            case 'p': choice = {{0}}; break;
-            case 'C': case 'Z':
-                for (size_t k = 0; k < kDoubles.size(); ++k) choice.push_back({kDoubles[k], kDoubles[(k + 3) % kDoubles.size()]});
-                break;
-            case 'c': case 'Y':
-                for (size_t k = 0; k < kFloats.size(); ++k) choice.push_back({kFloats[k], kFloats[(k + 3) % kFloats.size()]});
-                break;
-            default: choice = {{}}; break;  // out-pointers take no slot
-        }
-        std::vector<std::vector<uint64_t>> next;
-        for (const auto &prefix : all)
-            for (const auto &c : choice) {
-                auto v = prefix;
-                v.insert(v.end(), c.begin(), c.end());
-                next.push_back(v);
-            }
-        all.swap(next);
-    }
-    return all;
-}
 
 bool same(const ck::Entry &e, const ck::Outcome &a, const ck::Outcome &b) {
     return (e.floating() ? a.result == b.result : a.eax == b.eax) && a.raised == b.raised && a.err == b.err &&
@@ -89,23 +64,20 @@ TEST(Depth, EveryExportAtEveryPrefilledDepth) {
         if (e.internal()) continue;
         void *fn = resolve(e);
         ASSERT_NE(fn, nullptr) << e.name << " is not exported";
-        const int grow = e.grows();
         int clean = ck::kMaxPrefill;  // greatest depth with the empty-stack outcome at it and below
         int failures = 0;
         std::string first, witness;
+        const auto all = ck::argument_combinations(e, kClasses);
         for (uint16_t cw : kWords) {
-            for (const auto &args : arguments(e)) {
+            for (const auto &args : all) {
                 ck::Outcome ref;
                 std::string why;
                 ASSERT_TRUE(ck::invoke(fn, e, args.data(), int(args.size()), cw, &ref, &why)) << why;
                 for (int k = 1; k <= ck::kMaxPrefill; ++k) {
                     ck::Outcome o;
                     ASSERT_TRUE(ck::invoke(fn, e, args.data(), int(args.size()), cw, &o, &why, k)) << why;
-                    std::string bad;
-                    if (o.pushed != grow) bad += " top of stack moved by " + std::to_string(o.pushed) + ";";
-                    if (o.cw_after != cw) bad += " control word " + std::to_string(o.cw_after) + ";";
-                    if (!(o.err == ERR_NONE || (e.sets_errno() && (o.err == 33 || o.err == 34))))
-                        bad += " errno " + std::to_string(o.err) + ";";
+                    std::string bad = ck::frame_violations(e, o, cw);
+                    if (!bad.empty()) bad = " " + bad + ";";
                     if (!same(e, ref, o)) {
                         if (k - 1 < clean) {
                             clean = k - 1;

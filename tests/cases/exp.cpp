@@ -106,6 +106,10 @@ TEST(Exp, MiddlePathUnderEveryControlWord) {
         rows.push_back(ROW("exp", cw, R(exp_ref<0x40C62E42FEFA39EF>), REF_FLAGS, ERR_NONE, 0x40C62E42FEFA39EF));
         rows.push_back(ROW("exp", cw, R(exp_ref<0x3FE0000000000000>), REF_FLAGS, ERR_NONE, 0x3FE0000000000000));
         rows.push_back(ROW("exp", cw, R(exp_ref<0xBFDFFFFFFFFFFFFF>), REF_FLAGS, ERR_NONE, 0xBFDFFFFFFFFFFFFF));
+        // |t| < 1/2: under a directed mode n is +-1 and t - n rounds, so the fraction's
+        // spelling shows (t - n, not -(n - t)).
+        rows.push_back(ROW("exp", cw, R(exp_ref<0x3FC0000000000000>), REF_FLAGS, ERR_NONE, 0x3FC0000000000000));
+        rows.push_back(ROW("exp", cw, R(exp_ref<kTwoM31>), REF_FLAGS, ERR_NONE, kTwoM31));
     }
     run_cases(rows);
 }

@@ -119,6 +119,8 @@ TEST(Cabs, Values) {
         ROW("cabs", RN64, D(0x0016A09E667F3BCB), PE, ERR_NONE, 0x000FFFFFFFFFFFFF, 0x800FFFFFFFFFFFFF),
         ROW("cabs", RN64, D(0x0010000A96EEEAA3), PE, ERR_NONE, 0x0010000000000000, db(1e-310)),
         ROW("cabs", RN64, X(0x3BCD, 0x8000000000000000), NONE, ERR_NONE, 0x8000000000000001, db(0.0)),
+        // a subnormal part beside 0 is the result as it is: its square would round
+        ROW("cabs", RD64, X(0x3BF4, 0xA9750E0D55000000), NONE, ERR_NONE, 0x000000A9750E0D55, db(0.0)),
     });
 }
 

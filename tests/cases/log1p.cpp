@@ -57,6 +57,10 @@ TEST(Log1p, Reduction) {
         ROW("log1p", RN64, D(0x3FD62E42FEFA39F0), PE, ERR_NONE, 0x3FDA827999FCEF34),
         ROW("log1p", RN64, D(0x3FD62E42FEFA39F1), PE, ERR_NONE, 0x3FDA827999FCEF35),
         ROW("log1p", RN64, D(db(-0.69314718055994529)), PE, ERR_NONE, db(-0.5)),
+        // under 24-bit precision z = x 2^-k stays exact (k = 0 and k = 2, no halving):
+        // only the sum X rounds, and c keeps what it drops
+        ROW("log1p", RU24, X(0x3FFA, 0xBDDF590000000000), PE, ERR_NONE, 0x3FA84AF22756D455),
+        ROW("log1p", RD24, X(0x3FFF, 0xD71A050000000000), PE, ERR_NONE, 0x401178F9F94C710D),
     });
 }
 

@@ -57,6 +57,9 @@ TEST(Scalb, ExactAndSpecialArguments) {
         ROW("scalb", RN64, D(kQuiet), IE, ERR_NONE, kQuiet, db(1.0)),
         ROW("scalb", RN64, D(0xFFF8000000000123), IE, ERR_NONE, 0xFFF8000000000123, db(1.0)),
         ROW("scalb", RN64, D(0x7FF8000000000001), IE, ERR_NONE, kSignalling, db(1.0)),
+        // with a small negative integral N as well: e + N looks like a normal exponent
+        ROW("scalb", RN64, D(kQuiet), IE, ERR_NONE, kQuiet, db(-1.0)),
+        ROW("scalb", RN64, D(kMinusInf), NONE, ERR_NONE, kMinusInf, db(-5.0)),
         // a fraction of N is dropped after adding the biased exponent
         ROW("scalb", RN64, D(db(1.0)), NONE, ERR_NONE, db(1.0), db(0.5)),
         ROW("scalb", RN64, D(db(0.5)), NONE, ERR_NONE, db(1.0), db(-0.5)),
@@ -121,6 +124,9 @@ TEST(Scalb, GradualUnderflowAndSubnormals) {
 // of a fractional N would otherwise round to the register's precision.
 TEST(Scalb, UnderEveryPrecision) {
     run_cases({
+        // an integral N keeps all 53 bits of x
+        ROW("scalb", RN24, D(0x7FDFFFFFFFFFFFFF), NONE, ERR_NONE, kMax, db(-1.0)),
+        ROW("scalb", RZ24, D(0xC01FFFFFFFFFFFFF), NONE, ERR_NONE, db(-1.0) | 0x000FFFFFFFFFFFFF, db(2.0)),
         ROW("scalb", RN24, D(0x001FFFFFFFFFFFFE), NONE, ERR_NONE, kMaxSub, db(1.0)),
         ROW("scalb", RN24, X(0x3BFF, 0xFFFFFFFFFFFFF000), NONE, ERR_NONE, kMaxSub, db(-1.0)),
         ROW("scalb", RZ24, X(0x3BCB, 0xFFFFFFFFFFFFF800), NONE, ERR_NONE, kMax, db(-2099.0)),

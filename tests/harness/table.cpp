@@ -153,18 +153,11 @@ std::string check_row(const Case &c, const Outcome &out) {
     return bad;
 }
 
-// The call's frame: the register stack grew by the result it leaves there, the
-// control word came back unchanged, no stack fault.
+// The call's frame, judged by callkit's one check (the register stack grew by the
+// result the entry leaves there, control word, stack fault, errno's attribute).
 std::string check_frame(const Case &c, const ck::Entry &e, const Outcome &out) {
-    std::string bad;
-    const int base = strchr(e.args(), 'r') ? 1 : 0;
-    if (out.depth_after - out.depth_before != e.grows() - base)
-        bad += "\n  stack   " + std::to_string(out.depth_before) + " registers at the call, " +
-               std::to_string(out.depth_after) + " on return";
-    if (out.cw_after != c.cw)
-        bad += "\n  control word  set " + hex64(c.cw, 4) + "  returned " + hex64(out.cw_after, 4);
-    if (out.raised & ck::kStackFault) bad += "\n  stack fault raised";
-    return bad;
+    const std::string frame = ck::frame_violations(e, out, c.cw);
+    return frame.empty() ? "" : "\n  frame   " + frame;
 }
 
 // An entry that returns its result stored (x86-64) against its internal form's

@@ -23,8 +23,9 @@
 // that form's result as a 32-bit caller stores it under the row's control word, with
 // the store's flags added to the call's.
 //
-// Every row also checks the call's frame: the register stack grew by one value
-// (none for int results), the control word came back unchanged, no stack fault.
+// Every row also checks the call's frame (callkit's frame_violations): the register
+// stack grew by the one value the entry leaves there (none for int results or a
+// stored result), the control word came back unchanged, no stack fault, errno only from the functions that may set it.
 // A failing row is reported at its own file:line with expected against got in bits.
 #pragma once
 

@@ -145,6 +145,15 @@ case_lib_data() {
     expect 2 "does not export" "$fixtures" korvex-eval --lib "kx_data$so" sin 1
 }
 
+# A function the file does not define is missing, even where a library it depends
+# on defines one of that name (libm's cbrt, libc's copysign): that one is not the
+# library under test.
+case_lib_own() {
+    expect 0 "result    3FFF:8000000000000000" "$fixtures" korvex-eval --lib "kx_good$so" exp 1
+    expect 2 "does not export cbrt" "$fixtures" korvex-eval --lib "kx_good$so" cbrt 8
+    expect 2 "does not export copysign" "$fixtures" korvex-eval --lib "kx_good$so" copysign 1 -1
+}
+
 # A file that is no library: the loader's message with the file name filled in.
 case_lib_message() {
     printf 'this is not a library\n' >"$scratch/not-a-library$so"

@@ -29,7 +29,9 @@ struct kx_raw {
     uint8_t st0[10], pad[2];
     uint8_t popped[80];
 };
-void kx_call_raw(const kx_frame *, kx_raw *);
+int kx_call_raw(const kx_frame *, kx_raw *);
+void kx_trap_resume(void);
+extern char kx_trap_wait[];
 uint16_t kx_store_raw(const void *ext80, uint32_t cw, uint32_t kind, void *out);
 uint16_t kx_eval_raw(long double (*fn)(), uint32_t cw, void *out);
 }
@@ -235,13 +237,45 @@ void utf8_arguments(int *argc, char ***argv) {
 #endif
 }
 
-void *Library::resolve(const char *name) const {
+// The loader's lookup, and the module that defines what it found.  dlsym on a
+// library's handle searches the library's dependencies too, so a name that the file
+// lacks can come back from libm or libc (cbrt from glibc, for a build without it):
+// that symbol is another library's, and calling it would test the wrong code.
+void *Library::lookup(const char *name, std::string *owner) const {
+    owner->clear();
     if (!handle_) return nullptr;
 #ifdef _WIN32
-    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+    // GetProcAddress reads this module's export table alone, but an export may be
+    // forwarded to another DLL.
+    void *p = reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+    HMODULE m = nullptr;
+    if (p && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                reinterpret_cast<LPCWSTR>(p), &m) &&
+        m != static_cast<HMODULE>(handle_)) {
+        wchar_t buf[4096];
+        const DWORD n = GetModuleFileNameW(m, buf, sizeof buf / sizeof buf[0]);
+        *owner = n > 0 && n < sizeof buf / sizeof buf[0] ? utf8(buf) : std::string("another module");
+    }
+    return p;
 #else
-    return dlsym(handle_, name);
+    void *p = dlsym(handle_, name);
+    if (!p) return nullptr;
+    struct link_map *self = nullptr;
+    Dl_info info{};
+    void *defining = nullptr;
+    if (dlinfo(handle_, RTLD_DI_LINKMAP, &self) != 0 || !self ||
+        !dladdr1(p, &info, &defining, RTLD_DL_LINKMAP) || !defining)
+        *owner = "an unknown module";
+    else if (static_cast<struct link_map *>(defining) != self)
+        *owner = info.dli_fname && *info.dli_fname ? info.dli_fname : "another module";
+    return p;
 #endif
+}
+
+void *Library::resolve(const char *name) const {
+    std::string owner;
+    void *p = lookup(name, &owner);
+    return owner.empty() ? p : nullptr;
 }
 
 #ifndef _WIN32
@@ -267,9 +301,10 @@ int find_segment(struct dl_phdr_info *info, size_t, void *data) {
 #endif
 
 void *Library::resolve_code(const char *name, std::string *why) const {
-    void *p = resolve(name);
-    if (!p) {
-        *why = path_ + " does not export " + name;
+    std::string owner;
+    void *p = lookup(name, &owner);
+    if (!p || !owner.empty()) {
+        *why = path_ + " does not export " + name + (owner.empty() ? "" : " (the loader found one in " + owner + ")");
         return nullptr;
     }
     // A data symbol of that name would be called as code: a crash at best.
@@ -396,8 +431,14 @@ Ext prefill_value(int i) {
 #else
 int stored_result_bytes(const Entry &) { return 0; }
 
-bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
-            std::string *why, int prefill) {
+namespace {
+
+constexpr uint32_t kModeFloating = 1, kModeRegister = 2, kModeTrapping = 4;
+
+// The argument words of a call as a compiled caller lays them out, the call through
+// the trampoline, and the record of what it did.
+bool call(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
+          std::string *why, int prefill, bool trapping, bool *trapped) {
     if (prefill < 0 || prefill > kMaxPrefill) {
         if (why) *why = "pre-fill depth " + std::to_string(prefill) + " is not 0.." + std::to_string(kMaxPrefill);
         return false;
@@ -412,7 +453,7 @@ bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_
     float fbuf[2] = {};
     uint64_t outbuf = 0xDEADDEADDEADDEADull;
     uint8_t st0[10] = {};
-    uint32_t mode = e.floating() ? 1 : 0;
+    uint32_t mode = (e.floating() ? kModeFloating : 0) | (trapping ? kModeTrapping : 0);
     int s = 0;
     for (const char *a = e.args(); *a; ++a) {
         switch (*a) {
@@ -455,7 +496,7 @@ bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_
                 Ext x{uint16_t(slots[s + 1]), slots[s]};
                 to80(x, st0);
                 s += 2;
-                mode |= 2;
+                mode |= kModeRegister;
                 break;
             }
         }
@@ -468,8 +509,9 @@ bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_
     kx_raw raw;
     memset(&raw, 0, sizeof raw);
     errno = kErrnoSentinel;
-    kx_call_raw(&f, &raw);
+    const int resumed = kx_call_raw(&f, &raw);
     out->err = errno;
+    if (trapped) *trapped = resumed != 0;
     out->eax = raw.eax;
     out->raised = raw.sw & 0x7F;
     out->cw_after = raw.cw_after;
@@ -491,6 +533,21 @@ bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_
     return true;
 }
 
+}  // namespace
+
+bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
+            std::string *why, int prefill) {
+    return call(fn, e, slots, nslots, cw, out, why, prefill, false, nullptr);
+}
+
+bool invoke_trapping(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
+                     bool *trapped, std::string *why) {
+    return call(fn, e, slots, nslots, cw, out, why, 0, true, trapped);
+}
+
+uintptr_t trap_resume_address() { return reinterpret_cast<uintptr_t>(&kx_trap_resume); }
+uintptr_t trap_wait_address() { return reinterpret_cast<uintptr_t>(kx_trap_wait); }
+
 uint16_t store(const Ext &x, int bytes, uint16_t cw, uint64_t *bits) {
     uint8_t b[10];
     to80(x, b);
@@ -507,5 +564,28 @@ Ext evaluate(long double (*fn)(), uint16_t cw, uint16_t *raised) {
     return from80(b);
 }
 #endif
+
+std::string frame_violations(const Entry &e, const Outcome &o, uint16_t cw) {
+    std::string bad;
+    auto broken = [&bad](const std::string &what) { bad += (bad.empty() ? "" : "; ") + what; };
+    // An entry that stores its result (x86-64's public double and float forms) leaves
+    // the register stack as it found it: grows() is 0 there.
+    const int net = e.grows() - (strchr(e.args(), 'r') ? 1 : 0);
+    const bool fault = (o.raised & kStackFault) != 0;
+    if (o.pushed != (net & 7))
+        broken("top of stack moved by " + std::to_string(o.pushed) + ", not " + std::to_string(net & 7));
+    if (!fault && o.depth_after - o.depth_before != net)
+        broken("register stack " + std::to_string(o.depth_before) + " in use at the call, " +
+               std::to_string(o.depth_after) + " on return");
+    if (o.cw_after != cw) {
+        char buf[64];
+        snprintf(buf, sizeof buf, "control word set %04X, returned %04X", cw, o.cw_after);
+        broken(buf);
+    }
+    if (fault && o.prefill == 0) broken("stack fault");
+    if (!(o.err == kErrnoSentinel || (e.sets_errno() && (o.err == 33 || o.err == 34))))
+        broken("errno " + std::to_string(o.err) + (e.sets_errno() ? "" : " from a function that never sets it"));
+    return bad;
+}
 
 }  // namespace kx::callkit

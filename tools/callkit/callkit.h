@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 namespace kx::callkit {
 
@@ -61,6 +62,9 @@ public:
     // so what is tested is the file named; a value without a slash names a file in
     // the current directory.  An empty value fails.
     bool open_file(const std::string &value);
+    // The named symbol if the opened file itself defines it: one that the loader
+    // finds in a library it depends on (libm's cbrt, libc's copysign) is not this
+    // library's, and nullptr is returned.
     void *resolve(const char *name) const;
     // resolve(), but only if the symbol is code: it lies in an executable segment
     // (section) of a loaded module and is not a data object.  Otherwise nullptr with
@@ -72,6 +76,9 @@ public:
 
 private:
     bool load(const std::string &path, const std::string &shown, bool named_file);
+    // The loader's lookup; *owner names the module that defines the symbol when it
+    // is not this one, and is empty otherwise.
+    void *lookup(const char *name, std::string *owner) const;
     void *handle_ = nullptr;
     std::string path_, error_;
 };
@@ -101,6 +108,9 @@ struct Ext {
     static Ext of(long double x);
 };
 std::string hex(const Ext &x);  // "3FFF:8000000000000000"
+// A double's bits as the unit loads them into a register: exact, a subnormal
+// normalised, a signalling NaN quieted.
+Ext extend(uint64_t double_bits);
 
 constexpr int kErrnoSentinel = 0x5EED;  // errno before every call
 
@@ -147,6 +157,40 @@ Ext widen_stored(uint64_t bits, int bytes);
 
 bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
             std::string *why = nullptr, int prefill = 0);
+
+// What every call owes its caller, whatever the arguments: the top of the register
+// stack moved by exactly the result (one push for a floating result, none for an
+// int; a register operand is consumed), the registers in use changed by as much
+// (a callee that writes below its result, into a register it does not own, shows
+// here), the control word came back as cw, no stack fault, and errno left alone or,
+// for the functions with the errno attribute only, set to 33 or 34.  A call made
+// with values pre-filled on the stack may overflow it: the stack fault is then its
+// answer, and the registers in use are not counted (the overflow pushed into a
+// register that was in use already).  Returns "" if every promise was kept, else
+// one "what; " per broken one.
+std::string frame_violations(const Entry &e, const Outcome &o, uint16_t cw);
+
+// Argument values by class, for calling an entry with every combination of them.
+struct ArgumentClasses {
+    std::vector<uint64_t> doubles, floats, ints;
+    // A pair argument (C, Z, c, Y) takes each value of its list with the one this
+    // many places after it (cyclically) as its second part.
+    size_t partner = 0;
+};
+// Every combination of one value per argument of e, each as the slots invoke()
+// takes (the first argument varies slowest): d, f and i from their lists, the pairs
+// as above, r the doubles extended, p a null pointer; D and F take no slot.
+std::vector<std::vector<uint64_t>> argument_combinations(const Entry &e, const ArgumentClasses &classes);
+
+// invoke() for a caller that unmasks exceptions in cw: an fwait follows the call, so
+// that an unmasked exception the call raises arrives at the latest there.  The
+// process's handler for the processor's exception (SIGFPE, the unhandled-exception
+// filter) must resume the thread at trap_resume_address(); the call then returns
+// with *trapped set, and of *out only err means anything.  One thread at a time.
+bool invoke_trapping(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
+                     bool *trapped, std::string *why = nullptr);
+uintptr_t trap_resume_address();
+uintptr_t trap_wait_address();  // the fwait after a trapping call
 
 // The caller's store of an extended value as double (bytes 8) or float (bytes 4)
 // under cw: returns the flags the store raised, the stored bits in *bits.

@@ -1,12 +1,12 @@
 /* Calls one entry of the library the way a compiled caller would, and records what
    the unit looked like around the call.
 
-   void kx_call_raw(const struct kx_frame *frame, struct kx_raw *raw);
+   int kx_call_raw(const struct kx_frame *frame, struct kx_raw *raw);
 
    frame: +0 function, +4 argument words, +8 word count, +12 control word for the
           call, +16 mode (bit 0: floating-point result, bit 1: operand in ST(0) at
-          +20, an 80-bit value), +24 pre-fill count k (0..8), +28 the k 80-bit
-          values pushed before the call (first pushed first)
+          +20, an 80-bit value, bit 2: trapping call, below), +24 pre-fill count k
+          (0..8), +28 the k 80-bit values pushed before the call (first pushed first)
    raw:   +0 EAX, +4 status word after the call, +6 control word after the call,
           +8 environment before the call (28 bytes), +36 environment after it,
           +64 the 80-bit result (when bit 0 of mode is set), +76 the k values
@@ -19,17 +19,40 @@
 
    The status flags are cleared before the call, so the flags in raw are the ones
    the call raised.  The caller's control word is restored and the register stack
-   emptied on the way out, whatever the callee left behind. */
+   emptied on the way out, whatever the callee left behind.  Returns 0.
+
+   A trapping call (mode bit 2) is for a caller that unmasks exceptions.  The x87
+   reports an unmasked exception at the next waiting instruction after the one that
+   raised it, so an fwait follows the call (kx_trap_wait is its address): a pending
+   exception of the call arrives there at the latest, before anything is recorded.
+   The process's exception handler, having taken the processor's exception, resumes
+   at kx_trap_resume, which discards the exception, unwinds to kx_call_raw's caller
+   and returns 1; raw then holds only the environment before the call.  Only one
+   thread may make trapping calls at a time (the stack pointer to unwind to is kept
+   in one word); plain calls never touch that word and may run on any thread. */
 
 #if defined(_WIN32)
 #define SYM(n) _##n
 #define FUNC(n) .globl SYM(n); .def SYM(n); .scl 2; .type 32; .endef; SYM(n):
 #define END(n)
+#define LABEL(n) .globl SYM(n); SYM(n):
+#define SP_ADDRESS(reg) movl $SYM(kx_trap_sp), reg
 #else
 #define SYM(n) n
 #define FUNC(n) .globl n; .type n, @function; n:
 #define END(n) .size n, .-n
+#define LABEL(n) .globl n; n:
+/* Position-independent: the executable may be a PIE. */
+#define SP_ADDRESS(reg) call 9f; 9: popl reg; addl $kx_trap_sp-9b, reg
 #endif
+
+    .data
+    .p2align 2
+#if !defined(_WIN32)
+    .hidden kx_trap_sp
+#endif
+LABEL(kx_trap_sp)
+    .long 0
 
     .text
     .p2align 4
@@ -43,7 +66,11 @@ FUNC(kx_call_raw)
     fnstcw -16(%ebp)
     movl 8(%ebp), %esi
     movl 12(%ebp), %edi
-
+    testl $4, 16(%esi)
+    jz 11f
+    SP_ADDRESS(%eax)               /* trapping: where kx_trap_resume unwinds to */
+    movl %esp, (%eax)
+11:
     /* Align so that the callee sees a 16-byte aligned stack at the call. */
     movl 8(%esi), %ecx
     leal (,%ecx,4), %eax
@@ -76,7 +103,11 @@ FUNC(kx_call_raw)
     fnclex
     fldcw 12(%esi)
     call *(%esi)
-    movl %eax, (%edi)
+    testl $4, 16(%esi)             /* flags only: EAX and the unit stay as the call left them */
+    jz 10f
+LABEL(kx_trap_wait)
+    fwait
+10: movl %eax, (%edi)
     fnstsw 4(%edi)
     fnstcw 6(%edi)
     fnstenv 36(%edi)
@@ -93,6 +124,8 @@ FUNC(kx_call_raw)
     jmp 7b
 8:  fninit
     fldcw -16(%ebp)
+    xorl %eax, %eax
+.Lcall_return:                     /* EAX: 0, or 1 from kx_trap_resume */
     leal -12(%ebp), %esp
     popl %edi
     popl %esi
@@ -100,6 +133,19 @@ FUNC(kx_call_raw)
     popl %ebp
     ret
 END(kx_call_raw)
+
+/* Where the exception handler resumes a trapping call: the frame of kx_call_raw is
+   found from the stack pointer it kept. */
+    .p2align 4
+FUNC(kx_trap_resume)
+    fninit                         /* no-wait: discards the pending exception */
+    SP_ADDRESS(%eax)
+    movl (%eax), %esp
+    leal 16(%esp), %ebp
+    fldcw -16(%ebp)
+    movl $1, %eax
+    jmp .Lcall_return
+END(kx_trap_resume)
 
 /* The caller's store of a result.
 

@@ -141,41 +141,15 @@ std::string outcome_text(const ck::Entry &e, const kd::Record &r) {
     return s + ", control word " + cw;
 }
 
-// A word for a Unix shell: quoted when it holds anything the shell would read.
-std::string shell_word(const std::string &w) {
-    if (w.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+:,=") ==
-        std::string::npos)
-        return w;
-    std::string q = "'";
-    for (char ch : w) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
-
 std::string eval_command(const ks::Call &c, const std::string &lib) {
-    static const char *kRound[] = {"nearest", "down", "up", "zero"};
-    const int prec = ((c.cw >> 8) & 3) == 3 ? 64 : ((c.cw >> 8) & 3) == 2 ? 53 : 24;
 #ifdef _WIN32
     // Forward slashes: the command is for a Unix shell, which would eat backslashes.
     std::string path = lib;
     std::replace(path.begin(), path.end(), '\\', '/');
-    std::string s = "tools/korvex-eval --dll --lib " + shell_word(path);
+    return "tools/korvex-eval --dll --lib " + ks::shell_word(path) + ks::eval_operands(c);
 #else
-    std::string s = "tools/korvex-eval --lib " + shell_word(lib);
+    return "tools/korvex-eval --lib " + ks::shell_word(lib) + ks::eval_operands(c);
 #endif
-    s += std::string(" --round ") + kRound[(c.cw >> 10) & 3] + " --precision " + std::to_string(prec) + " " +
-         c.fn.e->name;
-    int k = 0;
-    for (const char *a = c.fn.e->args(); *a; ++a) {
-        if (*a == 'D' || *a == 'F') continue;
-        const int n = strchr("CcZYr", *a) ? 2 : 1;
-        for (int j = 0; j < n && k < c.n; ++j, ++k) {
-            if (*a == 'i')
-                s += " " + std::to_string(int32_t(uint32_t(c.slots[k])));
-            else
-                s += " " + hexn(c.slots[k], strchr("fcYp", *a) ? 8 : 16);
-        }
-    }
-    return s;
 }
 
 void report(Shared &sh, const ks::Call &c, const std::string &old_text, const std::string &new_text,

@@ -210,64 +210,20 @@ void draw_arguments(Rng &r, Call &c) {
 }
 
 // ---- fixed classes ----
-const std::vector<uint64_t> &class_doubles() {
-    static const std::vector<uint64_t> v = {
-        0x0000000000000000, 0x8000000000000000, 0x0000000000000001, 0x800FFFFFFFFFFFFF, 0x0010000000000000,
-        0x3FF0000000000000, 0xBFF0000000000000, 0x3FE0000000000000, 0xBDA0000000000000, 0x4086232BDD7ABCD2,
-        0xC0D0000000000000, 0x40C7700000000000, 0x4341C37937E08000, 0x7FEFFFFFFFFFFFFF, 0xFFEFFFFFFFFFFFFF,
-        0x7FF0000000000000, 0xFFF0000000000000, 0x7FF8000000000000, 0xFFF8000000000123, 0x7FF0000000000001,
-        0xFFF4000000000000, 0x4000000000000000, 0xC008000000000000};
-    return v;
-}
-const std::vector<uint64_t> &class_floats() {
-    static const std::vector<uint64_t> v = {
-        0x00000000, 0x80000000, 0x00000001, 0x807FFFFF, 0x00800000, 0x3F800000, 0xBF800000, 0x3F000000,
-        0xB0000000, 0x42B17218, 0xC6800000, 0x463B8000, 0x4F000000, 0x7F7FFFFF, 0xFF7FFFFF, 0x7F800000,
-        0xFF800000, 0x7FC00000, 0xFFC00123, 0x7F800001, 0xFFA00000, 0x40000000, 0xC0400000};
-    return v;
-}
-const std::vector<uint64_t> &class_ints() {
-    static const std::vector<uint64_t> v = {0, 1, 2, 3, uint32_t(-1), uint32_t(-2), uint32_t(-7), 40};
-    return v;
-}
-
-std::vector<std::vector<uint64_t>> class_combinations(const ck::Entry &e) {
-    std::vector<std::vector<uint64_t>> all = {{}};
-    for (const char *a = e.args(); *a; ++a) {
-        std::vector<std::vector<uint64_t>> choice;
-        switch (*a) {
-            case 'd': for (uint64_t v : class_doubles()) choice.push_back({v}); break;
-            case 'f': for (uint64_t v : class_floats()) choice.push_back({v}); break;
-            case 'i': for (uint64_t v : class_ints()) choice.push_back({v}); break;
-            case 'p': choice = {{0}}; break;
-            case 'C': case 'Z': {
-                const auto &d = class_doubles();
-                for (size_t k = 0; k < d.size(); ++k) choice.push_back({d[k], d[(k + 5) % d.size()]});
-                break;
-            }
-            case 'c': case 'Y': {
-                const auto &f = class_floats();
-                for (size_t k = 0; k < f.size(); ++k) choice.push_back({f[k], f[(k + 5) % f.size()]});
-                break;
-            }
-            case 'r':
-                for (uint64_t v : class_doubles()) {
-                    const ck::Ext x = extend(v);
-                    choice.push_back({x.m, x.se});
-                }
-                break;
-            default: choice = {{}}; break;
-        }
-        std::vector<std::vector<uint64_t>> next;
-        for (const auto &prefix : all)
-            for (const auto &c : choice) {
-                auto v = prefix;
-                v.insert(v.end(), c.begin(), c.end());
-                next.push_back(v);
-            }
-        all.swap(next);
-    }
-    return all;
+const ck::ArgumentClasses &fixed_classes() {
+    static const ck::ArgumentClasses c = {
+        {0x0000000000000000, 0x8000000000000000, 0x0000000000000001, 0x800FFFFFFFFFFFFF, 0x0010000000000000,
+         0x3FF0000000000000, 0xBFF0000000000000, 0x3FE0000000000000, 0xBDA0000000000000, 0x4086232BDD7ABCD2,
+         0xC0D0000000000000, 0x40C7700000000000, 0x4341C37937E08000, 0x7FEFFFFFFFFFFFFF, 0xFFEFFFFFFFFFFFFF,
+         0x7FF0000000000000, 0xFFF0000000000000, 0x7FF8000000000000, 0xFFF8000000000123, 0x7FF0000000000001,
+         0xFFF4000000000000, 0x4000000000000000, 0xC008000000000000},
+        {0x00000000, 0x80000000, 0x00000001, 0x807FFFFF, 0x00800000, 0x3F800000, 0xBF800000, 0x3F000000,
+         0xB0000000, 0x42B17218, 0xC6800000, 0x463B8000, 0x4F000000, 0x7F7FFFFF, 0xFF7FFFFF, 0x7F800000,
+         0xFF800000, 0x7FC00000, 0xFFC00123, 0x7F800001, 0xFFA00000, 0x40000000, 0xC0400000},
+        {0, 1, 2, 3, uint32_t(-1), uint32_t(-2), uint32_t(-7), 40},
+        5,  // a pair's second part: the value five places on
+    };
+    return c;
 }
 
 }  // namespace kx::stress

@@ -66,8 +66,8 @@ bool open_library(ck::Library &lib, const std::string &path) {
 
 namespace {
 std::string g_lib_option;  // " --lib PATH" for the repeat commands, when the user named one
+}  // namespace
 
-// A word for the shell: quoted unless it is made of characters no shell treats specially.
 std::string shell_word(const std::string &w) {
     bool plain = !w.empty();
     for (char c : w)
@@ -78,7 +78,6 @@ std::string shell_word(const std::string &w) {
     for (char c : w) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
-}  // namespace
 
 void set_library_option(const std::string &path) { g_lib_option = path.empty() ? "" : " --lib " + shell_word(path); }
 
@@ -148,15 +147,19 @@ std::string describe(const Call &c) {
 }
 
 std::string repeat_command(const Call &c) {
-    static const char *kRound[] = {"nearest", "down", "up", "zero"};
-    const int prec = ((c.cw >> 8) & 3) == 3 ? 64 : ((c.cw >> 8) & 3) == 2 ? 53 : 24;
 #ifdef _WIN32
     const char *eval = "tools/korvex-eval --dll";  // the DLL, under Wine
 #else
     const char *eval = "tools/korvex-eval";
 #endif
-    std::string s = std::string(eval) + g_lib_option + " --round " + kRound[(c.cw >> 10) & 3] + " --precision " +
-                    std::to_string(prec) + " " + c.fn.e->name;
+    return std::string(eval) + g_lib_option + eval_operands(c);
+}
+
+std::string eval_operands(const Call &c) {
+    static const char *kRound[] = {"nearest", "down", "up", "zero"};
+    const int prec = ((c.cw >> 8) & 3) == 3 ? 64 : ((c.cw >> 8) & 3) == 2 ? 53 : 24;
+    std::string s = std::string(" --round ") + kRound[(c.cw >> 10) & 3] + " --precision " + std::to_string(prec) +
+                    " " + c.fn.e->name;
     int k = 0;
     for (const char *a = c.fn.e->args(); *a; ++a) {
         if (*a == 'D' || *a == 'F') continue;
@@ -186,19 +189,6 @@ std::string describe_outcome(const ck::Entry &e, const ck::Outcome &o) {
     return s + ", control word after " + cw;
 }
 
-std::string frame_violations(const ck::Entry &e, const ck::Outcome &o, uint16_t cw) {
-    std::string bad;
-    const int grow = e.grows();
-    if (o.depth_after - o.depth_before != grow)
-        bad += " register stack " + std::to_string(o.depth_before) + "->" + std::to_string(o.depth_after) + ";";
-    if (o.cw_after != cw) bad += " control word changed;";
-    if (o.raised & ck::kStackFault) bad += " stack fault;";
-    const bool errno_ok =
-        o.err == ck::kErrnoSentinel || (e.sets_errno() && (o.err == 33 || o.err == 34));
-    if (!errno_ok) bad += " errno " + std::to_string(o.err) + (e.sets_errno() ? ";" : " from a function that never sets it;");
-    return bad;
-}
-
 // ---- bits ----
 bool is_nan_d(uint64_t b) { return (b & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull; }
 bool is_snan_d(uint64_t b) { return is_nan_d(b) && !(b & 0x0008000000000000ull); }
@@ -216,19 +206,6 @@ uint64_t widen(uint32_t f) {
     uint32_t mm = m;
     while (!(mm & 0x800000)) mm <<= 1, ++shift;
     return sign | uint64_t(1 - 127 - shift + 1023) << 52 | uint64_t(mm & 0x7FFFFF) << 29;
-}
-
-ck::Ext extend(uint64_t d) {
-    const uint16_t sign = uint16_t(d >> 48) & 0x8000;
-    const uint32_t e = uint32_t(d >> 52) & 0x7FF;
-    const uint64_t m = d & 0x000FFFFFFFFFFFFFull;
-    if (e == 0x7FF) return {uint16_t(sign | 0x7FFF), 0x8000000000000000ull | m << 11 | (m ? 0x4000000000000000ull : 0)};
-    if (e != 0) return {uint16_t(sign | (e - 1023 + 16383)), 0x8000000000000000ull | m << 11};
-    if (m == 0) return {sign, 0};
-    uint64_t mm = m << 11;
-    int shift = 0;
-    while (!(mm & 0x8000000000000000ull)) mm <<= 1, ++shift;
-    return {uint16_t(sign | (16383 - 1022 - shift)), mm};  // the leading bit of m is bit 52 - shift
 }
 
 // ---- crash and hang reports ----
@@ -357,6 +334,11 @@ void note_step(int worker, const Call *c, const char *phase) {
 
 // Used by the watchdog (run.cpp): the index each worker last noted, and the report.
 uint64_t noted_index(int worker) { return g_slots[worker].index.load(std::memory_order_relaxed); }
+uint64_t noted_total(int workers) {
+    uint64_t s = 0;
+    for (int w = 0; w < workers; ++w) s += noted_index(w);
+    return s;
+}
 void report_hang(int worker, double seconds) {
     char what[96];
     snprintf(what, sizeof what, "no return for %.0f s (hang)", seconds);

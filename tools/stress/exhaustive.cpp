@@ -61,8 +61,8 @@ void sweep(Work &w, int id, std::atomic<bool> *done) {
             ck::Outcome o;
             run(c, &o);
             std::string why;
-            const std::string frame = frame_violations(*c.fn.e, o, c.cw);
-            if (!frame.empty()) why += "\n  frame:" + frame;
+            const std::string frame = ck::frame_violations(*c.fn.e, o, c.cw);
+            if (!frame.empty()) why += "\n  frame: " + frame;
             w.rel->check(c, o, &why);
             if (!why.empty()) {
                 const uint64_t k = ++w.failures;
@@ -131,20 +131,12 @@ int exhaustive_run(const Options &opt) {
     std::vector<std::thread> threads;
     const double start = now();
     for (int i = 0; i < jobs; ++i) threads.emplace_back(sweep, std::ref(w), i, &done[i]);
-    struct Ctx {
-        int jobs;
-    } ctx{jobs};
-    auto finished = [](void *p) {
-        uint64_t s = 0;
-        for (int i = 0; i < static_cast<Ctx *>(p)->jobs; ++i) s += noted_index(i);
-        return s;
-    };
-    supervise(jobs, done.get(), finished, &ctx, w.total_calls, opt.progress || isatty(2), opt.call_timeout, "arguments");
+    supervise(jobs, done.get(), w.total_calls, opt.progress || isatty(2), opt.call_timeout, "arguments");
     for (auto &t : threads) t.join();
     const double secs = now() - start;
     const uint64_t fails = w.failures.load();
-    printf("korvex-stress: %llu calls in %.1f s, %llu failure%s%s\n", static_cast<unsigned long long>(finished(&ctx)),
-           secs, static_cast<unsigned long long>(fails), fails == 1 ? "" : "s",
+    printf("korvex-stress: %llu calls in %.1f s, %llu failure%s%s\n",
+           static_cast<unsigned long long>(noted_total(jobs)), secs, static_cast<unsigned long long>(fails), fails == 1 ? "" : "s",
            w.stop ? " (stopped at --max-failures)" : "");
     return (fails || rel.broken()) ? 1 : 0;
 }

@@ -68,8 +68,8 @@ void worker(Shared &sh, int w, uint64_t calls, std::atomic<bool> *done) {
         ck::Outcome o;
         run(c, &o);
         std::string why;
-        const std::string frame = frame_violations(*c.fn.e, o, c.cw);
-        if (!frame.empty()) why += "\n  frame:" + frame;
+        const std::string frame = ck::frame_violations(*c.fn.e, o, c.cw);
+        if (!frame.empty()) why += "\n  frame: " + frame;
         sh.rel->check(c, o, &why);
         if (!why.empty()) report_failure(sh, c, o, w, i + 1, why);
     }
@@ -92,10 +92,10 @@ std::string duration_text(double s) {
 }  // namespace
 
 // Progress and the watchdog, shared with the exhaustive sweep: polls done(), the
-// count of finished work and each worker's noted call; reports a call that has not
+// count of finished work (noted_total) and each worker's noted call; reports a call that has not
 // returned for too long and ends the process.
-void supervise(int workers, const std::atomic<bool> *done, uint64_t (*finished)(void *), void *ctx, uint64_t total,
-               bool bar, double call_timeout, const char *unit) {
+void supervise(int workers, const std::atomic<bool> *done, uint64_t total, bool bar, double call_timeout,
+               const char *unit) {
     const double start = now();
     std::vector<uint64_t> last(workers, ~0ull);
     std::vector<double> since(workers, start);
@@ -118,7 +118,7 @@ void supervise(int workers, const std::atomic<bool> *done, uint64_t (*finished)(
                 terminate_now(1);
             }
         }
-        const uint64_t d = finished(ctx);
+        const uint64_t d = noted_total(workers);
         if (t - prev_t >= 1.0) {
             const double inst = double(d - prev_done) / (t - prev_t);
             rate = rate == 0 ? inst : 0.7 * rate + 0.3 * inst;
@@ -220,18 +220,10 @@ int random_run(const Options &opt) {
         const uint64_t share = calls ? calls / jobs + (uint64_t(w) < calls % jobs ? 1 : 0) : 0;
         threads.emplace_back(worker, std::ref(sh), w, share, &done[w]);
     }
-    struct Ctx {
-        int jobs;
-    } ctx{jobs};
-    auto finished = [](void *p) {
-        uint64_t s = 0;
-        for (int w = 0; w < static_cast<Ctx *>(p)->jobs; ++w) s += noted_index(w);
-        return s;
-    };
-    supervise(jobs, done.get(), finished, &ctx, calls, opt.progress || isatty(2), opt.call_timeout, "calls");
+    supervise(jobs, done.get(), calls, opt.progress || isatty(2), opt.call_timeout, "calls");
     for (auto &t : threads) t.join();
     const double secs = now() - start;
-    uint64_t made = finished(&ctx);
+    uint64_t made = noted_total(jobs);
     const uint64_t fails = sh.failures.load();
     printf("korvex-stress: %llu calls in %.1f s (%.2f M calls/s), %llu failure%s%s\n",
            static_cast<unsigned long long>(made), secs, secs > 0 ? double(made) / secs / 1e6 : 0.0,

@@ -46,6 +46,9 @@ void set_library_option(const std::string &path);
 // "korvex-stress" with --dll (Windows build) and --lib as given: the start of a
 // "repeat with:" line.
 std::string stress_command();
+// A word for a Unix shell: quoted unless it is made of characters no shell treats
+// specially (an empty word is quoted too, so that it stays a word).
+std::string shell_word(const std::string &w);
 
 // A function of the export list, resolved in a loaded library.
 struct Fn {
@@ -71,11 +74,11 @@ bool run(const Call &c, ck::Outcome *out);  // false only if the slots do not fi
 std::string describe(const Call &c);
 std::string describe_outcome(const ck::Entry &e, const ck::Outcome &o);
 std::string repeat_command(const Call &c);
+// What follows the program name in a korvex-eval command that repeats c:
+// " --round nearest --precision 64 exp 0x3FF0000000000000".
+std::string eval_operands(const Call &c);
 
-// The promises every call keeps, whatever the arguments: the register stack grew by
-// exactly the result, the control word is the caller's, no stack fault, errno left
-// alone or (functions with the errno attribute only) 33 or 34.  Returns "" if kept.
-std::string frame_violations(const ck::Entry &e, const ck::Outcome &o, uint16_t cw);
+// The promises every call keeps are callkit's frame_violations.
 
 // ---- arguments ----
 // Random bit patterns of every class for an argument letter; the cost rule for
@@ -84,11 +87,9 @@ uint64_t random_double(Rng &r);
 uint32_t random_float(Rng &r);
 uint32_t random_order(Rng &r);
 void draw_arguments(Rng &r, Call &c);
-// A fixed list of every class, for the exhaustive modes (threads, unmasked).
-const std::vector<uint64_t> &class_doubles();
-const std::vector<uint64_t> &class_floats();
-const std::vector<uint64_t> &class_ints();
-std::vector<std::vector<uint64_t>> class_combinations(const ck::Entry &e);
+// A fixed list of every class, for the unmasked-exception mode's calls with every
+// combination (ck::argument_combinations).
+const ck::ArgumentClasses &fixed_classes();
 
 // Bit-level helpers.
 bool is_nan_d(uint64_t b);
@@ -97,7 +98,7 @@ bool is_nan_f(uint32_t b);
 bool is_snan_f(uint32_t b);
 bool is_nan(const ck::Ext &x);
 uint64_t widen(uint32_t f);     // float -> double as the unit converts it (a signalling NaN is quieted)
-ck::Ext extend(uint64_t d);     // double -> extended, likewise
+using ck::extend;               // double -> extended, likewise
 
 // ---- relations between functions (relations.cpp) ----
 // For one call, check every identity and symmetry the library promises for its
@@ -150,9 +151,10 @@ int unmasked_run(const Options &o);
 int exhaustive_run(const Options &o);
 
 // Progress line (a bar on a terminal) and the hang watchdog for worker threads
-// 0..workers-1; returns when every done[w] is set.
-void supervise(int workers, const std::atomic<bool> *done, uint64_t (*finished)(void *), void *ctx, uint64_t total,
-               bool bar, double call_timeout, const char *unit);
+// 0..workers-1, whose finished work is noted_total(workers); returns when every
+// done[w] is set.
+void supervise(int workers, const std::atomic<bool> *done, uint64_t total, bool bar, double call_timeout,
+               const char *unit);
 
 // Monotonic seconds.
 double now();
@@ -170,6 +172,7 @@ void crash_stack_for_thread();  // each worker thread, before its first call
 // The call a thread is making, for the crash report and the watchdog.
 void note_call(const Call *c, uint64_t seed, int worker, uint64_t index);
 uint64_t noted_index(int worker);
+uint64_t noted_total(int workers);  // the sum of noted_index over workers 0..workers-1
 void report_hang(int worker, double seconds);
 // The step a mode without a seed is at (load and unload, unmasked exceptions): a
 // call c, or an activity outside a call (phase, e.g. "loading the library"); both

@@ -50,9 +50,9 @@ int thread_run(const Options &opt) {
         note_call(&it.c, seed, 0, ++made);
         run(it.c, &it.want);
         note_call(nullptr, seed, 0, made);
-        const std::string frame = frame_violations(*c.fn.e, it.want, c.cw);
+        const std::string frame = ck::frame_violations(*c.fn.e, it.want, c.cw);
         if (!frame.empty()) {
-            fprintf(stderr, "korvex-stress: FAIL %s (single thread):%s\n", describe(c).c_str(), frame.c_str());
+            fprintf(stderr, "korvex-stress: FAIL %s (single thread): %s\n", describe(c).c_str(), frame.c_str());
             return false;
         }
         (it.want.err == ck::kErrnoSentinel ? quiet : storing).push_back(it);
@@ -130,15 +130,7 @@ int thread_run(const Options &opt) {
     const double start = now();
     std::vector<std::thread> threads;
     for (int t = 0; t < nthreads; ++t) threads.emplace_back(body, t);
-    struct Ctx {
-        int n;
-    } ctx{nthreads};
-    auto finished = [](void *p) {
-        uint64_t s = 0;
-        for (int t = 0; t < static_cast<Ctx *>(p)->n; ++t) s += noted_index(t);
-        return s;
-    };
-    supervise(nthreads, done.get(), finished, &ctx, per_thread * nthreads, opt.progress, opt.call_timeout, "calls");
+    supervise(nthreads, done.get(), per_thread * nthreads, opt.progress, opt.call_timeout, "calls");
     for (auto &t : threads) t.join();
     const double secs = now() - start;
     const uint64_t fails = failures.load();

@@ -3,12 +3,12 @@
 // library neither catches it nor masks it.
 //
 // The x87 reports an unmasked exception at the next waiting floating-point
-// instruction after the one that raised it.  kx_trap_call (trap.S) puts an fwait
+// instruction after the one that raised it.  callkit's trapping call puts an fwait
 // right after the call, so the exception arrives at the latest there; the handler
 // (SIGFPE natively, the unhandled-exception filter under Windows, so that a handler
 // of the library's own would hide it) records the pending exception bits, the
 // address of the raising instruction (the unit's last instruction pointer) and where
-// the exception was delivered, and resumes at kx_trap_resume.  Checked:
+// the exception was delivered, and resumes the call's trampoline.  Checked:
 //   - the named cases: exp of a signalling NaN with invalid unmasked (errno 34 is
 //     already stored when the exception comes: it is stored before the special
 //     result), signal_inf with divide-by-zero unmasked, exp(12000) with overflow
@@ -18,7 +18,6 @@
 //     that exception when it alone is unmasked, from an instruction of the library,
 //     delivered in the library or at the fwait after the call; a call that raised
 //     none of them runs to the same result with all three unmasked.
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -32,21 +31,6 @@
 #include <ucontext.h>
 #include <unistd.h>
 #endif
-
-extern "C" {
-struct kx_frame {
-    uint32_t fn, words, nwords, cw, mode, st0;
-};
-struct kx_raw {
-    uint32_t eax;
-    uint16_t sw, cw_after;
-    uint8_t env_before[28], env_after[28];
-    uint8_t st0[10], pad[2];
-};
-int kx_trap_call(const kx_frame *, kx_raw *);
-void kx_trap_resume(void);
-extern char kx_trap_wait[];
-}
 
 namespace kx::stress {
 
@@ -77,7 +61,7 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS *ep) {
     g_trap.pending = uint16_t(ctx->FloatSave.StatusWord & ~ctx->FloatSave.ControlWord & 0x3F);
     g_trap.fip = ctx->FloatSave.ErrorOffset;
     g_trap.eip = ctx->Eip;
-    ctx->Eip = DWORD(reinterpret_cast<uintptr_t>(&kx_trap_resume));
+    ctx->Eip = DWORD(ck::trap_resume_address());
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 void install() {
@@ -105,7 +89,7 @@ void on_fpe(int, siginfo_t *, void *p) {
         g_trap.fip = uint32_t(uc->uc_mcontext.fpregs->ipoff);
     }
     g_trap.eip = uint32_t(uc->uc_mcontext.gregs[REG_EIP]);
-    uc->uc_mcontext.gregs[REG_EIP] = greg_t(reinterpret_cast<uintptr_t>(&kx_trap_resume));
+    uc->uc_mcontext.gregs[REG_EIP] = greg_t(ck::trap_resume_address());
 }
 bool install() {
     struct sigaction old {};
@@ -135,71 +119,36 @@ struct Result {
     int err = 0;
 };
 
-// The argument words of a call, as callkit lays them out.  The call is noted (with
-// the control word it runs under) for the crash report and the watchdog.
+// One trapping call.  The call is noted (with the control word it runs under) for
+// the crash report and the watchdog.
 Result trap_call(const Call &call, uint16_t cw) {
     Call c = call;
     c.cw = cw;
     note_step(0, &c, nullptr);
     const ck::Entry &e = *c.fn.e;
-    uint32_t words[16];
-    int nw = 0, s = 0;
-    double dbuf[2];
-    float fbuf[2];
-    uint64_t outbuf = 0;
-    for (const char *a = e.args(); *a; ++a) {
-        switch (*a) {
-            case 'd': words[nw++] = uint32_t(c.slots[s]); words[nw++] = uint32_t(c.slots[s] >> 32); ++s; break;
-            case 'f': case 'i': case 'p': words[nw++] = uint32_t(c.slots[s++]); break;
-            case 'C':
-                for (int k = 0; k < 2; ++k, ++s) {
-                    words[nw++] = uint32_t(c.slots[s]);
-                    words[nw++] = uint32_t(c.slots[s] >> 32);
-                }
-                break;
-            case 'c': words[nw++] = uint32_t(c.slots[s++]); words[nw++] = uint32_t(c.slots[s++]); break;
-            case 'Z':
-                memcpy(&dbuf[0], &c.slots[s], 8);
-                memcpy(&dbuf[1], &c.slots[s + 1], 8);
-                s += 2;
-                words[nw++] = uint32_t(reinterpret_cast<uintptr_t>(dbuf));
-                break;
-            case 'Y': {
-                const uint32_t re = uint32_t(c.slots[s]), im = uint32_t(c.slots[s + 1]);
-                memcpy(&fbuf[0], &re, 4);
-                memcpy(&fbuf[1], &im, 4);
-                s += 2;
-                words[nw++] = uint32_t(reinterpret_cast<uintptr_t>(fbuf));
-                break;
-            }
-            case 'D': case 'F': words[nw++] = uint32_t(reinterpret_cast<uintptr_t>(&outbuf)); break;
-            default: break;
-        }
-    }
-    kx_frame f{uint32_t(reinterpret_cast<uintptr_t>(c.fn.p)), uint32_t(reinterpret_cast<uintptr_t>(words)),
-               uint32_t(nw), cw, e.floating() ? 1u : 0u, 0};
-    kx_raw raw;
-    memset(&raw, 0, sizeof raw);
+    ck::Outcome o;
+    bool trapped = false;
     g_trap.hit = false;
     g_trap.pending = 0;
     g_trap.armed = true;
-    errno = ck::kErrnoSentinel;
-    const int trapped = kx_trap_call(&f, &raw);
+    std::string why;
+    const bool fits = ck::invoke_trapping(c.fn.p, e, c.slots, c.n, cw, &o, &trapped, &why);
+    g_trap.armed = false;
     note_step(0, nullptr, nullptr);
     Result r;
-    r.err = errno;
-    g_trap.armed = false;
-    r.trapped = trapped != 0;
+    if (!fits) {
+        fprintf(stderr, "korvex-stress: %s\n", why.c_str());
+        terminate_now(2);
+    }
+    r.err = o.err;
+    r.trapped = trapped;
     if (r.trapped != g_trap.hit) r.trapped = true;  // resumed without the handler: cannot happen
     r.pending = g_trap.pending;
     r.fip = g_trap.fip;
     r.eip = g_trap.eip;
-    r.eax = raw.eax;
-    r.raised = raw.sw & 0x3F;
-    if (!r.trapped && e.floating()) {
-        memcpy(&r.value.m, raw.st0, 8);
-        memcpy(&r.value.se, raw.st0 + 8, 2);
-    }
+    r.eax = o.eax;
+    r.raised = o.raised & 0x3F;
+    if (!r.trapped && e.floating()) r.value = o.result;
     return r;
 }
 
@@ -207,7 +156,7 @@ std::string addr(uint32_t a, uintptr_t lib) {
     char buf[48];
     if (lib && module_of(a) == lib)
         snprintf(buf, sizeof buf, "library+0x%X", unsigned(a - lib));
-    else if (a == uint32_t(reinterpret_cast<uintptr_t>(kx_trap_wait)))
+    else if (a == uint32_t(ck::trap_wait_address()))
         snprintf(buf, sizeof buf, "the fwait after the call");
     else
         snprintf(buf, sizeof buf, "0x%08X (outside the library)", unsigned(a));
@@ -228,7 +177,7 @@ std::string expect_trap(const Call &c, uint16_t x, uintptr_t lib, Result *out = 
     std::string bad;
     if (r.pending != x) bad += " pending exceptions " + ck::flag_names(r.pending) + ";";
     if (module_of(r.fip) != lib) bad += " raised at " + addr(r.fip, lib) + ";";
-    if (module_of(r.eip) != lib && r.eip != uint32_t(reinterpret_cast<uintptr_t>(kx_trap_wait)))
+    if (module_of(r.eip) != lib && r.eip != uint32_t(ck::trap_wait_address()))
         bad += " delivered at " + addr(r.eip, lib) + ";";
     return bad;
 }
@@ -301,7 +250,7 @@ int unmasked_run(const Options &opt) {
     // Every function, arguments of every class.
     uint64_t traps = 0, clean = 0, calls = 0;
     for (const Fn &f : fns) {
-        for (const auto &args : class_combinations(*f.e)) {
+        for (const auto &args : ck::argument_combinations(*f.e, fixed_classes())) {
             Call c;
             c.fn = f;
             c.n = int(args.size());

@@ -1,6 +1,6 @@
-// korvex-stress --unmasked in the x86-64 build: not there yet.  The mode's trap
-// (tools/stress/trap.S) and its signal handler are i386 code; the x86-64 form
-// needs the trampoline's register passing and the handler's RIP.
+// korvex-stress --unmasked in the x86-64 build: not there yet.  The mode's trapping
+// call (trampoline.S's trapping mode) and its signal handler are i386 code; the
+// x86-64 form needs that mode in trampoline_x86_64.S and the handler's RIP.
 #include <stdio.h>
 
 #include "../stress/stress.h"

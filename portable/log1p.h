@@ -1,0 +1,158 @@
+// The work of log1p (method and special cases in log1p.cpp) and of its kernel
+// log__L, written once for log1p, log1pf and the inverse hyperbolic functions, which
+// take it inline: calls between them are invisible to a caller and cost a store,
+// a reload and the call on every use.
+#pragma once
+
+#include <stdint.h>
+
+#include "frame/bits.h"
+#include "frame/x87.h"
+
+namespace kx::portable {
+
+// ln 2 in two parts, the high part with its 21 low bits zero: k * kHighLn2 is exact
+// for every |k| <= 1024 under 53- or 64-bit precision, and kLowLn2 carries the rest.
+static constexpr double kHighLn2 = kx::from_bits(0x3FE62E42FEE00000);  // 0.69314718036912382
+static constexpr double kLowLn2 = kx::from_bits(0x3DEA39EF35793C76);   // 1.9082149292705877e-10
+
+namespace log1p_detail {
+
+// L7 first: the order of evaluation.
+static constexpr double kL[7] = {
+    kx::from_bits(0x3FC2F039F0085122),  // L7 0.14795612545334175
+    kx::from_bits(0x3FC39A1EC014045B),  // L6 0.15314087275331442
+    kx::from_bits(0x3FC74663CC94342F),  // L5 0.18183562745289936
+    kx::from_bits(0x3FCC71C52150BEA6),  // L4 0.22222198607186278  (2/9)
+    kx::from_bits(0x3FD24924941E07B4),  // L3 0.28571428742008753  (2/7)
+    kx::from_bits(0x3FD999999997FF24),  // L2 0.39999999999416702  (2/5)
+    kx::from_bits(0x3FE5555555555592),  // L1 0.6666666666666734   (2/3)
+};
+
+static constexpr double kSqrt2 = kx::from_bits(0x3FF6A09E667F3BCD);     // 1.4142135623730951
+static constexpr double kTiny = kx::from_bits(0x3BC79CA10C924223);      // 1e-20 (9.9999999999999995e-21)
+static constexpr double kOne = kx::from_bits(0x3FF0000000000000);       // 1.0
+static constexpr double kMinusOne = kx::from_bits(0xBFF0000000000000);  // -1.0
+static constexpr double kHalf = kx::from_bits(0x3FE0000000000000);      // 0.5
+static constexpr double kZero = kx::from_bits(0x0000000000000000);      // 0.0
+static constexpr double kTwo = kx::from_bits(0x4000000000000000);       // 2.0
+// The normalisation's factor, indexed by "z + t >= sqrt 2".
+static constexpr double kHalves[2] = {kx::from_bits(0x3FF0000000000000), kx::from_bits(0x3FE0000000000000)};
+
+constexpr uint32_t kExponentWord = 0x7FF00000;   // exponent field of a high word
+constexpr uint32_t kTopBinadeWord = 0x7FE00000;  // ... of [2^1023, 2^1024), with the sign
+constexpr uint16_t kPrecisionAtLeast53 = 0x0200;  // precision control 53 or 64 bits
+// Largest k whose 2^-(k + 1) is a normal float: 2^-k is then formed as a float.
+constexpr int32_t kFloatK = 125;
+
+}  // namespace log1p_detail
+
+// R(z) of log__L: Horner's rule from L7 down, each step a multiplication then an
+// addition in the extended register, the last multiplication by z (R(0) = +0).
+[[gnu::always_inline]] inline long double log1p_kernel(const double &z) {
+    namespace u = kx::x87;
+    const long double lz = u::load(z);
+    long double acc = u::load(log1p_detail::kL[0]);
+    // Unrolled: where the kernel is taken inline GCC may otherwise keep the loop.
+#pragma GCC unroll 7
+    for (int i = 1; i < 7; ++i) acc = acc * lz + u::load(log1p_detail::kL[i]);
+    return acc * lz;
+}
+
+namespace log1p_detail {
+
+namespace u = kx::x87;
+
+inline long double invalid() { return u::load(kZero) / u::load(kZero); }
+
+// ln(1 + f) + k ln 2 from 1 + x = 2^k (z + t), z + t below sqrt 2.  H, S, the
+// correction and the kernel's argument are rounded to double (stored); the rest
+// stays extended and the sum is delivered unrounded.
+[[gnu::always_inline]] inline long double tail(int32_t k, long double z, long double t) {
+    const long double T = t - u::load(kOne);
+    const long double X = T + z;
+    double Xd, S, H, C, Z;
+    u::store_double(X, Xd);
+    const long double c = (z - X) + T;
+
+    const long double s = X / (u::load(kTwo) + X);
+    u::store_double(s, S);
+    u::store_double(s * s, Z);
+    u::store_double((X * X) * u::load(kHalf), H);
+    u::store_double((u::load(k) * u::load(kLowLn2) + c) - c * X, C);
+    long double L = log1p_kernel(Z);
+    // The sums below load H, S and C only now: hoisted into the kernel they would
+    // hold a sixth register, and a caller may leave three values on the stack.
+    u::hide(L);
+
+    long double r = (L + u::load(H)) * u::load(S) + u::load(C);
+    r = r + (u::load(Xd) - u::load(H));
+    return r + u::load(kHighLn2) * u::load(k);
+}
+
+// t = 2^-k held as a double.  It is one already, so the store and load change
+// nothing, except that from k = 1023 on it is a subnormal double, whose load raises
+// the unit's denormal-operand flag: they are done there only.
+inline long double as_held(long double t, int32_t k) { return k >= 1023 ? u::round_double(t) : t; }
+
+// Any k, any precision control.  z = x 2^-k and t = 2^-k by fscale, exact whatever
+// the precision (fscale does not round to it), t down to 2^-1024 in extended.  The
+// halving is done only when needed: under 24-bit precision z/2 is rounded to 24 bits.
+[[gnu::noinline]] inline long double reduce_general(long double lx, int32_t k) {
+    const int32_t minus_k = -k;
+    const long double mk = u::load(minus_k);
+    long double z = u::fscale(lx, mk);
+    long double t = as_held(u::fscale(u::load(kOne), mk), k);
+    if (!u::fcom(z + t, u::load(kSqrt2)).below) {
+        k += 1;
+        z = z * u::load(kHalf);
+        t = as_held(t * u::load(kHalf), k);
+    }
+    return tail(k, z, t);
+}
+
+}  // namespace log1p_detail
+
+// log1p of a finite x > -1 with |x| >= 1e-20 (high word hx, value lx in the unit):
+// the reduction and the sum, without the tests for the special arguments.  narrow:
+// the caller knows x < 2^120, so k <= kFloatK and x is not in the top binade.
+[[gnu::always_inline]] inline long double log1p_reduce(uint32_t hx, long double lx, bool narrow = false) {
+    namespace u = kx::x87;
+    using namespace log1p_detail;
+    // x >= 2^1023: k = 1023 without forming 1 + x, which rounded upward or to 24
+    // bits can leave the double range.
+    if (!narrow && (hx & 0xFFF00000) == kTopBinadeWord) return reduce_general(lx, 1023);
+    // k: the exponent of 1 + x rounded to double (normal: 1 + x >= 2^-53).
+    double sum;
+    u::store_double(u::load(kOne) + lx, sum);
+    const int32_t k = int32_t(kx::hi(sum) >> 20) - 1023;
+    // Under 53- or 64-bit precision x 2^-k and its halving are exact products, so
+    // the normalisation is a choice of factor rather than a branch.
+    if ((!narrow && k > kFloatK) || !(u::fnstcw() & kPrecisionAtLeast53)) return reduce_general(lx, k);
+    const uint32_t pattern = uint32_t(127 - k) << 23;
+    float power;
+    __builtin_memcpy(&power, &pattern, sizeof power);
+    const long double t = u::load(power);  // 2^-k
+    const long double z = lx * t;
+    const bool up = !u::fcom(z + t, u::load(kSqrt2)).below;
+    const long double f = u::load(kHalves[up]);
+    return tail(k + up, z * f, t * f);
+}
+
+// log1p of the double whose high word is hx and whose value lx is in the unit.
+[[gnu::always_inline]] inline long double log1p_value(uint32_t hx, long double lx) {
+    namespace u = kx::x87;
+    using namespace log1p_detail;
+    if ((hx & kExponentWord) == kExponentWord) {
+        if (!u::fcom(lx, u::load(kZero)).below) return lx;  // +inf; unordered reads as below
+        return invalid();
+    }
+    if (u::fcom(u::load(kMinusOne), lx).below) {
+        if (u::fcom(u::fabs(lx), u::load(kTiny)).below) return lx;
+        return log1p_reduce(hx, lx);
+    }
+    if (u::fcom(lx, u::load(kMinusOne)).equal) return u::load(kMinusOne) / u::load(kZero);
+    return invalid();
+}
+
+}  // namespace kx::portable
