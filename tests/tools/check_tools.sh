@@ -14,9 +14,7 @@ set -uo pipefail
 build=$1 bin=$2 fixtures=$3 src=$4 build_dir=$5
 shift 5
 
-# linux64: the x86-64 build, whose korvex-stress has no --unmasked mode.
 unmasked=--unmasked
-[ "$build" = linux64 ] && unmasked=
 if [ "$build" = windows ]; then
     runner=("$src/tools/wine-run")
     exe=.exe so=.dll lib=korvex.dll eval_repeat="tools/korvex-eval --dll"

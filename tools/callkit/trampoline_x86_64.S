@@ -1,12 +1,13 @@
 /* x86-64 (System V) form of the call-recording trampoline: calls one entry of the
    library the way a compiled caller would, and records the unit around the call.
 
-   void kx_call_raw64(const struct kx_frame64 *frame, struct kx_raw64 *raw);
+   int kx_call_raw64(const struct kx_frame64 *frame, struct kx_raw64 *raw);
 
    frame: +0 function, +8 the six integer argument registers (rdi, rsi, rdx, rcx,
           r8, r9), +56 the eight SSE argument registers (the low 8 bytes of xmm0 to
           xmm7), +120 control word for the call, +124 mode (bit 0: result in ST(0),
-          an 80-bit value; bit 1: operand in ST(0) at +128), +128 pointer to that
+          an 80-bit value; bit 1: operand in ST(0) at +128; bit 2: trapping call,
+          below), +128 pointer to that
           operand, +136 pre-fill count k (0..8), +144 pointer to the k 80-bit values
           pushed before the call (first pushed first)
    raw:   +0 RAX, +8 the low 8 bytes of XMM0, +16 status word after the call, +18
@@ -17,11 +18,24 @@
    As in the i386 form: the pushes come before the flags are cleared, the flags in
    raw are the ones the call raised, and the caller's control word is restored and
    the register stack emptied on the way out.  A public double or float entry
-   returns in XMM0 and leaves the register stack as it found it. */
+   returns in XMM0 and leaves the register stack as it found it.  Returns 0.
+
+   A trapping call (mode bit 2), as in the i386 form: an fwait follows the call
+   (kx_trap_wait64), so that a pending unmasked exception of the call arrives there at
+   the latest; the process's handler resumes at kx_trap_resume64, which discards it,
+   unwinds to the stack pointer kept before the call and returns 1, with only the
+   environment before the call recorded.  One thread at a time makes trapping calls
+   (the stack pointer is kept in one word). */
 
 /* System V only: the Windows x64 convention is trampoline_win64.S's. */
 #define FUNC(n) .globl n; .type n, @function; n:
 #define END(n) .size n, .-n
+
+    .data
+    .p2align 3
+    .hidden kx_trap_sp64
+kx_trap_sp64:
+    .quad 0
 
     .text
     .p2align 4
@@ -37,6 +51,10 @@ FUNC(kx_call_raw64)
     fnstcw (%rsp)
     movq %rdi, %r12
     movq %rsi, %r13
+    testl $4, 124(%r12)
+    jz 11f
+    movq %rsp, kx_trap_sp64(%rip)  /* trapping: where kx_trap_resume64 unwinds to */
+11:
 
     fninit
     movq 136(%r12), %rcx
@@ -69,7 +87,12 @@ FUNC(kx_call_raw64)
     movq 40(%r12), %r8
     movq 48(%r12), %r9
     call *(%r12)
-    movq %rax, (%r13)
+    testl $4, 124(%r12)            /* flags only: RAX, XMM0 and the unit as the call left them */
+    jz 10f
+    .globl kx_trap_wait64
+kx_trap_wait64:
+    fwait
+10: movq %rax, (%r13)
     movsd %xmm0, 8(%r13)
     fnstsw 16(%r13)
     fnstcw 18(%r13)
@@ -87,6 +110,8 @@ FUNC(kx_call_raw64)
     jmp 7b
 8:  fninit
     fldcw (%rsp)
+    xorl %eax, %eax
+.Lcall_return64:                   /* EAX: 0, or 1 from kx_trap_resume64 */
     leaq -40(%rbp), %rsp
     popq %r15
     popq %r14
@@ -96,6 +121,18 @@ FUNC(kx_call_raw64)
     popq %rbp
     ret
 END(kx_call_raw64)
+
+/* Where the exception handler resumes a trapping call: kx_call_raw64's frame is
+   found from the stack pointer it kept (the callee may have left RBP anything). */
+    .p2align 4
+FUNC(kx_trap_resume64)
+    fninit                         /* no-wait: discards the pending exception */
+    movq kx_trap_sp64(%rip), %rsp
+    leaq 64(%rsp), %rbp
+    fldcw (%rsp)
+    movl $1, %eax
+    jmp .Lcall_return64
+END(kx_trap_resume64)
 
 /* The caller's store of a result.
 

@@ -1,6 +1,7 @@
-// korvex-stress --unmasked in the x86-64 build: not there yet.  The mode's trapping
-// call (trampoline.S's trapping mode) and its signal handler are i386 code; the
-// x86-64 form needs that mode in trampoline_x86_64.S and the handler's RIP.
+// korvex-stress --unmasked in the Windows x64 build: not there yet.  The mode's
+// trapping call is in the i386 and System V trampolines (trampoline.S,
+// trampoline_x86_64.S) and its handlers read EIP or RIP; the Windows x64 form needs
+// that call in its trampoline and the filter's Rip.
 #include <stdio.h>
 
 #include "../stress/stress.h"
@@ -8,7 +9,7 @@
 namespace kx::stress {
 
 int unmasked_run(const Options &) {
-    fprintf(stderr, "korvex-stress: --unmasked is not available in the x86-64 build\n");
+    fprintf(stderr, "korvex-stress: --unmasked is not available in the Windows x64 build\n");
     return 2;
 }
 
