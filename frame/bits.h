@@ -81,16 +81,24 @@ template <typename T>
 inline int sign_bit(const T &x) { return int(Format<T>::word(x) >> 31); }
 
 // The 80-bit extended format as it lies in memory: significand (explicit integer bit)
-// then 16 bits of sign and exponent.  Sized to 12 bytes like i386's long double.
+// then 16 bits of sign and exponent.  Sized like long double: 12 bytes on i386, 16
+// on x86-64.
 struct ExtBits {
     uint32_t lo, hi;
     uint16_t se, pad;
+#if defined(__x86_64__)
+    uint32_t pad64;
+#endif
 };
 static_assert(sizeof(long double) == sizeof(ExtBits), "long double must be the 80-bit x87 format");
 
 // An extended constant from its pattern: sign-and-exponent, then the 64-bit significand.
 constexpr long double ext(uint16_t se, uint64_t significand) {
+#if defined(__x86_64__)
+    return __builtin_bit_cast(long double, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0, 0});
+#else
     return __builtin_bit_cast(long double, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0});
+#endif
 }
 
 }  // namespace kx

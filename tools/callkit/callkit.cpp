@@ -1,6 +1,7 @@
 #include "callkit.h"
 
 #include <errno.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#if !defined(__x86_64__)
 extern "C" {
 struct kx_frame {
     uint32_t fn, words, nwords, cw, mode, st0, prefill, prefill_values;
@@ -33,6 +35,7 @@ extern char kx_trap_wait[];
 uint16_t kx_store_raw(const void *ext80, uint32_t cw, uint32_t kind, void *out);
 uint16_t kx_eval_raw(long double (*fn)(), uint32_t cw, void *out);
 }
+#endif
 
 namespace kx::callkit {
 
@@ -74,6 +77,8 @@ void to80(const Ext &x, uint8_t *p) {
 }
 
 }  // namespace
+
+int Entry::grows() const { return floating() && !stored_result_bytes(*this) ? 1 : 0; }
 
 int Entry::slots() const {
     int n = 0;
@@ -392,10 +397,39 @@ std::string hex(const Ext &x) {
     return buf;
 }
 
+Ext widen_stored(uint64_t bits, int bytes) {
+    const int frac_bits = bytes == 8 ? 52 : 23, exp_bits = bytes == 8 ? 11 : 8;
+    const int bias = bytes == 8 ? 1023 : 127;
+    const uint64_t sign = bits >> (frac_bits + exp_bits) & 1;
+    const int e = int(bits >> frac_bits & ((1u << exp_bits) - 1));
+    uint64_t f = bits & ((uint64_t(1) << frac_bits) - 1);
+    const uint16_t s = uint16_t(sign << 15);
+    if (e == (1 << exp_bits) - 1) return Ext{uint16_t(s | 0x7FFF), 0x8000000000000000ull | f << (63 - frac_bits)};
+    if (e == 0 && f == 0) return Ext{s, 0};
+    int x = e - bias + 16383;
+    if (e == 0) {  // subnormal: normal in the extended format
+        x = 1 - bias + 16383;
+        while (!(f >> frac_bits)) {
+            f <<= 1;
+            --x;
+        }
+    } else {
+        f |= uint64_t(1) << frac_bits;
+    }
+    return Ext{uint16_t(s | x), f << (63 - frac_bits)};
+}
+
 Ext prefill_value(int i) {
     // Distinct finite values, none a result a function could produce by accident.
     return Ext{uint16_t(0x4005 + i), 0xC0DE5EED00000000ull | uint64_t(0xA5A5 + i)};
 }
+
+#if defined(__x86_64__) && defined(_WIN32)
+#include "invoke_win64.inc"  // the Windows x64 convention
+#elif defined(__x86_64__)
+#include "invoke_x86_64.inc"  // System V
+#else
+int stored_result_bytes(const Entry &) { return 0; }
 
 namespace {
 
@@ -514,10 +548,29 @@ bool invoke_trapping(void *fn, const Entry &e, const uint64_t *slots, int nslots
 uintptr_t trap_resume_address() { return reinterpret_cast<uintptr_t>(&kx_trap_resume); }
 uintptr_t trap_wait_address() { return reinterpret_cast<uintptr_t>(kx_trap_wait); }
 
+uint16_t store(const Ext &x, int bytes, uint16_t cw, uint64_t *bits) {
+    uint8_t b[10];
+    to80(x, b);
+    uint64_t v = 0;
+    uint16_t sw = kx_store_raw(b, cw, uint32_t(bytes), &v);
+    *bits = bytes == 4 ? (v & 0xFFFFFFFFu) : v;
+    return sw & 0x7F;
+}
+
+Ext evaluate(long double (*fn)(), uint16_t cw, uint16_t *raised) {
+    uint8_t b[10];
+    uint16_t sw = kx_eval_raw(fn, cw, b);
+    if (raised) *raised = sw & 0x7F;
+    return from80(b);
+}
+#endif
+
 std::string frame_violations(const Entry &e, const Outcome &o, uint16_t cw) {
     std::string bad;
     auto broken = [&bad](const std::string &what) { bad += (bad.empty() ? "" : "; ") + what; };
-    const int net = (e.floating() ? 1 : 0) - (strchr(e.args(), 'r') ? 1 : 0);
+    // An entry that stores its result (x86-64's public double and float forms) leaves
+    // the register stack as it found it: grows() is 0 there.
+    const int net = e.grows() - (strchr(e.args(), 'r') ? 1 : 0);
     const bool fault = (o.raised & kStackFault) != 0;
     if (o.pushed != (net & 7))
         broken("top of stack moved by " + std::to_string(o.pushed) + ", not " + std::to_string(net & 7));
@@ -533,22 +586,6 @@ std::string frame_violations(const Entry &e, const Outcome &o, uint16_t cw) {
     if (!(o.err == kErrnoSentinel || (e.sets_errno() && (o.err == 33 || o.err == 34))))
         broken("errno " + std::to_string(o.err) + (e.sets_errno() ? "" : " from a function that never sets it"));
     return bad;
-}
-
-uint16_t store(const Ext &x, int bytes, uint16_t cw, uint64_t *bits) {
-    uint8_t b[10];
-    to80(x, b);
-    uint64_t v = 0;
-    uint16_t sw = kx_store_raw(b, cw, uint32_t(bytes), &v);
-    *bits = bytes == 4 ? (v & 0xFFFFFFFFu) : v;
-    return sw & 0x7F;
-}
-
-Ext evaluate(long double (*fn)(), uint16_t cw, uint16_t *raised) {
-    uint8_t b[10];
-    uint16_t sw = kx_eval_raw(fn, cw, b);
-    if (raised) *raised = sw & 0x7F;
-    return from80(b);
 }
 
 }  // namespace kx::callkit

@@ -40,8 +40,8 @@ struct Trap {
     volatile bool armed = false;
     volatile bool hit = false;
     volatile uint16_t pending = 0;  // exception bits that were raised and unmasked
-    volatile uint32_t fip = 0;      // the raising instruction
-    volatile uint32_t eip = 0;      // where the exception was delivered
+    volatile uintptr_t fip = 0;     // the raising instruction
+    volatile uintptr_t eip = 0;     // where the exception was delivered
 };
 Trap g_trap;
 
@@ -84,12 +84,23 @@ void on_fpe(int, siginfo_t *, void *p) {
         _exit(1);
     }
     g_trap.hit = true;
+#if defined(__x86_64__)
+    // The saved unit is the FXSAVE image: its words are swd and cwd, the raising
+    // instruction's address the 64-bit rip.
+    if (uc->uc_mcontext.fpregs) {
+        g_trap.pending = uint16_t(uc->uc_mcontext.fpregs->swd & ~uc->uc_mcontext.fpregs->cwd & 0x3F);
+        g_trap.fip = uintptr_t(uc->uc_mcontext.fpregs->rip);
+    }
+    g_trap.eip = uintptr_t(uc->uc_mcontext.gregs[REG_RIP]);
+    uc->uc_mcontext.gregs[REG_RIP] = greg_t(ck::trap_resume_address());
+#else
     if (uc->uc_mcontext.fpregs) {
         g_trap.pending = uint16_t(uc->uc_mcontext.fpregs->sw & ~uc->uc_mcontext.fpregs->cw & 0x3F);
         g_trap.fip = uint32_t(uc->uc_mcontext.fpregs->ipoff);
     }
     g_trap.eip = uint32_t(uc->uc_mcontext.gregs[REG_EIP]);
     uc->uc_mcontext.gregs[REG_EIP] = greg_t(ck::trap_resume_address());
+#endif
 }
 bool install() {
     struct sigaction old {};
@@ -112,7 +123,7 @@ uintptr_t module_of(uintptr_t addr) {
 struct Result {
     bool trapped = false;
     uint16_t pending = 0;
-    uint32_t fip = 0, eip = 0;
+    uintptr_t fip = 0, eip = 0;
     ck::Ext value;
     uint32_t eax = 0;
     uint16_t raised = 0;
@@ -152,14 +163,14 @@ Result trap_call(const Call &call, uint16_t cw) {
     return r;
 }
 
-std::string addr(uint32_t a, uintptr_t lib) {
+std::string addr(uintptr_t a, uintptr_t lib) {
     char buf[48];
     if (lib && module_of(a) == lib)
         snprintf(buf, sizeof buf, "library+0x%X", unsigned(a - lib));
-    else if (a == uint32_t(ck::trap_wait_address()))
+    else if (a == ck::trap_wait_address())
         snprintf(buf, sizeof buf, "the fwait after the call");
     else
-        snprintf(buf, sizeof buf, "0x%08X (outside the library)", unsigned(a));
+        snprintf(buf, sizeof buf, "0x%08llX (outside the library)", static_cast<unsigned long long>(a));
     return buf;
 }
 
@@ -177,7 +188,7 @@ std::string expect_trap(const Call &c, uint16_t x, uintptr_t lib, Result *out = 
     std::string bad;
     if (r.pending != x) bad += " pending exceptions " + ck::flag_names(r.pending) + ";";
     if (module_of(r.fip) != lib) bad += " raised at " + addr(r.fip, lib) + ";";
-    if (module_of(r.eip) != lib && r.eip != uint32_t(ck::trap_wait_address()))
+    if (module_of(r.eip) != lib && r.eip != ck::trap_wait_address())
         bad += " delivered at " + addr(r.eip, lib) + ";";
     return bad;
 }
