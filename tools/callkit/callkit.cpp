@@ -34,6 +34,10 @@ uint16_t kx_eval_raw(long double (*fn)(), uint32_t cw, void *out);
 
 namespace kx::callkit {
 
+#if defined(_WIN64)
+bool invoke_win64(void *fn, const Entry &e, const uint64_t *slots, uint16_t cw, Outcome *out, int prefill);
+#endif
+
 namespace {
 
 #define KX_ATTR_ERRNO kAttrErrno
@@ -372,6 +376,9 @@ bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_
         if (why) *why = std::string(e.name) + " takes " + std::to_string(e.slots()) + " argument slots";
         return false;
     }
+#if defined(_WIN64)
+    return invoke_win64(fn, e, slots, cw, out, prefill);
+#endif
     uint32_t words[16];
     int nw = 0;
     double dbuf[2] = {};
