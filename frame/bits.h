@@ -43,17 +43,24 @@ constexpr float from_bits32(uint32_t u) { return __builtin_bit_cast(float, u); }
 constexpr double from_words(uint32_t h, uint32_t l) { return from_bits(uint64_t(h) << 32 | l); }
 
 // The 80-bit extended format as it lies in memory: significand (explicit integer bit)
-// then 16 bits of sign and exponent, padded to the size of long double (12 bytes on
-// i386, 16 on x86-64).
+// then 16 bits of sign and exponent.  Sized like long double: 12 bytes on i386, 16
+// on x86-64.
 struct ExtBits {
     uint32_t lo, hi;
-    uint16_t se, pad[(sizeof(long double) - 10) / 2];
+    uint16_t se, pad;
+#if defined(__x86_64__)
+    uint32_t pad64;
+#endif
 };
 static_assert(sizeof(long double) == sizeof(ExtBits), "long double must be the 80-bit x87 format");
 
 // An extended constant from its pattern: sign-and-exponent, then the 64-bit significand.
 constexpr long double ext(uint16_t se, uint64_t significand) {
-    return __builtin_bit_cast(long double, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, {}});
+#if defined(__x86_64__)
+    return __builtin_bit_cast(long double, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0, 0});
+#else
+    return __builtin_bit_cast(long double, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0});
+#endif
 }
 inline uint16_t ext_se(long double x) {
     ExtBits b;

@@ -11,7 +11,7 @@
    caller pushed, and the register stack is one value deep again on return.
    12 bytes keep a 16-byte aligned caller's alignment at the inner call. */
 
-#if defined(__i386__)
+#if !defined(_WIN64)  /* 64-bit Windows: trig_reg_win64.S */
 #if defined(_WIN32)
 #define SYM(n) _##n
 #define FUNC(n) .globl SYM(n); .def SYM(n); .scl 2; .type 32; .endef; SYM(n):
@@ -22,6 +22,22 @@
 #define END(n) .size n, .-n
 #endif
 
+#if defined(__x86_64__) && !defined(_WIN32)
+/* x86-64 (System V): a long double argument is passed in memory, 16 bytes at the
+   top of the stack at the call; 24 bytes keep the call 16-byte aligned.  The body
+   is bound inside the library (-Bsymbolic), so the PLT call is a direct one. */
+#define REG_ENTRY(a, b, body) \
+    .p2align 4;               \
+    FUNC(a)                   \
+    FUNC(b)                   \
+    subq $24, %rsp;           \
+    fstpt (%rsp);             \
+    call body@PLT;            \
+    addq $24, %rsp;           \
+    ret;                      \
+    END(a);                   \
+    END(b)
+#else
 #define REG_ENTRY(a, b, body) \
     .p2align 4;               \
     FUNC(a)                   \
@@ -33,6 +49,7 @@
     ret;                      \
     END(a);                   \
     END(b)
+#endif
 
     .text
 REG_ENTRY(sin_reg, sinf_reg, sin_core)

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""The x86-64 build's entry points, from frame/exports.list.
+
+    gen_x86_64.py LIST OUTDIR
+
+writes into OUTDIR:
+    x86_64/kx_entries.h   the library-side declarations, with every public function
+                          of a floating-point result renamed to its internal form
+                          kx_ext_NAME (an assembler name on the declaration, so the
+                          definitions and the calls between functions all take it)
+    kx_public64.cpp       the public entries: each calls its internal form and stores
+                          the extended result once, as the declared type (frame/abi64.h)
+
+int results (finite, _matherr) need no second form: they are the public entries.
+The list is read by gen_exports.py's parser, so both see the same rows.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_exports as gx  # noqa: E402
+
+PREFIX = "kx_ext_"
+
+
+def renamed(row):
+    return not row["internal"] and row["res"] in ("d", "f")
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.stderr.write("usage: gen_x86_64.py LIST OUTDIR\n")
+        return 2
+    rows = gx.parse(sys.argv[1])
+    out = sys.argv[2]
+    os.makedirs(os.path.join(out, "x86_64"), exist_ok=True)
+    note = "/* Generated from frame/exports.list by cmake/gen_x86_64.py; edit that file instead. */\n"
+
+    h = [note, "#pragma once", '#include "korvex_types.h"', "",
+         "// Every entry in its internal form: floating-point results come back as the",
+         "// extended value in ST(0).  On x86-64 the public double and float forms return",
+         "// in XMM0 instead, so the functions' own definitions, and every call between",
+         "// them, take the internal name given here; kx_public64.cpp defines the public",
+         "// names.  Register-argument entries take their operand in ST(0).",
+         'extern "C" {']
+    for r in rows:
+        label = f' __asm__("{PREFIX}{r["name"]}")' if renamed(r) else ""
+        h.append(f"{gx.decl(r)}{label};")
+    h += ["}", ""]
+    gx.write(os.path.join(out, "x86_64", "kx_entries.h"), "\n".join(h))
+
+    c = [note, '#include "frame/abi64.h"', "", 'extern "C" {']
+    for r in rows:
+        if not renamed(r):
+            continue
+        types = [gx.ARGS[a] for a in r["args"]]
+        params = ", ".join(f"{t} a{i}" for i, t in enumerate(types)) or "void"
+        names = ", ".join(f"a{i}" for i in range(len(types)))
+        kind = "double" if r["res"] == "d" else "float"
+        c.append(f"long double {PREFIX}{r['name']}({', '.join(types) or 'void'});")
+        c.append(f"{kind} {r['name']}({params}) {{ return kx::abi64::deliver_{kind}({PREFIX}{r['name']}({names})); }}")
+    c += ["}", ""]
+    gx.write(os.path.join(out, "kx_public64.cpp"), "\n".join(c))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
