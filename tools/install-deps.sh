@@ -12,6 +12,7 @@ packages=(
     wine wine32:i386
     libgtest-dev:i386 libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386
     googletest
+    libgtest-dev:amd64 libmpfr-dev:amd64 libgmp-dev:amd64
     gfortran gfortran-multilib gfortran-mingw-w64-i686
     gnuplot-nox
     llvm lld clang

@@ -40,7 +40,7 @@ constexpr uint64_t k1e19 = 0x43E158E460913D00;        // 1e19
 
 // The library's own functions, for references that build on their results.
 using Fn1 = long double (*)(double);
-Fn1 lib(const char *name) { return reinterpret_cast<Fn1>(resolve(*ck::find(name))); }
+Fn1 lib(const char *name) { return reinterpret_cast<Fn1>(resolve_extended(name)); }
 
 long double load_bits(uint64_t b) {
     const double d = kx::from_bits(b);

@@ -89,7 +89,7 @@ TEST(Depth, EveryExportAtEveryPrefilledDepth) {
         if (e.internal()) continue;
         void *fn = resolve(e);
         ASSERT_NE(fn, nullptr) << e.name << " is not exported";
-        const int grow = e.floating() ? 1 : 0;
+        const int grow = e.grows();
         int clean = ck::kMaxPrefill;  // greatest depth with the empty-stack outcome at it and below
         int failures = 0;
         std::string first, witness;

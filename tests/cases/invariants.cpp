@@ -82,7 +82,7 @@ TEST(Invariants, EveryExportEveryClass) {
                 std::string why;
                 ASSERT_TRUE(ck::invoke(fn, e, args.data(), int(args.size()), cw, &out, &why)) << why;
                 std::string bad;
-                const int grow = e.floating() ? 1 : 0;
+                const int grow = e.grows();
                 if (out.depth_after - out.depth_before != grow)
                     bad += " stack " + std::to_string(out.depth_before) + "->" + std::to_string(out.depth_after) + ";";
                 if (out.cw_after != cw) bad += " control word changed;";

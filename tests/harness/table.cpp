@@ -43,6 +43,22 @@ const ck::Library &internal_build() {
 }
 void *resolve(const ck::Entry &e) { return (e.internal() ? internal_build() : product()).resolve(e.name); }
 
+ck::Entry extended_form(const ck::Entry &e, std::string *name) {
+    ck::Entry x = e;
+    if (ck::stored_result_bytes(e)) {
+        *name = std::string("kx_ext_") + e.name;
+        x.name = name->c_str();
+        x.attrs |= ck::kAttrInternal;
+    } else {
+        *name = e.name;
+    }
+    return x;
+}
+void *resolve_extended(const char *fn) {
+    std::string name;
+    return resolve(extended_form(*ck::find(fn), &name));
+}
+
 std::string describe_errno(int err) {
     if (err == ERR_NONE) return "unchanged";
     return std::to_string(err);
@@ -73,9 +89,15 @@ Outcome call(const char *fn, uint16_t cw, const std::vector<uint64_t> &args) {
         ADD_FAILURE() << fn << " is not in the export list";
         return out;
     }
+    // Where the public entry returns its result stored (x86-64), the comparisons
+    // between calls are made on the internal form, the extended value as on i386;
+    // the tables' rows call both.
+    std::string ext_name;
+    const ck::Entry ext = extended_form(*e, &ext_name);
+    e = &ext;
     void *p = resolve(*e);
     if (!p) {
-        ADD_FAILURE() << fn << " is not exported by " << (e->internal() ? internal_build() : product()).path();
+        ADD_FAILURE() << e->name << " is not exported by " << (e->internal() ? internal_build() : product()).path();
         return out;
     }
     std::string why;
@@ -85,6 +107,87 @@ Outcome call(const char *fn, uint16_t cw, const std::vector<uint64_t> &args) {
 Outcome call(const char *fn, uint16_t cw, std::initializer_list<uint64_t> args) {
     return call(fn, cw, std::vector<uint64_t>(args));
 }
+
+namespace {
+
+// The row's expectations against one outcome; the failures as text.
+std::string check_row(const Case &c, const Outcome &out) {
+    std::string bad;
+    uint16_t got_flags = out.raised & ck::kIeeeFlags;
+    uint16_t want_flags = c.flags;
+    switch (c.want.kind) {
+        case Want::kExt:
+            if (out.result != c.want.ext)
+                bad += "\n  result  want " + ck::hex(c.want.ext) + "  got " + ck::hex(out.result);
+            break;
+        case Want::kRef: {
+            uint16_t ref_flags = 0;
+            Ext ref = ck::evaluate(c.want.ref, c.cw, &ref_flags);
+            if (want_flags == REF_FLAGS) want_flags = ref_flags & ck::kIeeeFlags;
+            if (out.result != ref)
+                bad += "\n  result  want " + ck::hex(ref) + " (reference)  got " + ck::hex(out.result);
+            break;
+        }
+        case Want::kDouble:
+        case Want::kFloat: {
+            const int bytes = c.want.kind == Want::kDouble ? 8 : 4;
+            uint64_t stored;
+            got_flags |= ck::store(out.result, bytes, c.cw, &stored) & ck::kIeeeFlags;
+            if (stored != c.want.bits)
+                bad += "\n  stored  want 0x" + hex64(c.want.bits, bytes * 2) + "  got 0x" +
+                       hex64(stored, bytes * 2) + " (extended " + ck::hex(out.result) + ")";
+            break;
+        }
+        case Want::kInt:
+            if (out.eax != uint32_t(c.want.bits))
+                bad += "\n  result  want " + std::to_string(int32_t(c.want.bits)) + "  got " +
+                       std::to_string(int32_t(out.eax));
+            break;
+    }
+    if (want_flags == REF_FLAGS) want_flags = got_flags;  // REF_FLAGS without a reference: not checked
+    if (got_flags != want_flags)
+        bad += "\n  flags   want " + ck::flag_names(want_flags) + "  got " + ck::flag_names(got_flags);
+    if (out.err != c.err) bad += "\n  errno   want " + describe_errno(c.err) + "  got " + describe_errno(out.err);
+    if (c.check_out && out.out != c.out_bits)
+        bad += "\n  *out    want 0x" + hex64(c.out_bits, 16) + "  got 0x" + hex64(out.out, 16);
+    return bad;
+}
+
+// The call's frame: the register stack grew by the result it leaves there, the
+// control word came back unchanged, no stack fault.
+std::string check_frame(const Case &c, const ck::Entry &e, const Outcome &out) {
+    std::string bad;
+    const int base = strchr(e.args(), 'r') ? 1 : 0;
+    if (out.depth_after - out.depth_before != e.grows() - base)
+        bad += "\n  stack   " + std::to_string(out.depth_before) + " registers at the call, " +
+               std::to_string(out.depth_after) + " on return";
+    if (out.cw_after != c.cw)
+        bad += "\n  control word  set " + hex64(c.cw, 4) + "  returned " + hex64(out.cw_after, 4);
+    if (out.raised & ck::kStackFault) bad += "\n  stack fault raised";
+    return bad;
+}
+
+// An entry that returns its result stored (x86-64) against its internal form's
+// outcome: the value a 32-bit caller stores under the row's control word, the
+// flags of the call and of that store, the same errno and *out.
+std::string check_stored(const Case &c, int bytes, const Outcome &ext, const Outcome &out) {
+    std::string bad;
+    uint64_t want, got;
+    const uint16_t want_flags = (ext.raised | ck::store(ext.result, bytes, c.cw, &want)) & ck::kIeeeFlags;
+    ck::store(out.result, bytes, c.cw, &got);  // exact: the entry's own stored value
+    if (got != want)
+        bad += "\n  public entry stored  want 0x" + hex64(want, bytes * 2) + " (internal form " + ck::hex(ext.result) +
+               ")  got 0x" + hex64(got, bytes * 2);
+    if ((out.raised & ck::kIeeeFlags) != want_flags)
+        bad += "\n  public entry flags   want " + ck::flag_names(want_flags) + "  got " +
+               ck::flag_names(out.raised & ck::kIeeeFlags);
+    if (out.err != ext.err)
+        bad += "\n  public entry errno   want " + describe_errno(ext.err) + "  got " + describe_errno(out.err);
+    if (out.out != ext.out) bad += "\n  public entry *out    want 0x" + hex64(ext.out, 16) + "  got 0x" + hex64(out.out, 16);
+    return bad;
+}
+
+}  // namespace
 
 void run_cases(const std::vector<Case> &rows) {
     for (const Case &c : rows) {
@@ -105,54 +208,24 @@ void run_cases(const std::vector<Case> &rows) {
             continue;
         }
         const std::string head = describe(*e, c.args) + " under " + ck::describe_cw(c.cw) + ": ";
-        std::string bad;
-
-        uint16_t got_flags = out.raised & ck::kIeeeFlags;
-        uint16_t want_flags = c.flags;
-        switch (c.want.kind) {
-            case Want::kExt:
-                if (out.result != c.want.ext)
-                    bad += "\n  result  want " + ck::hex(c.want.ext) + "  got " + ck::hex(out.result);
-                break;
-            case Want::kRef: {
-                uint16_t ref_flags = 0;
-                Ext ref = ck::evaluate(c.want.ref, c.cw, &ref_flags);
-                if (want_flags == REF_FLAGS) want_flags = ref_flags & ck::kIeeeFlags;
-                if (out.result != ref)
-                    bad += "\n  result  want " + ck::hex(ref) + " (reference)  got " + ck::hex(out.result);
-                break;
+        std::string bad = check_frame(c, *e, out);
+        if (const int stored = ck::stored_result_bytes(*e)) {
+            // The row's extended expectation holds for the internal form, as for the
+            // i386 entry; the public entry must give that value stored.
+            std::string name;
+            const ck::Entry ext = extended_form(*e, &name);
+            Outcome x;
+            void *q = resolve(ext);
+            if (!q || !ck::invoke(q, ext, c.args.data(), int(c.args.size()), c.cw, &x, &why)) {
+                ADD_FAILURE_AT(c.file, c.line) << head << name << " is not exported by the internal build";
+                continue;
             }
-            case Want::kDouble:
-            case Want::kFloat: {
-                const int bytes = c.want.kind == Want::kDouble ? 8 : 4;
-                uint64_t stored;
-                got_flags |= ck::store(out.result, bytes, c.cw, &stored) & ck::kIeeeFlags;
-                if (stored != c.want.bits)
-                    bad += "\n  stored  want 0x" + hex64(c.want.bits, bytes * 2) + "  got 0x" +
-                           hex64(stored, bytes * 2) + " (extended " + ck::hex(out.result) + ")";
-                break;
-            }
-            case Want::kInt:
-                if (out.eax != uint32_t(c.want.bits))
-                    bad += "\n  result  want " + std::to_string(int32_t(c.want.bits)) + "  got " +
-                           std::to_string(int32_t(out.eax));
-                break;
+            const std::string in_ext = check_row(c, x) + check_frame(c, ext, x);
+            if (!in_ext.empty()) bad += "\n  internal form " + name + ":" + in_ext;
+            bad += check_stored(c, stored, x, out);
+        } else {
+            bad += check_row(c, out);
         }
-        if (want_flags == REF_FLAGS) want_flags = got_flags;  // REF_FLAGS without a reference: not checked
-        if (got_flags != want_flags)
-            bad += "\n  flags   want " + ck::flag_names(want_flags) + "  got " + ck::flag_names(got_flags);
-        if (out.err != c.err) bad += "\n  errno   want " + describe_errno(c.err) + "  got " + describe_errno(out.err);
-        if (c.check_out && out.out != c.out_bits)
-            bad += "\n  *out    want 0x" + hex64(c.out_bits, 16) + "  got 0x" + hex64(out.out, 16);
-
-        const int grow = e->floating() ? 1 : 0;
-        const int base = strchr(e->args(), 'r') ? 1 : 0;
-        if (out.depth_after - out.depth_before != grow - base)
-            bad += "\n  stack   " + std::to_string(out.depth_before) + " registers at the call, " +
-                   std::to_string(out.depth_after) + " on return";
-        if (out.cw_after != c.cw)
-            bad += "\n  control word  set " + hex64(c.cw, 4) + "  returned " + hex64(out.cw_after, 4);
-        if (out.raised & ck::kStackFault) bad += "\n  stack fault raised";
         if (!bad.empty()) ADD_FAILURE_AT(c.file, c.line) << head << bad;
     }
 }

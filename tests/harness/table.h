@@ -18,6 +18,11 @@
 //   fb(1.0f), or raw patterns); a complex argument takes two slots, real part first;
 //   out-pointer arguments take none, and .out(bits) checks what was written there.
 //
+// Where the public entry returns its result stored to double or float (x86-64), a
+// row's expectation is checked on the internal form, and the public entry must give
+// that form's result as a 32-bit caller stores it under the row's control word, with
+// the store's flags added to the call's.
+//
 // Every row also checks the call's frame: the register stack grew by one value
 // (none for int results), the control word came back unchanged, no stack fault.
 // A failing row is reported at its own file:line with expected against got in bits.
@@ -99,6 +104,9 @@ void run_cases(const std::vector<Case> &rows);
 
 // One call, for tests that compare calls with each other (identities, symmetries).
 // Fails the current test (and returns a zero outcome) if the function is missing.
+// Where the public entry returns its result stored to double or float (x86-64), the
+// call goes to its internal form kx_ext_NAME in the internal build, which delivers
+// the extended value as the i386 entry does.
 Outcome call(const char *fn, uint16_t cw, std::initializer_list<uint64_t> args);
 Outcome call(const char *fn, uint16_t cw, const std::vector<uint64_t> &args);
 
@@ -106,6 +114,12 @@ Outcome call(const char *fn, uint16_t cw, const std::vector<uint64_t> &args);
 const ck::Library &product();
 const ck::Library &internal_build();
 void *resolve(const ck::Entry &e);
+// The form of e that delivers the extended value in ST(0): e itself, or where the
+// public entry returns its result stored (x86-64) the internal form kx_ext_NAME of
+// the internal build (*name keeps the name the entry points to).
+ck::Entry extended_form(const ck::Entry &e, std::string *name);
+// That form's address, for references built on the library's own results.
+void *resolve_extended(const char *fn);
 
 // Text for failure messages.
 std::string describe(const ck::Entry &e, const std::vector<uint64_t> &args);

@@ -1,6 +1,7 @@
 #include "callkit.h"
 
 #include <errno.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#if !defined(__x86_64__)
 extern "C" {
 struct kx_frame {
     uint32_t fn, words, nwords, cw, mode, st0, prefill, prefill_values;
@@ -31,12 +33,9 @@ void kx_call_raw(const kx_frame *, kx_raw *);
 uint16_t kx_store_raw(const void *ext80, uint32_t cw, uint32_t kind, void *out);
 uint16_t kx_eval_raw(long double (*fn)(), uint32_t cw, void *out);
 }
+#endif
 
 namespace kx::callkit {
-
-#if defined(_WIN64)
-bool invoke_win64(void *fn, const Entry &e, const uint64_t *slots, uint16_t cw, Outcome *out, int prefill);
-#endif
 
 namespace {
 
@@ -76,6 +75,15 @@ void to80(const Ext &x, uint8_t *p) {
 }
 
 }  // namespace
+
+int Entry::grows() const {
+#if defined(_WIN64)
+    // 64-bit Windows: an extended result comes back through the hidden pointer, except
+    // from the register entries, which replace their operand in ST(0).
+    if (!strchr(args(), 'r')) return 0;
+#endif
+    return floating() && !stored_result_bytes(*this) ? 1 : 0;
+}
 
 int Entry::slots() const {
     int n = 0;
@@ -366,6 +374,13 @@ Ext prefill_value(int i) {
     return Ext{uint16_t(0x4005 + i), 0xC0DE5EED00000000ull | uint64_t(0xA5A5 + i)};
 }
 
+#if defined(_WIN64)
+#include "invoke_win64.inc"
+#elif defined(__x86_64__)
+#include "invoke_x86_64.inc"
+#else
+int stored_result_bytes(const Entry &) { return 0; }
+
 bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
             std::string *why, int prefill) {
     if (prefill < 0 || prefill > kMaxPrefill) {
@@ -376,9 +391,6 @@ bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_
         if (why) *why = std::string(e.name) + " takes " + std::to_string(e.slots()) + " argument slots";
         return false;
     }
-#if defined(_WIN64)
-    return invoke_win64(fn, e, slots, cw, out, prefill);
-#endif
     uint32_t words[16];
     int nw = 0;
     double dbuf[2] = {};
@@ -479,5 +491,6 @@ Ext evaluate(long double (*fn)(), uint16_t cw, uint16_t *raised) {
     if (raised) *raised = sw & 0x7F;
     return from80(b);
 }
+#endif
 
 }  // namespace kx::callkit

@@ -24,6 +24,9 @@ struct Entry {
     bool floating() const { return result() != 'i'; }
     bool sets_errno() const { return attrs & kAttrErrno; }
     bool internal() const { return attrs & kAttrInternal; }
+    // Registers the call leaves on the x87 stack: 1 for a result in ST(0), 0 for an
+    // int result or one the entry stored into XMM0 (the x86-64 public entries).
+    int grows() const;
     // Argument slots, each a 64-bit pattern: one per d/f/i/p, two per C/c/Z/Y/r,
     // none for the out-pointers D/F.
     int slots() const;
@@ -130,6 +133,13 @@ Ext prefill_value(int i);
 // prefill: push that many values (prefill_value(0), 1, ...) on the register stack
 // before the call, as a caller that breaks the convention would, and pop them after
 // the result; depth_before then counts them (and a register operand).
+// How a floating result comes back from the build the tools are compiled for: 0 as
+// the extended value in ST(0) (i386, and internal entries everywhere); 8 or 4 when
+// the entry stored it to double or float and returned it in XMM0 (x86-64 public
+// entries).  invoke() then gives that stored value as Outcome::result, widened
+// exactly, so a second store to the same type changes nothing and raises nothing.
+int stored_result_bytes(const Entry &e);
+
 bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
             std::string *why = nullptr, int prefill = 0);
 

@@ -124,16 +124,16 @@ kx_call_raw64:
 
 /* The caller's store of a result.
 
-   uint16_t kx_store_raw(const void *ext80, uint32_t cw, uint32_t kind, void *out);
+   uint16_t kx_store_raw64(const void *ext80, uint32_t cw, uint32_t kind, void *out);
 
    Loads the 80-bit value and stores it as a double (kind 8) or a float (kind 4)
    under control word cw; returns the flags that the store raised.  The caller's
    control word is restored.  A leaf: it keeps its two words in the shadow space the
    caller provides, so RSP never moves and no unwind data is needed. */
     .p2align 4
-    .globl kx_store_raw
-    .def kx_store_raw; .scl 2; .type 32; .endef
-kx_store_raw:
+    .globl kx_store_raw64
+    .def kx_store_raw64; .scl 2; .type 32; .endef
+kx_store_raw64:
     fnstcw 8(%rsp)
     movl %edx, 16(%rsp)
     fninit
@@ -153,16 +153,16 @@ kx_store_raw:
 /* The same, for a computation: calls fn() under control word cw with the flags
    cleared, stores its 80-bit result at out and returns the flags it raised.
 
-   uint16_t kx_eval_raw(long double (*fn)(), uint32_t cw, void *out);
+   uint16_t kx_eval_raw64(long double (*fn)(), uint32_t cw, void *out);
 
    GCC for this target returns a long double through a hidden pointer: fn is called
    with RCX pointing at a 16-byte slot of this frame, which it fills with fstpt, and
    the 10 bytes are copied to out. */
     .p2align 4
-    .globl kx_eval_raw
-    .def kx_eval_raw; .scl 2; .type 32; .endef
-    .seh_proc kx_eval_raw
-kx_eval_raw:
+    .globl kx_eval_raw64
+    .def kx_eval_raw64; .scl 2; .type 32; .endef
+    .seh_proc kx_eval_raw64
+kx_eval_raw64:
     pushq %rbx
     .seh_pushreg %rbx
     subq $48, %rsp

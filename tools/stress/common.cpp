@@ -188,7 +188,7 @@ std::string describe_outcome(const ck::Entry &e, const ck::Outcome &o) {
 
 std::string frame_violations(const ck::Entry &e, const ck::Outcome &o, uint16_t cw) {
     std::string bad;
-    const int grow = e.floating() ? 1 : 0;
+    const int grow = e.grows();
     if (o.depth_after - o.depth_before != grow)
         bad += " register stack " + std::to_string(o.depth_before) + "->" + std::to_string(o.depth_after) + ";";
     if (o.cw_after != cw) bad += " control word changed;";

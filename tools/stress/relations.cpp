@@ -97,9 +97,9 @@ struct OrderCost {
     uint64_t (*make_cheap)(uint64_t x);
 };
 constexpr OrderCost kOrderCosts[] = {
-    {"jn", [](uint64_t x) { return (x << 1) == 0; }, [](uint64_t x) { return x & 0x8000000000000000ull; }},
+    {"jn", [](uint64_t x) { return (x << 1) == 0; }, [](uint64_t x) -> uint64_t { return x & 0x8000000000000000ull; }},
     {"yn", [](uint64_t x) { return (x >> 63) != 0 || (x << 1) == 0 || is_nan_d(x); },
-     [](uint64_t x) { return x | 0x8000000000000000ull; }},
+     [](uint64_t x) -> uint64_t { return x | 0x8000000000000000ull; }},
 };
 
 // ---- every name above is a public function of the export list ----
