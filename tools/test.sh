@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Second command of the README: every test, on both builds (the DLL under Wine).
+# Second command of the README: every test, on every build (the DLL under Wine).
 # Installs missing packages and builds first, so it also runs on a fresh clone.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,7 +7,7 @@ bash "$src/tools/install-deps.sh"
 bash "$src/tools/build"
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
-for name in linux windows; do
+for name in linux windows linux64; do
     echo "== tests: $name build"
     ctest --test-dir "$src/build/$name" --output-on-failure --parallel "$jobs" || status=1
 done

@@ -14,6 +14,9 @@ set -uo pipefail
 build=$1 bin=$2 fixtures=$3 src=$4 build_dir=$5
 shift 5
 
+# linux64: the x86-64 build, whose korvex-stress has no --unmasked mode.
+unmasked=--unmasked
+[ "$build" = linux64 ] && unmasked=
 if [ "$build" = windows ]; then
     runner=("$src/tools/wine-run")
     exe=.exe so=.dll lib=korvex.dll eval_repeat="tools/korvex-eval --dll"
@@ -196,7 +199,7 @@ case_stress_repeat() {
 # with status 1 (not a bare signal, 139).
 case_stress_fault() {
     local m
-    for m in "--function exp --calls 100 --seed 1" "--threads 2 --calls 10 --seed 1" "--unmasked" "--load-unload --cycles 3"; do
+    for m in "--function exp --calls 100 --seed 1" "--threads 2 --calls 10 --seed 1" ${unmasked:+"$unmasked"} "--load-unload --cycles 3"; do
         # shellcheck disable=SC2086
         expect 1 "repeat: $eval_repeat --lib ./kx_fault$so --round " "$fixtures" korvex-stress --lib "./kx_fault$so" $m
         grep -qE "FAIL (signal|exception) .* in (exp|sin)\(0x[0-9A-F]+\) under .*\(control word [0-9A-F]{4}\)" <<<"$out" &&
@@ -207,7 +210,7 @@ case_stress_fault() {
 # A function that hangs: every mode reports it after --call-timeout.
 case_stress_hang() {
     local m start
-    for m in "--function exp --calls 100 --seed 1" "--threads 2 --calls 10 --seed 1" "--unmasked" "--load-unload --cycles 3"; do
+    for m in "--function exp --calls 100 --seed 1" "--threads 2 --calls 10 --seed 1" ${unmasked:+"$unmasked"} "--load-unload --cycles 3"; do
         start=$SECONDS
         # shellcheck disable=SC2086
         expect 1 "(hang) in " "$fixtures" korvex-stress --lib "./kx_hang$so" --call-timeout 1 $m

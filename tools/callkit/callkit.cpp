@@ -369,6 +369,28 @@ std::string hex(const Ext &x) {
     return buf;
 }
 
+Ext widen_stored(uint64_t bits, int bytes) {
+    const int frac_bits = bytes == 8 ? 52 : 23, exp_bits = bytes == 8 ? 11 : 8;
+    const int bias = bytes == 8 ? 1023 : 127;
+    const uint64_t sign = bits >> (frac_bits + exp_bits) & 1;
+    const int e = int(bits >> frac_bits & ((1u << exp_bits) - 1));
+    uint64_t f = bits & ((uint64_t(1) << frac_bits) - 1);
+    const uint16_t s = uint16_t(sign << 15);
+    if (e == (1 << exp_bits) - 1) return Ext{uint16_t(s | 0x7FFF), 0x8000000000000000ull | f << (63 - frac_bits)};
+    if (e == 0 && f == 0) return Ext{s, 0};
+    int x = e - bias + 16383;
+    if (e == 0) {  // subnormal: normal in the extended format
+        x = 1 - bias + 16383;
+        while (!(f >> frac_bits)) {
+            f <<= 1;
+            --x;
+        }
+    } else {
+        f |= uint64_t(1) << frac_bits;
+    }
+    return Ext{uint16_t(s | x), f << (63 - frac_bits)};
+}
+
 Ext prefill_value(int i) {
     // Distinct finite values, none a result a function could produce by accident.
     return Ext{uint16_t(0x4005 + i), 0xC0DE5EED00000000ull | uint64_t(0xA5A5 + i)};

@@ -140,6 +140,11 @@ Ext prefill_value(int i);
 // exactly, so a second store to the same type changes nothing and raises nothing.
 int stored_result_bytes(const Entry &e);
 
+// A stored double (bytes 8) or float (bytes 4) as the extended value of the same
+// number, bit by bit (a load through the unit would quiet a signalling NaN): storing
+// it again under any control word gives the same bits and raises nothing.
+Ext widen_stored(uint64_t bits, int bytes);
+
 bool invoke(void *fn, const Entry &e, const uint64_t *slots, int nslots, uint16_t cw, Outcome *out,
             std::string *why = nullptr, int prefill = 0);
 

@@ -30,6 +30,12 @@ struct Plan {
     uint64_t calls = 10000;  // argument sets per function, each under the 12 control words
     int shard = 0, shards = 1;
     int prefill = 0;  // values left on the register stack before each call
+    // Each public double or float result as the caller stores it under the call's
+    // control word: the x86-64 builds' convention, which their entries follow
+    // themselves.  An i386 emitter stores the extended result (the stored value
+    // widened exactly, the store's flags added, the register stack as after the
+    // store), so that its stream compares with an x86-64 build's.
+    bool stored = false;
 };
 
 // Argument sets are drawn in blocks of this many, each block from a generator
@@ -58,7 +64,8 @@ private:
 };
 
 // ---- the record stream ----
-// Header: text lines, "KXDIFF 1" first and "end" last (plan, library, build).
+// Header: text lines, "KXDIFF 1" first and "end" last (plan, library, build, and
+// whether public results are extended or stored).
 // Record: u8 tag 0x01, u8 function index, u8 control-word index, u8 slot count,
 //   slots as u64, then the outcome: u8 status (bit 0 function absent from this
 //   library, bit 1 the caller's pre-filled values came back intact), u16 result
@@ -87,6 +94,7 @@ struct Header {
     std::vector<std::string> fns;  // "name sig"
     uint64_t seed = 0, calls = 0;
     int shard = 0, shards = 0, prefill = 0;
+    std::string results;  // "extended" or "stored"
 };
 
 std::string header_text(const Plan &p, const std::string &lib);

@@ -10,6 +10,14 @@
 //       one side only: the record stream on standard output (a file to keep)
 //   korvex-diff --compare OLD_STREAM NEW_STREAM [--show K]
 //       two saved streams, e.g. written by builds for different machines
+//   --stored (with two libraries or --emit): each public double or float result as
+//       the caller stores it under the call's control word, with that store's flags
+//       and the register stack after it: how an i386 build's stream compares with
+//       an x86-64 build's, whose entries return their results stored
+//   --ignore-denormal-flag (comparing): the unit's denormal-operand flag, which is
+//       not one of IEEE's five, is left out of the flags compared.  An i386 build
+//       raises it where GCC's i386 code copies a subnormal double through the unit
+//       (fldl/fstpl) and the x86-64 code copies it with an SSE move
 //
 // Compared per call: the 80-bit result (EAX for int results), every status flag the
 // call raised (stack fault and denormal included), errno, the value stored through
@@ -47,8 +55,9 @@ namespace {
 const char kUsage[] =
     "usage: korvex-diff OLD NEW [--calls N] [--functions a,b,...] [--seed S] [--jobs J]\n"
     "                   [--show K] [--prefill-new K] [--call-timeout S] [--progress]\n"
-    "       korvex-diff --emit LIB [--calls N] [--functions ...] [--seed S] [--shard I/J] [--prefill K]\n"
-    "       korvex-diff --compare OLD_STREAM NEW_STREAM [--show K]\n";
+    "                   [--stored] [--ignore-denormal-flag]\n"
+    "       korvex-diff --emit LIB [--calls N] [--functions ...] [--seed S] [--shard I/J] [--prefill K] [--stored]\n"
+    "       korvex-diff --compare OLD_STREAM NEW_STREAM [--show K] [--ignore-denormal-flag]\n";
 
 [[noreturn]] void usage_error(const std::string &msg) {
     fprintf(stderr, "korvex-diff: %s\n%s", msg.c_str(), kUsage);
@@ -102,6 +111,7 @@ struct Shared {
     std::string old_lib, new_lib;  // for the repeat commands ("" when comparing saved streams)
     int prefill_new = 0;
     int show = 5;
+    uint8_t flag_mask = 0xFF;  // the status flags compared
     std::atomic<int> shown{0};
     std::atomic<uint64_t> differences{0};
     std::atomic<bool> error{false};
@@ -192,7 +202,7 @@ void compare_records(Shared &sh, std::vector<Counts> &counts, const kd::Record &
         bad[kMissing] = true;
     } else if (!(a.status & kd::kAbsent)) {
         bad[kResult] = e.floating() ? a.result != b.result : a.eax != b.eax;
-        bad[kFlags] = a.raised != b.raised;
+        bad[kFlags] = (a.raised & sh.flag_mask) != (b.raised & sh.flag_mask);
         bad[kErrno] = a.err != b.err;
         bad[kOut] = a.out != b.out;
         bad[kStack] = a.pushed != b.pushed || a.depth_after - a.depth_before != b.depth_after - b.depth_before ||
@@ -231,6 +241,16 @@ void compare_streams(Shared &sh, FILE *fa, FILE *fb, kd::Child *children, std::v
             if (children) children[1 - s].kill();
             return;
         }
+    }
+    if (h[0].results != h[1].results) {
+        std::lock_guard<std::mutex> lock(sh.print);
+        fprintf(stderr, "korvex-diff: one stream has the results %s, the other %s (emit an i386 build's stream "
+                        "with --stored to compare it with an x86-64 build's)\n",
+                h[0].results.empty() ? "extended" : h[0].results.c_str(),
+                h[1].results.empty() ? "extended" : h[1].results.c_str());
+        sh.error = true;
+        if (children) children[0].kill(), children[1].kill();
+        return;
     }
     if (h[0].seed != h[1].seed || h[0].calls != h[1].calls || h[0].shard != h[1].shard ||
         h[0].shards != h[1].shards || h[0].fns != h[1].fns) {
@@ -371,6 +391,7 @@ int main(int argc, char **argv) {
     std::string emit_lib;
     bool compare = false, progress_line = false, shard_given = false;
     int jobs = 4, show = 5, prefill_new = 0;
+    bool ignore_denormal = false;
     double call_timeout = 60;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -422,6 +443,10 @@ int main(int argc, char **argv) {
             call_timeout = strtod(v, &end);
             if (!*v || *end || !(call_timeout > 0) || call_timeout > 1e6)
                 usage_error("--call-timeout wants a positive number of seconds");
+        } else if (a == "--stored") {
+            plan.stored = true;
+        } else if (a == "--ignore-denormal-flag") {
+            ignore_denormal = true;
         } else if (a == "--progress") {
             progress_line = true;
         } else if (a == "--dll") {
@@ -443,6 +468,7 @@ int main(int argc, char **argv) {
     Shared sh;
     sh.show = show;
     sh.prefill_new = prefill_new;
+    if (ignore_denormal) sh.flag_mask = uint8_t(~ck::kDenormal);
     const double start = now();
     std::vector<std::vector<Counts>> per_shard;
     if (compare) {
@@ -492,6 +518,7 @@ int main(int argc, char **argv) {
                                                  "--shard",  std::to_string(j) + "/" + std::to_string(shards),
                                                  "--prefill", std::to_string(s == 0 ? 0 : prefill_new),
                                                  "--call-timeout", std::to_string(call_timeout)};
+                if (plan.stored) args.push_back("--stored");
                 std::string why;
                 if (!children[size_t(2 * j + s)].start(args, &why)) {
                     fprintf(stderr, "korvex-diff: %s\n", why.c_str());

@@ -77,11 +77,20 @@ std::string header_text(const Plan &p, const std::string &lib) {
     std::ostringstream s;
     s << "KXDIFF 1\n";
     s << "lib " << lib << "\n";
-#ifdef _WIN32
-    s << "build i386-windows\n";
+#if defined(__x86_64__)
+    const char *arch = "x86_64";
 #else
-    s << "build i386-linux\n";
+    const char *arch = "i386";
 #endif
+#ifdef _WIN32
+    s << "build " << arch << "-windows\n";
+#else
+    s << "build " << arch << "-linux\n";
+#endif
+    // An x86-64 build's public entries store their results themselves.
+    bool stored = p.stored;
+    for (const ck::Entry *e : p.fns) stored = stored || ck::stored_result_bytes(*e);
+    s << "results " << (stored ? "stored" : "extended") << "\n";
     s << "seed " << p.seed << "\ncalls " << p.calls << "\nshard " << p.shard << "/" << p.shards << "\nprefill "
       << p.prefill << "\n";
     for (const ck::Entry *e : p.fns) s << "fn " << e->name << " " << e->sig << "\n";
@@ -107,6 +116,7 @@ bool parse_header(const std::string &text, Header *h, std::string *why) {
         else if (key == "calls") h->calls = strtoull(val.c_str(), nullptr, 10);
         else if (key == "shard") sscanf(val.c_str(), "%d/%d", &h->shard, &h->shards);
         else if (key == "prefill") h->prefill = atoi(val.c_str());
+        else if (key == "results") h->results = val;
         else if (key == "fn") h->fns.push_back(val);
     }
     *why = "stream header without its end";
@@ -318,6 +328,16 @@ int emit(const Plan &p, const std::string &lib, double call_timeout) {
             g_in_call.store(false);
             status = o.prefill_kept ? kPrefillKept : 0;
             if (e.floating()) o.eax = 0;  // whatever EAX held: not part of the result
+            const int bytes = e.internal() ? 0 : e.result() == 'd' ? 8 : e.result() == 'f' ? 4 : 0;
+            if (p.stored && bytes && !ck::stored_result_bytes(e)) {
+                // The caller's store (fstp): rounds under the call's control word,
+                // raises its own flags, and pops the result.
+                uint64_t bits;
+                o.raised |= ck::store(o.result, bytes, c.cw, &bits);
+                o.result = ck::widen_stored(bits, bytes);
+                o.pushed = (o.pushed - 1) & 7;
+                o.depth_after -= 1;
+            }
         } else {
             g_index.fetch_add(1);
             o.err = 0;

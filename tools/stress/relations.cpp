@@ -197,6 +197,11 @@ Relations::Relations(const ck::Library &lib) {
         std::string text;
         switch (row.kind) {
             case kWrapper:
+                // Where the entries return their results stored (x86-64), a float
+                // wrapper's float and its double function's double are two roundings
+                // of one extended value: not comparable here (korvex-diff compares
+                // each with the i386 build's value stored).
+                if (ck::stored_result_bytes(*s.e) != ck::stored_result_bytes(*o.e)) continue;
                 fits = count_args(*s.e) == count_args(*o.e) && s.e->floating() == o.e->floating();
                 for (int k = 0; fits && k < count_args(*s.e); ++k) fits = maps(s.e->args()[k], o.e->args()[k]);
                 text = std::string(row.subject) + " = " + row.other + " (converted arguments)";
@@ -247,7 +252,12 @@ bool Relations::check(const Call &c, const ck::Outcome &o, std::string *why) con
     for (const auto &a : rows_) {
         if (a->subject.e != c.fn.e) continue;
         const Row &row = *a->row;
-        if (row.modes == kSymmetricModes && !sign_symmetric(c.cw)) continue;
+        // A negated result stored under a directed rounding is not the negated
+        // stored result: where the entries store (x86-64), the relations that negate
+        // hold under nearest and toward zero only.
+        const bool negates = row.kind == kOdd || row.kind == kOrderParity;
+        if ((row.modes == kSymmetricModes || (negates && ck::stored_result_bytes(*c.fn.e))) && !sign_symmetric(c.cw))
+            continue;
         const ck::Entry &e = *c.fn.e;
         std::string bad;
         auto fail = [&](const std::string &what) { bad += "\n    " + what; };
