@@ -17,6 +17,9 @@ shift 5
 # linux64: the x86-64 build, whose korvex-stress has no --unmasked mode.
 unmasked=--unmasked
 [ "$build" = linux64 ] && unmasked=
+# windows64: the x86-64 DLL, run as the 32-bit one is (tools/wine-run picks the loader
+# from the program), without --unmasked either.
+[ "$build" = windows64 ] && { unmasked=; build=windows; }
 if [ "$build" = windows ]; then
     runner=("$src/tools/wine-run")
     exe=.exe so=.dll lib=korvex.dll eval_repeat="tools/korvex-eval --dll"
