@@ -19,10 +19,12 @@ unmasked=--unmasked
 [ "$build" = linux64 ] && unmasked=
 # windows64: the x86-64 DLL, run as the 32-bit one is (tools/wine-run picks the loader
 # from the program), without --unmasked either.
-[ "$build" = windows64 ] && { unmasked=; build=windows; }
+dll64=0
+[ "$build" = windows64 ] && { unmasked=; build=windows; dll64=1; }
 if [ "$build" = windows ]; then
     runner=("$src/tools/wine-run")
     exe=.exe so=.dll lib=korvex.dll eval_repeat="tools/korvex-eval --dll"
+    [ $dll64 = 1 ] && eval_repeat="tools/korvex-eval --dll64"
 else
     runner=()
     exe= so=.so lib=libkorvex.so eval_repeat="tools/korvex-eval"

@@ -158,7 +158,11 @@ std::string eval_command(const ks::Call &c, const std::string &lib) {
     // Forward slashes: the command is for a Unix shell, which would eat backslashes.
     std::string path = lib;
     std::replace(path.begin(), path.end(), '\\', '/');
+#if defined(_WIN64)
+    std::string s = "tools/korvex-eval --dll64 --lib " + shell_word(path);
+#else
     std::string s = "tools/korvex-eval --dll --lib " + shell_word(path);
+#endif
 #else
     std::string s = "tools/korvex-eval --lib " + shell_word(lib);
 #endif

@@ -150,7 +150,9 @@ std::string describe(const Call &c) {
 std::string repeat_command(const Call &c) {
     static const char *kRound[] = {"nearest", "down", "up", "zero"};
     const int prec = ((c.cw >> 8) & 3) == 3 ? 64 : ((c.cw >> 8) & 3) == 2 ? 53 : 24;
-#ifdef _WIN32
+#if defined(_WIN64)
+    const char *eval = "tools/korvex-eval --dll64";  // the x86-64 DLL, under Wine
+#elif defined(_WIN32)
     const char *eval = "tools/korvex-eval --dll";  // the DLL, under Wine
 #else
     const char *eval = "tools/korvex-eval";
