@@ -25,3 +25,5 @@ target_sources(korvex_objects PRIVATE ${KX_GEN}/kx_public64.cpp)
 # The entries only pass their arguments on: in SSE registers GCC never routes them
 # through the unit (frame/abi64.h).  A source's options follow the target's.
 set_source_files_properties(${KX_GEN}/kx_public64.cpp PROPERTIES GENERATED ON COMPILE_OPTIONS -mfpmath=sse)
+
+set(KX_PC_DESCRIPTION "Mathematical run-time library: x87 results for x86-64, each stored once to its declared type")

@@ -7,6 +7,12 @@
    Domain errors store 33 (EDOM) and range errors 34 (ERANGE) into the calling
    thread's errno; nothing else is ever stored there.
 
+   On x86-64 the same x87 computation runs under the caller's x87 control word, and
+   each double or float result is then stored once to its declared type (the unit's
+   store, under that control word) and returned in XMM0: the value, flags and errno
+   a 32-bit caller gets by storing the result.  korvex reads the x87 control word,
+   not MXCSR.
+
    The names are the standard ones of the C and Unix mathematical libraries, and
    the declarations here have the standard types, so this header may be included
    beside <math.h>, <complex.h>, <cmath>, <complex> and <random>, before or after

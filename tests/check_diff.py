@@ -25,7 +25,7 @@ def fail(msg, out=""):
 
 
 def entry_offset(data, name):
-    """File offset of an exported function's first instruction (PE32 or ELF32)."""
+    """File offset of an exported function's first instruction (PE32, ELF32 or ELF64)."""
     if data[:2] == b"MZ":
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         nsect, optsize = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
@@ -45,15 +45,23 @@ def entry_offset(data, name):
                 idx = struct.unpack_from("<H", data, off(ords) + 2 * i)[0]
                 return off(struct.unpack_from("<I", data, off(funcs) + 4 * idx)[0])
     elif data[:4] == b"\x7fELF":
-        shoff, = struct.unpack_from("<I", data, 32)
-        shentsize, shnum = struct.unpack_from("<HH", data, 46)
-        sh = [struct.unpack_from("<IIIIIIIIII", data, shoff + shentsize * i) for i in range(shnum)]
+        # ELF32 (i386) or ELF64 (x86-64): the header's section-table fields, a
+        # section header and a symbol in each class's layout.
+        wide = data[4] == 2
+        shoff, = struct.unpack_from("<Q" if wide else "<I", data, 40 if wide else 32)
+        shentsize, shnum = struct.unpack_from("<HH", data, 58 if wide else 46)
+        shfmt = "<IIQQQQIIQQ" if wide else "<IIIIIIIIII"
+        sh = [struct.unpack_from(shfmt, data, shoff + shentsize * i) for i in range(shnum)]
+        symsize = 24 if wide else 16
         for _, stype, _, _, offset, size, link, _, _, _ in sh:
             if stype != 11:  # the dynamic symbol table
                 continue
             strtab = sh[link][4]
-            for k in range(size // 16):
-                st_name, value, _, _, _, shndx = struct.unpack_from("<IIIBBH", data, offset + 16 * k)
+            for k in range(size // symsize):
+                if wide:
+                    st_name, _, _, shndx, value, _ = struct.unpack_from("<IBBHQQ", data, offset + symsize * k)
+                else:
+                    st_name, value, _, _, _, shndx = struct.unpack_from("<IIIBBH", data, offset + symsize * k)
                 o = strtab + st_name
                 if data[o:data.index(b"\0", o)].decode() == name and 0 < shndx < shnum:
                     return sh[shndx][4] + value - sh[shndx][3]

@@ -76,14 +76,7 @@ void to80(const Ext &x, uint8_t *p) {
 
 }  // namespace
 
-int Entry::grows() const {
-#if defined(_WIN64)
-    // 64-bit Windows: an extended result comes back through the hidden pointer, except
-    // from the register entries, which replace their operand in ST(0).
-    if (!strchr(args(), 'r')) return 0;
-#endif
-    return floating() && !stored_result_bytes(*this) ? 1 : 0;
-}
+int Entry::grows() const { return floating() && !stored_result_bytes(*this) ? 1 : 0; }
 
 int Entry::slots() const {
     int n = 0;
@@ -396,10 +389,10 @@ Ext prefill_value(int i) {
     return Ext{uint16_t(0x4005 + i), 0xC0DE5EED00000000ull | uint64_t(0xA5A5 + i)};
 }
 
-#if defined(_WIN64)
-#include "invoke_win64.inc"
+#if defined(__x86_64__) && defined(_WIN32)
+#include "invoke_win64.inc"  // the Windows x64 convention
 #elif defined(__x86_64__)
-#include "invoke_x86_64.inc"
+#include "invoke_x86_64.inc"  // System V
 #else
 int stored_result_bytes(const Entry &) { return 0; }
 

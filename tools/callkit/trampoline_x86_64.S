@@ -19,13 +19,9 @@
    the register stack emptied on the way out.  A public double or float entry
    returns in XMM0 and leaves the register stack as it found it. */
 
-#if defined(_WIN32)
-#define FUNC(n) .globl n; .def n; .scl 2; .type 32; .endef; n:
-#define END(n)
-#else
+/* System V only: the Windows x64 convention is trampoline_win64.S's. */
 #define FUNC(n) .globl n; .type n, @function; n:
 #define END(n) .size n, .-n
-#endif
 
     .text
     .p2align 4
@@ -153,6 +149,4 @@ FUNC(kx_eval_raw64)
     ret
 END(kx_eval_raw64)
 
-#if !defined(_WIN32)
     .section .note.GNU-stack,"",@progbits
-#endif

@@ -25,9 +25,14 @@ int main(void) {
     double r;
 
     check("exp(1)", exp(1.0), 2.7182818284590451);
+#if defined(__x86_64__) || defined(_M_X64)
+    /* The x86-64 build returns a float function's value stored as a float. */
+    check("expf(0.5f)", expf(0.5f), 1.6487212181091309);
+#else
     /* A float function's value is not rounded to float: stored as a double it gives
        the double nearest e^0.5, where a float result would give 1.6487212181091309. */
     check("expf(0.5f)", expf(0.5f), 1.6487212707001282);
+#endif
 
     /* exp(710) is finite in extended precision; it overflows when stored. */
     errno = 0;

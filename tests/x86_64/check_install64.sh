@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The x86-64 Linux build taken the ways its users take it, from outside the tree:
+#   check_install64.sh SOURCE_DIR X86_64_BUILD I386_BUILD WORK_DIR
+# Both builds are installed into prefixes of their own; the README's x86-64 commands
+# (pkg-config) build the C example against the x86-64 tree; the CMake consumer
+# project, configured for each architecture with both trees on CMAKE_PREFIX_PATH
+# (in both orders), takes the package of its own architecture.  Every program runs,
+# and the C example's calls bind to libkorvex.so.
+set -uo pipefail
+src=$(cd "$1" && pwd) build64=$(cd "$2" && pwd) build32=$3 work=$4
+rm -rf "$work"
+mkdir -p "$work/log"
+work=$(cd "$work" && pwd)
+export LC_ALL=C
+[ -f "$build32/CMakeCache.txt" ] || { echo "check_install64: $build32 is not configured (tools/build)"; exit 1; }
+build32=$(cd "$build32" && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build64/CMakeCache.txt")
+t64=$work/x86_64 t32=$work/i386
+cmake --install "$build64" --prefix "$t64" >"$work/log/install-x86_64.log" || { echo "installing $build64 failed"; exit 1; }
+cmake --install "$build32" --prefix "$t32" >"$work/log/install-i386.log" || { echo "installing $build32 failed"; exit 1; }
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+
+passed=0 failed=0
+check() {
+    local name=$1
+    shift
+    (set -e; "$@") >"$work/log/$name.log" 2>&1
+    if [ $? -eq 0 ]; then
+        passed=$((passed + 1))
+        echo "ok      $name"
+    else
+        failed=$((failed + 1))
+        echo "FAILED  $name"
+        sed 's/^/        /' "$work/log/$name.log"
+    fi
+}
+
+tree_contents() {
+    [ -L "$t64/lib/libkorvex.so.1" ] && [ -f "$t64/lib/libkorvex.so.$version" ]
+    file -L "$t64/lib/libkorvex.so.1" | grep -q "ELF 64-bit LSB shared object, x86-64"
+    [ "$(readelf -dW "$t64/lib/libkorvex.so.1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')" = libkorvex.so.1 ]
+    grep -q "x86-64" "$t64/lib/pkgconfig/korvex.pc"
+    [ "$(PKG_CONFIG_PATH=$t64/lib/pkgconfig pkg-config --modversion korvex)" = "$version" ]
+}
+check tree-contents tree_contents
+
+readme_linux64() {
+    local dir=$work/readme-linux64 commands
+    mkdir -p "$dir"
+    cp "$src/docs/examples/c/example.c" "$dir/prog.c"
+    commands=$(awk -v tag="<!-- run by tests/x86_64/check_install64.sh: linux64 -->" '
+        $0 == tag { want = 1; next }
+        want && /^```/ { if (inside) exit; inside = 1; next }
+        inside { print }' "$src/README.md")
+    [ -n "$commands" ] || { echo "README.md has no block 'linux64'"; exit 1; }
+    printf '%s\n' "$commands"
+    (cd "$dir" && PREFIX=$t64 bash -euo pipefail -c "$commands")
+    python3 "$src/tests/check_binding.py" elf "$dir/prog" "$dir/prog.c" "$src/frame/exports.list" \
+        LD_LIBRARY_PATH="$t64/lib"
+}
+check readme-linux64 readme_linux64
+
+cmake_package() {  # NAME TOOLCHAIN WANT_TREE PREFIX_PATH
+    local dir=$work/cmake-$1
+    mkdir -p "$dir"
+    cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
+    cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$2.cmake" \
+        -DCMAKE_PREFIX_PATH="$4" | tee "$dir/configure.log"
+    grep -q "korvex $version from $3/lib" "$dir/configure.log"
+    cmake --build "$dir/build"
+    LD_LIBRARY_PATH="$3/lib" "$dir/build/example"
+}
+check cmake-package-x86_64 cmake_package x86_64 linux-x86_64 "$t64" "$t32;$t64"
+check cmake-package-i386 cmake_package i386 linux-i386 "$t32" "$t64;$t32"
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
