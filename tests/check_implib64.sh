@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The x86-64 DLL's import libraries, used the way a 64-bit program links them:
-#   check_implib64.sh SRC BUILD WORKDIR
+#   check_implib64.sh SRC BUILD WORKDIR     (BUILD: a build tree, or the zip's x64/)
 # tests/install/no_crt.c (a program without any C run-time, exit status 0 when every
 # result is korvex's) linked three ways and run under Wine's 64-bit loader:
 # lld-link with korvex.lib by name, lld-link with an import library of the ordinals
@@ -18,7 +18,9 @@ lld-link "$work/no_crt.obj" "$build/lib/korvex.lib" /out:"$work/by-name.exe"
 run "$work/by-name.exe" || { echo "implib64: lld-link with korvex.lib: exit status $?"; exit 1; }
 echo "implib64: lld-link, korvex.lib by name: exit status 0"
 
-sed 's/^\( *[A-Za-z_0-9]* @[0-9]*\)$/\1 NONAME/' "$build/generated/korvex.def" >"$work/ordinals.def"
+def=$build/lib/korvex.def  # an installed tree or the release zip's x64/
+[ -f "$def" ] || def=$build/generated/korvex.def
+sed 's/^\( *[A-Za-z_0-9]* @[0-9]*\)$/\1 NONAME/' "$def" >"$work/ordinals.def"
 grep -q NONAME "$work/ordinals.def"
 llvm-dlltool -m i386:x86-64 -d "$work/ordinals.def" -D korvex.dll -l "$work/ordinals.lib"
 lld-link "$work/no_crt.obj" "$work/ordinals.lib" /out:"$work/by-ordinal.exe"
