@@ -11,6 +11,8 @@ writes into OUTDIR:
     x86_64/korvex.map, x86_64/korvex_internal.map
                           version scripts; the internal build's also exports the
                           internal forms kx_ext_NAME (for the tests)
+    x86_64/korvex.def, x86_64/korvex_internal.def
+                          the same for the 64-bit DLL and its internal twin
     kx_public64.cpp       the public entries: each calls its internal form and stores
                           the extended result once, as the declared type (frame/abi64.h)
 
@@ -63,6 +65,10 @@ def main():
                         [PREFIX + r["name"] for r in public if renamed(r)])):
         body = "\n".join(f"        {n};" for n in names)
         gx.write(os.path.join(out, "x86_64", f"{lib}.map"), "{\n    global:\n" + body + "\n    local:\n        *;\n};\n")
+        # The 64-bit DLL's export tables likewise: the public ordinals as in the
+        # 32-bit DLL, the internal rows and forms after them.
+        lines = [f"LIBRARY {lib}.dll", "EXPORTS"] + [f"    {n} @{i}" for i, n in enumerate(names, 1)]
+        gx.write(os.path.join(out, "x86_64", f"{lib}.def"), "\n".join(lines) + "\n")
 
     c = [note, '#include "frame/abi64.h"', "", 'extern "C" {']
     for r in rows:

@@ -25,7 +25,7 @@ def fail(msg, out=""):
 
 
 def entry_offset(data, name):
-    """File offset of an exported function's first instruction (PE32, ELF32 or ELF64)."""
+    """File offset of an exported function's first instruction (PE32, PE32+, ELF32 or ELF64)."""
     if data[:2] == b"MZ":
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         nsect, optsize = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
@@ -37,7 +37,10 @@ def entry_offset(data, name):
                 if va <= rva < va + max(vsize, rawsize):
                     return raw + rva - va
             raise ValueError("RVA %#x outside every section" % rva)
-        exp = off(struct.unpack_from("<I", data, opt + 96)[0])
+        # The export directory's entry: 96 bytes into PE32's optional header, 112 into
+        # PE32+'s (x86-64).
+        wide = struct.unpack_from("<H", data, opt)[0] == 0x20B
+        exp = off(struct.unpack_from("<I", data, opt + (112 if wide else 96))[0])
         _, _, _, _, _, _, _, nnames, funcs, names, ords = struct.unpack_from("<IIHHIIIIIII", data, exp)
         for i in range(nnames):
             o = off(struct.unpack_from("<I", data, off(names) + 4 * i)[0])

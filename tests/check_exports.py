@@ -49,10 +49,14 @@ class PE:
         self.machine = machine
         opt = pe + 24
         self.magic = struct.unpack_from("<H", d, opt)[0]
-        if self.magic != 0x10B:
-            raise ValueError(f"{path}: not PE32 (optional header magic {self.magic:#x})")
-        ndirs = struct.unpack_from("<I", d, opt + 92)[0]
-        self.dirs = [struct.unpack_from("<II", d, opt + 96 + 8 * i) for i in range(ndirs)]
+        # PE32 (i386) or PE32+ (x86-64): the data directories sit 16 bytes further in
+        # PE32+, and its import thunks and pointers are 8 bytes wide.
+        if self.magic not in (0x10B, 0x20B):
+            raise ValueError(f"{path}: not PE32 or PE32+ (optional header magic {self.magic:#x})")
+        self.wide = self.magic == 0x20B
+        dirs_at = opt + (112 if self.wide else 96)
+        ndirs = struct.unpack_from("<I", d, dirs_at - 4)[0]
+        self.dirs = [struct.unpack_from("<II", d, dirs_at + 8 * i) for i in range(ndirs)]
         self.sections = []
         s = opt + optsize
         for i in range(nsect):
@@ -95,7 +99,7 @@ class PE:
     def exports(self):
         rva, size = self.dirs[0]
         if not rva:
-            return None, 0, []
+            return None, 0, [], 0
         o = self.off(rva)
         (_, _, _, _, name, base, nfuncs, nnames, funcs, names, ords) = struct.unpack_from("<IIHHIIIIIII", self.data, o)
         table = []
@@ -118,12 +122,13 @@ class PE:
                 break
             funcs = []
             t = self.off(ilt or iat)
+            width, by_ordinal = (8, 1 << 63) if self.wide else (4, 0x80000000)
             while True:
-                entry = struct.unpack_from("<I", self.data, t)[0]
+                entry = struct.unpack_from("<Q" if self.wide else "<I", self.data, t)[0]
                 if not entry:
                     break
-                funcs.append(f"#{entry & 0xFFFF}" if entry & 0x80000000 else self.cstr(entry + 2))
-                t += 4
+                funcs.append(f"#{entry & 0xFFFF}" if entry & by_ordinal else self.cstr((entry & 0x7FFFFFFF) + 2))
+                t += width
             dlls.append((self.cstr(name), funcs))
             o += 20
         return dlls
@@ -135,8 +140,9 @@ def check_dll(path, names, errors):
     except (OSError, ValueError) as exc:
         errors.append(str(exc))
         return None
-    if pe.machine != 0x14C:
-        errors.append(f"{path}: machine {pe.machine:#x}, not i386")
+    want_machine, arch = (0x8664, "x86-64") if pe.wide else (0x14C, "i386")
+    if pe.machine != want_machine:
+        errors.append(f"{path}: machine {pe.machine:#x}, not {arch} as its {'PE32+' if pe.wide else 'PE32'} header says")
     dllname, base, table, nfuncs = pe.exports()
     if dllname != "korvex.dll":
         errors.append(f"{path}: export directory names {dllname!r}, not 'korvex.dll'")
@@ -170,11 +176,12 @@ def check_dll(path, names, errors):
     # constructors, 0): the module has its own start-up and no dynamic initialiser.
     # One added by mistake would never run; in a build tree the symbols show it.
     marks = pe.symbols({"__CTOR_LIST__", "__DTOR_LIST__"})
-    if len(marks) == 2 and marks["__DTOR_LIST__"] - marks["__CTOR_LIST__"] != 8:
-        n = (marks["__DTOR_LIST__"] - marks["__CTOR_LIST__"]) // 4 - 2
+    ptr = 8 if pe.wide else 4
+    if len(marks) == 2 and marks["__DTOR_LIST__"] - marks["__CTOR_LIST__"] != 2 * ptr:
+        n = (marks["__DTOR_LIST__"] - marks["__CTOR_LIST__"]) // ptr - 2
         errors.append(f"{path}: {n} static constructor(s) in the image, which the module's start-up never runs")
     listed = "; ".join(f"{dll}: {' '.join(funcs)}" for dll, funcs in imports)
-    print(f"{path}: {len(table)} exports, ordinals 1..{len(table)}, imports {listed}")
+    print(f"{path}: {arch}, {len(table)} exports, ordinals 1..{len(table)}, imports {listed}")
     return [n for n, _ in sorted(table, key=lambda t: t[1])]
 
 

@@ -31,7 +31,8 @@ minor_patch=${version#*.}
 lx=$work/linux win=$work/windows multi=$work/multiarch
 cmake --install "$linux_build" --prefix "$lx" >"$work/log/install-linux.log" || die "installing $linux_build failed"
 cmake --install "$windows_build" --prefix "$win" >"$work/log/install-windows.log" || die "installing $windows_build failed"
-bash "$src/tools/release" --no-build --windows-build "$windows_build" --out "$work/release" \
+windows64_build=$windows_build/../windows64  # beside it, from tools/build: the zip's x64/
+bash "$src/tools/release" --no-build --windows-build "$windows_build" --windows64-build "$windows64_build" --out "$work/release" \
     >"$work/log/release.log" 2>&1 || { cat "$work/log/release.log"; die "tools/release failed"; }
 zipfile=$work/release/korvex-$version-win32.zip
 [ -f "$zipfile" ] || die "tools/release made no $(basename "$zipfile"): $(ls "$work/release")"
@@ -220,6 +221,18 @@ zip_contents() {
     if grep -q -- "-Lbin" "$zip/README.txt"; then echo "README.txt links bin/"; exit 1; fi
 }
 check zip-contents zip_contents
+
+# ---- the zip's x64/: the 64-bit DLL's tables, and its import libraries used ----
+zip_x64() {
+    for f in x64/bin/korvex.dll x64/bin/korvex.dll.debug x64/lib/libkorvex.dll.a x64/lib/korvex.lib x64/lib/korvex.def; do
+        [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
+    done
+    python3 "$src/tests/check_exports.py" "$src/frame/exports.list" --dll "$zip/x64/bin/korvex.dll"
+    WINEPREFIX=$windows64_build/wineprefix bash "$src/tests/check_implib64.sh" "$src" "$zip/x64" "$work/zip-x64"
+}
+if [ -f "$windows64_build/bin/korvex.dll" ]; then
+    check zip-x64 zip_x64
+fi
 
 # ---- Linux: the README's commands, pkg-config with korvex before -lm ----
 readme_linux() {

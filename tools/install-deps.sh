@@ -16,6 +16,7 @@ packages=(
     gfortran gfortran-multilib gfortran-mingw-w64-i686
     gnuplot-nox
     llvm lld clang
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
 )
 
 add_arch=0

@@ -11,6 +11,7 @@
    caller pushed, and the register stack is one value deep again on return.
    12 bytes keep a 16-byte aligned caller's alignment at the inner call. */
 
+#if !defined(_WIN64)  /* 64-bit Windows: trig_reg_win64.S */
 #if defined(_WIN32)
 #define SYM(n) _##n
 #define FUNC(n) .globl SYM(n); .def SYM(n); .scl 2; .type 32; .endef; SYM(n):
@@ -55,6 +56,7 @@ REG_ENTRY(sin_reg, sinf_reg, sin_core)
 REG_ENTRY(cos_reg, cosf_reg, cos_core)
 REG_ENTRY(tan_reg, tanf_reg, tan_core)
 
+#endif
 #if !defined(_WIN32)
     .section .note.GNU-stack,"",@progbits
 #endif

@@ -34,9 +34,9 @@ F proc(HMODULE m, const char *name) {
     return reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(m, name)));
 }
 
-const IMAGE_NT_HEADERS32 *nt_headers(HMODULE m) {
+const IMAGE_NT_HEADERS *nt_headers(HMODULE m) {
     auto base = reinterpret_cast<const char *>(m);
-    return reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + reinterpret_cast<const IMAGE_DOS_HEADER *>(m)->e_lfanew);
+    return reinterpret_cast<const IMAGE_NT_HEADERS *>(base + reinterpret_cast<const IMAGE_DOS_HEADER *>(m)->e_lfanew);
 }
 
 // A copy of the internal twin under a name of its own, so that it is loaded afresh
@@ -103,10 +103,10 @@ public:
         const IMAGE_DATA_DIRECTORY &dir = nt_headers(m)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
         for (auto d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress); d->Name; ++d) {
             if (lstrcmpiA(base + d->Name, dll) != 0) continue;
-            auto names = reinterpret_cast<IMAGE_THUNK_DATA32 *>(base + d->OriginalFirstThunk);
+            auto names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + d->OriginalFirstThunk);
             auto slots = reinterpret_cast<void **>(base + d->FirstThunk);
             for (int i = 0; names[i].u1.AddressOfData; ++i) {
-                if (names[i].u1.Ordinal & IMAGE_ORDINAL_FLAG32) continue;
+                if (names[i].u1.Ordinal & IMAGE_ORDINAL_FLAG) continue;
                 auto by_name = reinterpret_cast<IMAGE_IMPORT_BY_NAME *>(base + names[i].u1.AddressOfData);
                 if (lstrcmpA(reinterpret_cast<char *>(by_name->Name), fn) == 0) slot_ = &slots[i];
             }

@@ -22,8 +22,13 @@ int main(void) {
     /* A range error in korvex: the extended result underflows to +0 when stored. */
     if (!same(exp(big), 0.0)) return 2;
     if (!same(pow(-two, three), -8.0)) return 3;
+#if defined(_WIN64)
+    /* The x86-64 entry stores its result once, to float. */
+    if (!same(expf(half), 1.6487212181091309)) return 4;
+#else
     /* Not rounded to float (a float result would be 1.6487212181091309). */
     if (!same(expf(half), 1.6487212707001282)) return 4;
+#endif
     if (!same(floor(-two - 0.5), -3.0)) return 5;
     if (!same(copysign(three, -0.0), -3.0)) return 6;
     if (_matherr(0) != 0) return 7;

@@ -15,9 +15,14 @@ build=$1 bin=$2 fixtures=$3 src=$4 build_dir=$5
 shift 5
 
 unmasked=--unmasked
+# windows64: the x86-64 DLL, run as the 32-bit one is (tools/wine-run picks the loader
+# from the program), without --unmasked (not yet on 64-bit Windows).
+dll64=0
+[ "$build" = windows64 ] && { unmasked=; build=windows; dll64=1; }
 if [ "$build" = windows ]; then
     runner=("$src/tools/wine-run")
     exe=.exe so=.dll lib=korvex.dll eval_repeat="tools/korvex-eval --dll"
+    [ $dll64 = 1 ] && eval_repeat="tools/korvex-eval --dll64"
 else
     runner=()
     exe= so=.so lib=libkorvex.so eval_repeat="tools/korvex-eval"

@@ -78,7 +78,14 @@ void to80(const Ext &x, uint8_t *p) {
 
 }  // namespace
 
-int Entry::grows() const { return floating() && !stored_result_bytes(*this) ? 1 : 0; }
+int Entry::grows() const {
+#if defined(_WIN64)
+    // 64-bit Windows: an extended result comes back through the hidden pointer, except
+    // from the register entries, which replace their operand in ST(0).
+    if (!strchr(args(), 'r')) return 0;
+#endif
+    return floating() && !stored_result_bytes(*this) ? 1 : 0;
+}
 
 int Entry::slots() const {
     int n = 0;

@@ -146,7 +146,11 @@ std::string eval_command(const ks::Call &c, const std::string &lib) {
     // Forward slashes: the command is for a Unix shell, which would eat backslashes.
     std::string path = lib;
     std::replace(path.begin(), path.end(), '\\', '/');
+#if defined(_WIN64)
+    return "tools/korvex-eval --dll64 --lib " + ks::shell_word(path) + ks::eval_operands(c);
+#else
     return "tools/korvex-eval --dll --lib " + ks::shell_word(path) + ks::eval_operands(c);
+#endif
 #else
     return "tools/korvex-eval --lib " + ks::shell_word(lib) + ks::eval_operands(c);
 #endif

@@ -147,7 +147,9 @@ std::string describe(const Call &c) {
 }
 
 std::string repeat_command(const Call &c) {
-#ifdef _WIN32
+#if defined(_WIN64)
+    const char *eval = "tools/korvex-eval --dll64";  // the x86-64 DLL, under Wine
+#elif defined(_WIN32)
     const char *eval = "tools/korvex-eval --dll";  // the DLL, under Wine
 #else
     const char *eval = "tools/korvex-eval";

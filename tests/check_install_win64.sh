@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The 64-bit DLL installed and used through its CMake package, beside the 32-bit one:
+#   check_install_win64.sh SRC BUILD64 BUILD32 WORKDIR
+# Both builds are installed into prefixes of their own; docs/examples/cmake-consumer,
+# configured with the MinGW-w64 toolchain of each architecture and both prefixes on
+# CMAKE_PREFIX_PATH (the other architecture's first), must take the package of its
+# own architecture, link and run under Wine.
+set -uo pipefail
+src=$1 build64=$2 build32=$3 work=$4
+rm -rf "$work"
+mkdir -p "$work"
+t64=$work/win64 t32=$work/win32
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build64/CMakeCache.txt")
+passed=0 failed=0
+check() {
+    local name=$1
+    shift
+    (set -e; "$@") >"$work/$name.log" 2>&1
+    if [ $? -eq 0 ]; then
+        passed=$((passed + 1)); echo "ok      $name"
+    else
+        failed=$((failed + 1)); echo "FAILED  $name"; sed 's/^/        /' "$work/$name.log"
+    fi
+}
+cmake --install "$build64" --prefix "$t64" >"$work/install-64.log" || { echo "installing $build64 failed"; exit 1; }
+
+cmake_package() {  # NAME TOOLCHAIN WANT_TREE PREFIX_PATH WINE_BUILD
+    local dir=$work/cmake-$1
+    mkdir -p "$dir"
+    cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
+    cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$2.cmake" \
+        -DCMAKE_PREFIX_PATH="$4" | tee "$dir/configure.log"
+    grep -q "korvex $version from $3/lib" "$dir/configure.log"
+    cmake --build "$dir/build"
+    cp "$3/bin/korvex.dll" "$dir/build/"
+    WINEPREFIX=$5/wineprefix "$src/tools/wine-run" "$dir/build/example.exe"
+}
+if [ -f "$build32/bin/korvex.dll" ]; then
+    cmake --install "$build32" --prefix "$t32" >"$work/install-32.log" || { echo "installing $build32 failed"; exit 1; }
+    check cmake-package-win64 cmake_package win64 mingw-x86_64 "$t64" "$t32;$t64" "$build64"
+    check cmake-package-win32 cmake_package win32 mingw-i686 "$t32" "$t64;$t32" "$build32"
+else
+    check cmake-package-win64 cmake_package win64 mingw-x86_64 "$t64" "$t64" "$build64"
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
