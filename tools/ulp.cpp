@@ -644,6 +644,24 @@ bool bit_rule(const char *fn, const uint64_t *a, uint64_t *want) {
     return true;
 }
 
+// |stored - exact| / |exact|, or NaN (outside the measure) where exact is not a normal
+// double: below the normal range the stored result has fewer bits than the exact one,
+// and a relative error there measures the format, not the function.
+double quotient_error(double stored, mpfr_srcptr exact) {
+    if (!mpfr_number_p(exact) || mpfr_zero_p(exact) || fabs(mpfr_get_d(exact, MPFR_RNDN)) < 2.2250738585072014e-308)
+        return NAN;
+    if (isnan(stored) || isinf(stored)) return INFINITY;
+    mpfr_t d;
+    mpfr_init2(d, 128);
+    mpfr_set_d(d, stored, MPFR_RNDN);
+    mpfr_sub(d, d, exact, MPFR_RNDN);
+    mpfr_div(d, d, exact, MPFR_RNDN);
+    mpfr_abs(d, d, MPFR_RNDN);
+    const double r = mpfr_get_d(d, MPFR_RNDU);
+    mpfr_clear(d);
+    return r;
+}
+
 // |stored - exact| in units of 2^-53.
 double absolute_error(double stored, mpfr_srcptr exact) {
     if (isnan(stored) || isinf(stored) || !mpfr_number_p(exact)) return kx::test::ulp_error(stored, exact);
@@ -682,7 +700,8 @@ double score(const ulp::Bound &b, const Measure &m, const double *a, const uint6
     double got;
     ck::Outcome out;
     if (!call_stored(m, a, &got, &out)) return counts ? 1 : INFINITY;
-    m.oracle->exact(exact, a);
+    if (b.reference) b.reference(exact, a);
+    else m.oracle->exact(exact, a);
     switch (b.error) {
         case ulp::Error::Rounded: {
             // the delivered value itself, against the exact one rounded as the unit must
@@ -695,6 +714,7 @@ double score(const ulp::Bound &b, const Measure &m, const double *a, const uint6
         }
         case ulp::Error::Scaled: return scaled_error(got, exact, b.floor(a));
         case ulp::Error::Absolute: return absolute_error(got, exact);
+        case ulp::Error::Quotient: return quotient_error(got, exact);
         default: return kx::test::ulp_error(got, exact, is_float_entry(*m.entry) ? 24 : 53);
     }
 }
@@ -759,7 +779,10 @@ int check(const ck::Library &lib, const std::vector<Oracle> &table, const std::v
                 if (at == SIZE_MAX || s > worst) worst = s, at = j;
             }
             ++checks;
-            const bool ok = over == 0 && measured > 0;
+            // a row whose points mostly fell outside the measure (a reference gone to
+            // zero, say) has not checked what it names
+            const bool few = measured < size_t(std::max(1L, b.points.least));
+            const bool ok = over == 0 && !few;
             failed += !ok;
             std::string where = "-";
             if (at != SIZE_MAX && (worst > 0 || !ok)) {
@@ -779,10 +802,16 @@ int check(const ck::Library &lib, const std::vector<Oracle> &table, const std::v
                        b.points.text.c_str(), over, measured,
                        b.error == ulp::Error::Bits ? "differ from the bit rule" : "not the exact value rounded",
                        over ? ", first at " : "", over ? where.c_str() : "");
+            else if (few)
+                printf("FAIL %-9s %-10s %s: only %zu points inside the measure, fewer than %ld\n", b.fn,
+                       ck::describe_cw(c.cw).c_str(), b.points.text.c_str(), measured, std::max(1L, b.points.least));
             else
                 printf("%s %-9s %-10s %s: %.4g %s <= %.4g at %s\n", ok ? "ok  " : "FAIL", b.fn,
                        ck::describe_cw(c.cw).c_str(), b.points.text.c_str(), worst,
-                       b.error == ulp::Error::Absolute ? "x 2^-53" : b.error == ulp::Error::Scaled ? "ulp of max(|f|, floor)" : "ulp",
+                       b.error == ulp::Error::Absolute   ? "x 2^-53"
+                       : b.error == ulp::Error::Scaled   ? "ulp of max(|f|, floor)"
+                       : b.error == ulp::Error::Quotient ? "relative"
+                                                         : "ulp",
                        c.bound, where.c_str());
             fflush(stdout);
         }

@@ -8,6 +8,7 @@
  *   sqrt      one extended ulp above the root         (rounded under every control word)
  *   j0        1e-13 added                             (absolute error near the zeros)
  *   lgamma    1e-14 added near the zeros at 1 and 2   (error in units of 2^-53 there)
+ *   jn        1e-11 too large, relatively, below the order  (relative error below the order)
  *   floor     rounds negative non-integers up         (exact by design)
  *   fabs      a negative NaN keeps its sign            (sign functions, bit for bit)
  *   copysign  the sign of a NaN y is ignored
@@ -18,6 +19,7 @@ long double sqrtl(long double);
 long double nextafterl(long double, long double);
 long double j0l(long double);
 long double lgammal(long double);
+long double jnl(int, long double);
 long double floorl(long double);
 long double ceill(long double);
 
@@ -28,6 +30,10 @@ long double j0(double x) { return j0l(x) + 1e-13L; }
 long double lgamma(double x) {
     const long double l = lgammal(x);
     return (x > 0.5 && x < 2.5) ? l + 1e-14L : l;
+}
+long double jn(int n, double x) {
+    const long double j = jnl(n, x);
+    return (x < n && -x < n) ? j * (1 + 1e-11L) : j;
 }
 long double floor(double x) { return x < 0 ? ceill(x) : floorl(x); }
 

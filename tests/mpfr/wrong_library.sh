@@ -13,6 +13,9 @@ cases=(
     "sqrt|down/64"
     "j0|even [-8, 8]"
     "lgamma|even [0.5, 2.5]"
+    "jn|nearest/64 n=13, x even [11.7, 13]"
+    "jn|nearest/64 below the order"
+    "jn|nearest/64 n=100000"
     "floor|not the exact value rounded"
     "fabs|differ from the bit rule, first at 0xFFF"
     "copysign|differ from the bit rule"
@@ -35,6 +38,6 @@ for c in "${cases[@]}"; do
     fi
 done
 # and the same rows pass against the real library, so the failures are the faults'
-"$ulp" --check --lib "$good" --function exp --function expf --function sqrt --function j0 --function lgamma --function floor \
+"$ulp" --check --lib "$good" --function exp --function expf --function sqrt --function j0 --function lgamma --function jn --function floor \
     --function fabs --function copysign --function finite >/dev/null || { echo "FAIL: the real library fails"; fail=1; }
 exit $fail

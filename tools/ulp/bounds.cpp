@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "callkit.h"
+#include "jn_reference.h"
 
 namespace kx::ulp {
 namespace {
@@ -113,6 +114,60 @@ Points order_even(long k, double lo, double hi, int n) {
                 return v;
             }};
 }
+// jn below its order: a lean sample aimed at the two places where the downward method
+// can fail.  The turning point x = n, where the continued fraction needs the most
+// terms (x = n - 1, n - 1/2, just below n, and the fractions of n where its length
+// changes); the zeros of J0, where the scale changes from J0 to J1 (each zero, and
+// J0/J1 about +-1/16 on either side: the band edges); and a spread of x from n/2 down
+// to where J(n) leaves the normal doubles.  Only 0 < x < n is kept.
+std::vector<double> below_order_xs(int n) {
+    std::vector<double> xs;
+    const double k = n;
+    for (double f : {0.1, 0.3, 0.5, 0.51, 0.55, 0.6, 0.7, 0.8, 0.9, 0.95, 0.98}) xs.push_back(f * k);
+    for (double d : {2.0, 1.0, 0.5, 0.1, 0.01, 1e-6}) xs.push_back(k - d);
+    xs.push_back(nextafter(k, 0));
+    for (double d = 1e-2; xs.size() < 40; d *= 1e-4) xs.push_back(k * d);  // down to the subnormal J(n)
+    // zeros of J0 below n: the first three, then every fifth by McMahon's expansion (the
+    // sample needs them to a few digits only)
+    const double first[] = {2.404825557695773, 5.520078110286311, 8.653727912911013};
+    std::vector<double> zeros(first, first + 3);
+    for (int m = 8; m < 400; m += 5) {
+        const double b = (m - 0.25) * M_PI;
+        zeros.push_back(b + 1 / (8 * b) - 31 / (384 * b * b * b));
+    }
+    for (double z : zeros) {
+        if (z + 0.07 >= k) break;
+        for (double d : {0.0, 0.055, -0.055, 0.0625, -0.0625, 0.07, -0.07}) xs.push_back(z + d);
+    }
+    std::vector<double> kept;
+    for (double x : xs)
+        if (x > 0 && x < k) kept.push_back(x);
+    return kept;
+}
+Points below_order(std::vector<int> orders, long least) {
+    std::string list;
+    for (int n : orders) list += (list.empty() ? "" : ",") + std::to_string(n);
+    Points p{"below the order: turning point, zeros of J0, J1 band edges, n=" + list, [=] {
+                 std::vector<Args> v;
+                 for (int n : orders)
+                     for (double x : below_order_xs(n)) v.push_back({double(n), x});
+                 return v;
+             }};
+    p.least = least;
+    return p;
+}
+// (order, x) at the listed x.
+Points order_at(long k, std::vector<double> xs) {
+    std::string list;
+    for (double x : xs) list += (list.empty() ? "" : ", ") + num(x);
+    return {"n=" + std::to_string(k) + ", x = " + list, [=] {
+                std::vector<Args> v;
+                for (double x : xs) v.push_back({double(k), x});
+                return v;
+            }};
+}
+void jn_backward_exact(mpfr_ptr out, const double *a) { jn_backward(out, long(a[0]), a[1]); }
+
 // The function's own random sampler (ranges and thresholds of its measure).
 Points own(long n) { return {"random over its ranges x" + std::to_string(n), {}, n}; }
 
@@ -510,16 +565,19 @@ std::vector<Bound> make() {
         bes("y0", even(1e-300, 1e-200, 300), 1.0);  // 0.822 at 1e-300
         bes("y1", even(1e-300, 1e-200, 300), 1.2);  // 1.006 at 1e-300
     }
-    // jn, yn, orders 2 to 50.  Going up (|x| >= n, and yn everywhere) the errors of the
-    // order-0 and order-1 values are carried along and grow mildly with n.  Going down,
-    // the fixed 16 terms of the continued fraction lose accuracy as |x| nears n:
-    // relative errors reach 2.1e10 ulps (about 2e-6) for n = 50 just below x = n; near a
-    // zero of J0 (2.405, 5.520) its relative error enters through the final scaling.
+    // jn, yn, orders 2 to 50, round-to-nearest, 64-bit precision.  Going up (|x| >= n,
+    // and yn everywhere) the errors of the order-0 and order-1 values are carried along
+    // and grow mildly with n.  Going down (|x| < n) the continued fraction runs until it
+    // has converged and the scale comes from J0, or from J1 within about 1/16 of a zero
+    // of J0; what is left is mostly J0's or J1's own absolute error near their zeros.
     // Bounds per order: |x| < 0.9n, 0.9n <= x < n, x >= n, x <= -n, yn over [0.01, 3n]:
     //   2:  1.569 at -0.0216, 1.995 at 1.972, 18.04 at +-6, 56.77 at 6
-    //   5:  62.26 at -2.412, 17.36 at 4.908, 50.37 at +-8, 177.7 at 7.985
-    //   13: 4778 at -5.522, 461.8 at 11.79, 7.671 at +-13.31, 221.8 at 7.652
-    //   50: 1.277e5 at -43.2, 2.109e10 at 49.48, 26.03 at +-55.8, 183.7 at 7.51
+    //   5:  11.01 at -2.34, 17.36 at 4.908, 50.37 at +-8, 177.7 at 7.985
+    //   13: 147.9 at -5.616, 6.234 at 13, 7.671 at +-13.31, 221.8 at 7.652
+    //   50: 80.64 at -7.92, 12.55 at 50, 26.03 at +-55.8, 183.7 at 7.51
+    // The bounds below the order for 5, 13 and 50 are the measured worst plus 15 to 20 %
+    // (they were 75, 5800, 560, 1.6e5 and 2.6e10 while the fraction had a fixed 16
+    // terms, which lost accuracy as |x| neared n).
     {
         struct OrderBounds {
             long n;
@@ -527,9 +585,9 @@ std::vector<Bound> make() {
         };
         const OrderBounds orders[] = {
             {2, 2.0, 2.5, 22, 22, 70},
-            {5, 75, 21, 60, 60, 210},
-            {13, 5800, 560, 9.5, 9.5, 270},
-            {50, 1.6e5, 2.6e10, 32, 32, 225},
+            {5, 13, 21, 60, 60, 210},
+            {13, 170, 7.5, 9.5, 9.5, 270},
+            {50, 95, 15, 32, 32, 225},
         };
         auto ord = [&](const char *fn, Points p, double bound) {
             t.push_back({fn, std::move(p), Error::Scaled, {{RN64, bound}}, order_floor});
@@ -542,6 +600,29 @@ std::vector<Bound> make() {
             ord("jn", order_even(b.n, -3.0 * k, -k, 500), b.up_negative);
             ord("yn", order_even(b.n, 0.01, 3.0 * k, 500), b.y);
         }
+    }
+    // jn below its order as a plain relative error of the stored double, wherever J(n, x)
+    // is a normal double, on the lean sample above (1873 points inside the measure) and a
+    // few points at orders 10^4 and 10^5 near the turning point and below it.  Order 10^5
+    // is past what MPFR's jn can do; its reference is the 320-bit backward recurrence
+    // (tools/ulp/jn_reference.h, checked against mpfr_jn in tests/mpfr/jn_reference.cpp).
+    // Measured under 64-bit precision: 2.61e-14 at jn(150, 5.5825781102863106), J0/J1 =
+    // 0.0625 at the edge of the J1 band of the second zero, where J0's absolute error
+    // (about 5.7e-16) divides by |J0| = 0.021; at orders 10^4 and 10^5 2.22e-14
+    // (jn(100000, 99999.5)).  Before the two switches the errors reached 81 % at the first
+    // zero of J0 and 0.5 % at jn(1000, 999).  Under 53-bit precision every one of the n
+    // steps rounds to 53 bits: 1.78e-12 at jn(1000, 935.47184623761666) (J0/J1 = 1/16
+    // again) and 2.57e-11 at jn(100000, 99990), the recurrence's own rounding, the same on
+    // either side of the switches.
+    {
+        auto quotient = [&](Points p, std::vector<Check> c, Reference r = nullptr) {
+            t.push_back({"jn", std::move(p), Error::Quotient, c, nullptr, r});
+        };
+        quotient(below_order({2, 3, 4, 5, 7, 8, 9, 10, 12, 13, 15, 20, 30, 50, 80, 100, 150, 200, 300, 500, 700, 1000},
+                             1873),
+                 {{RN64, 4e-14}, {RN53, 2.5e-12}});
+        quotient(order_at(10000, {9999.0, 9990.0, 9900.0, 6000.0}), {{RN64, 4e-14}, {RN53, 4e-11}});
+        quotient(order_at(100000, {99999.5, 99990.0, 99000.0}), {{RN64, 4e-14}, {RN53, 4e-11}}, jn_backward_exact);
     }
 
     // The forms without a row above, over their own random ranges (2000 arguments and

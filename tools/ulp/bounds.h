@@ -3,6 +3,7 @@
 // error allowed there.  Every row fails the run when its bound is exceeded.
 #pragma once
 
+#include <mpfr.h>
 #include <stdint.h>
 
 #include <functional>
@@ -21,13 +22,19 @@ enum class Error {
     Rounded,   // the delivered extended value is the exact one rounded under the control word
     Exact,     // the stored result is the exact value rounded to nearest (exact by design)
     Bits,      // the stored bits are those of the function's bit rule (the sign functions)
+    Quotient,  // |stored - exact| / |exact| as a plain number, where exact is a normal double
+               // (elsewhere the point is outside the measure)
 };
+
+// An exact value of the function at the arguments a, into out (at out's precision).
+using Reference = void (*)(mpfr_ptr out, const double *a);
 
 struct Points {
     std::string text;                         // what the arguments are, for the report
     std::function<std::vector<Args>()> make;  // the arguments; empty: the function's own sampler
     long samples = 0;                         // for the function's own sampler
     std::function<std::vector<std::vector<uint64_t>>()> make_bits = {};  // Error::Bits: raw slots
+    long least = 0;  // the fewest points that must fall inside the measure (Error::Quotient)
 };
 
 struct Check {
@@ -41,6 +48,7 @@ struct Bound {
     Error error;
     std::vector<Check> checks;
     double (*floor)(const double *a) = nullptr;  // Error::Scaled
+    Reference reference = nullptr;  // the exact value where MPFR's own function cannot give it
 };
 
 const std::vector<Bound> &bounds();
