@@ -146,14 +146,27 @@ inline long double j0_small(long double al) {
 
 }  // namespace
 
-extern "C" long double j0(kx::arg_double x) {
-    double a = x;
-    if (u::fcom(u::load(x), kZero).below) a = u::store_double(u::fchs(u::load(x)));  // x < 0 or NaN
-    const long double al = u::load(a);
+namespace {
+
+// J0 of the double a = |x| (a NaN with its sign turned over), al its value.
+__attribute__((always_inline)) inline long double j0_even(const double &a, long double al) {
     if (u::greater_ordered(al, kEight)) {
         return hankel<0, Kind::first>(al, j0_asymptotic(a), kZero);
     }
     return j0_small<true>(al);
+}
+
+}  // namespace
+
+// x < 0 or NaN is turned over first.  Otherwise x itself is |x|, and its loaded
+// value goes on: not copied to a double and loaded again.
+extern "C" long double j0(kx::arg_double x) {
+    const long double xl = u::load(x);
+    if (u::fcom(xl, kZero).below) {  // x < 0 or NaN
+        const double a = u::store_double(u::fchs(xl));
+        return j0_even(a, u::load(a));
+    }
+    return j0_even(x, xl);
 }
 
 extern "C" long double y0(kx::arg_double x) {

@@ -155,15 +155,29 @@ inline long double j1_small(long double al, long double x) {
 
 }  // namespace
 
-extern "C" long double j1(kx::arg_double x) {
-    double a = x;
-    const bool negative = u::fcom(u::load(x), kZero).below;  // x < 0 or NaN
-    if (negative) a = u::store_double(u::fchs(u::load(x)));
-    const long double al = u::load(a);
-    if (u::greater_ordered(al, kEight)) {  // a is a number here: "negative" means x < 0
+namespace {
+
+// J1 of x from the double a = |x| (a NaN with its sign turned over), al its value;
+// negative: x < 0 or NaN, which on the Hankel path (a number above 8) means x < 0.
+__attribute__((always_inline)) inline long double j1_odd(const double &a, long double al,
+                                                         const double &x, bool negative) {
+    if (u::greater_ordered(al, kEight)) {
         return hankel<1, Kind::first>(al, j1_asymptotic(a), kZero, negative);
     }
     return j1_small<true>(al, u::load(x));
+}
+
+}  // namespace
+
+// x < 0 or NaN is turned over first.  Otherwise x itself is |x|, and its loaded
+// value goes on: not copied to a double and loaded again.
+extern "C" long double j1(kx::arg_double x) {
+    const long double xl = u::load(x);
+    if (u::fcom(xl, kZero).below) {  // x < 0 or NaN
+        const double a = u::store_double(u::fchs(xl));
+        return j1_odd(a, u::load(a), x, true);
+    }
+    return j1_odd(x, xl, x, false);
 }
 
 extern "C" long double y1(kx::arg_double x) {
