@@ -30,9 +30,11 @@ struct Weights {
 // Q = (8/x) QNum/QDen in z = 64/x^2; z is formed in the registers, whose exponent
 // range x^2 cannot leave.  Every numerator here leads with 0 and every denominator
 // with 1, and z is finite, never an extended subnormal (or 0, for an infinite x), so
-// the chains start at the first entry after the zeros.
+// the chains start at the first entry after the zeros.  x is taken by reference:
+// by value, GCC copies the argument through the unit (fldl; fstpl) and loads the
+// copy, a store-to-load wait at the head of the chain.
 template <int NP, int NQ>
-__attribute__((always_inline)) inline Weights hankel_weights(double x, const double (&p_num)[NP], const double (&p_den)[NP],
+__attribute__((always_inline)) inline Weights hankel_weights(const double &x, const double (&p_num)[NP], const double (&p_den)[NP],
                               const double (&q_num)[NQ], const double (&q_den)[NQ]) {
     const long double xl = x87::load(x);
     const long double z = kSixtyFour / (xl * xl);

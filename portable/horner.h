@@ -6,6 +6,19 @@
 
 namespace kx::portable {
 
+// The table as the compiler may not read it at build time.  It knows the values
+// of a const table, and where two chains share one (the constant terms of a
+// numerator and a denominator often agree) it loads it once and keeps it for the
+// second chain, as an extended value in a stack slot (fld; fstpt ... fldt): slower
+// than each chain's own faddl from the table.  The empty asm hides the address, so
+// every step reads its entry from memory.
+template <int N>
+inline const double *entries(const double (&c)[N]) {
+    const double *p = c;
+    asm("" : "+r"(p));
+    return p;
+}
+
 // Coefficients highest power first, each step one multiplication and one addition,
 // both rounded under the caller's control word.  The loops are unrolled: a loop
 // counter and its branch cost issue slots beside a chain that is all latency.  The accumulator starts at a real
@@ -14,10 +27,11 @@ namespace kx::portable {
 // entries are 0 keep them for the same reason: their steps are part of the result.
 template <int N>
 inline long double horner(const double (&c)[N], long double t) {
+    const double *e = entries(c);
     long double acc = 0.0L;
     x87::hide(acc);
 #pragma GCC unroll 16
-    for (int i = 0; i < N; ++i) acc = acc * t + c[i];
+    for (int i = 0; i < N; ++i) acc = acc * t + e[i];
     return acc;
 }
 
@@ -35,11 +49,12 @@ inline long double horner(const double (&c)[N], long double t) {
 template <int First, int N>
 inline long double horner_from(const double (&c)[N], long double t) {
     static_assert(First >= 0 && First < N, "the chain starts inside the table");
+    const double *e = entries(c);
     long double acc = 0.0L;
     x87::hide(acc);
-    acc = acc + c[First];
+    acc = acc + e[First];
 #pragma GCC unroll 16
-    for (int i = First + 1; i < N; ++i) acc = acc * t + c[i];
+    for (int i = First + 1; i < N; ++i) acc = acc * t + e[i];
     return acc;
 }
 

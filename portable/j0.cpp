@@ -129,7 +129,7 @@ const double kQ0Den[7] = {
 };
 
 // The weights of Hankel's form for x > 8, each rounded to double.
-__attribute__((always_inline)) inline Weights j0_asymptotic(double x) { return hankel_weights(x, kP0Num, kP0Den, kQ0Num, kQ0Den); }
+__attribute__((always_inline)) inline Weights j0_asymptotic(const double &x) { return hankel_weights(x, kP0Num, kP0Den, kQ0Num, kQ0Den); }
 
 // J0 on |x| <= 8 from the double's value al; t = al^2 is never an extended
 // subnormal.  For a number the chains start at their first entry; a NaN (Nan true)

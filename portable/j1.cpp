@@ -133,7 +133,7 @@ const double kQ1Den[7] = {
 };
 
 // The weights of Hankel's form for x > 8, each rounded to double.
-__attribute__((always_inline)) inline Weights j1_asymptotic(double x) { return hankel_weights(x, kP1Num, kP1Den, kQ1Num, kQ1Den); }
+__attribute__((always_inline)) inline Weights j1_asymptotic(const double &x) { return hankel_weights(x, kP1Num, kP1Den, kQ1Num, kQ1Den); }
 
 // J1 on |x| <= 8: al is the double |x|'s value, x the argument whose sign the
 // result takes.  t = al^2 is never an extended subnormal.  For a number the chains
