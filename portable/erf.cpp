@@ -12,12 +12,15 @@
 //
 // The twins take each other's value in extended, as it comes out of the registers:
 // a copy rounded to double would change the last bits of 1 - erfc(a) and 2 - erfc(-x).
-// So both are written as internal routines on an extended argument (always a
-// double's value, loaded once at the entry), and the entries return exactly what
-// the routines give.
+// So each entry runs its whole chain inline on the argument loaded once: the
+// near-zero form and the tail are internal routines on an extended argument
+// (always a double's value), and the range tests a twin would repeat on a value
+// already placed are left out.
 //
-// All comparisons are signalling (a NaN argument raises invalid, quiet or not) and
-// a NaN falls into the near-zero formula, which carries it through with its sign.
+// All comparisons are signalling (a NaN argument raises invalid, quiet or not);
+// erfc's first test, of its far tail, reads the argument's bits and lets no NaN
+// through.  A NaN falls into the near-zero formula, which carries it through with
+// its sign.
 // Every special value comes out of the arithmetic: errno is never written.
 //
 // The sign s is the integer +-1 converted, so s * 2/sqrt(pi) is exact and erf(-x)
@@ -130,7 +133,14 @@ extern "C" long double erf(kx::arg_double arg) {
     return u::load(sign) * (kOne - erfc_tail(a));
 }
 
+// 10 <= x <= +inf is tested first, on the argument's bits: the positive doubles
+// from 10 up to +inf are one unsigned interval of patterns, NaNs above it.  The
+// comparisons it replaces raise nothing for a number, so the test changes no
+// result or flag, and the commonest far tail returns at once, with no constant
+// (and no address of one) to load.
+constexpr uint64_t kTenBits = 0x4024000000000000, kInfBits = 0x7FF0000000000000;
 extern "C" long double erfc(kx::arg_double arg) {
+    if (kx::bits(arg) - kTenBits <= kInfBits - kTenBits) return u::fldz();
     const long double x = u::load(arg);
     if (u::less_ordered(x, kZero)) {
         const long double a = u::fchs(x);  // > 0
@@ -144,6 +154,5 @@ extern "C" long double erfc(kx::arg_double arg) {
         return kTwo - c;
     }
     if (below_or_unordered(x, kHalf)) return kOne - erf_near(x, 1);
-    if (!u::fcom(x, kTen).below) return kZero;
     return erfc_tail(x);
 }
