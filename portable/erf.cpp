@@ -100,8 +100,10 @@ inline bool below_or_unordered(long double x, double c) { return u::fcom(x, c).b
 inline long double exp_minus_square(long double x) { return u::exp_kernel(x * u::fchs(x)); }
 
 // erf near zero, a = |x| < 0.5 or a NaN, sign the integer +-1.  t = a^2 is finite
-// and never an extended subnormal (a is a double's value) or a quiet NaN, so the
-// chains start at their first entry that follows only zeros.
+// and never an extended subnormal (a is a double's value), or a quiet NaN, so the
+// chains start at their first entry that follows only zeros.  For a NaN that gives
+// the same result; the same flags too, because under 24-bit precision, where
+// 0 + c rounds c, sign * 2/sqrt(pi) below rounds and is inexact as well.
 inline long double erf_near(long double a, int32_t sign) {
     const long double t = a * a;
     const long double n = horner_from<0>(kP1, t);
