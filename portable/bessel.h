@@ -15,6 +15,7 @@
 namespace kx::bessel {
 
 using kx::portable::horner;
+using kx::portable::horner_from;
 
 inline constexpr double kEight = 8.0;                                // 0x4020000000000000
 inline constexpr double kSixtyFour = 64.0;                           // 0x4050000000000000
@@ -27,14 +28,18 @@ struct Weights {
 
 // Hankel's weights for x > 8 from the rational forms P = PNum/PDen and
 // Q = (8/x) QNum/QDen in z = 64/x^2; z is formed in the registers, whose exponent
-// range x^2 cannot leave.
+// range x^2 cannot leave.  Every numerator here leads with 0 and every denominator
+// with 1, and z is finite, never an extended subnormal (or 0, for an infinite x), so
+// the chains start at the first entry after the zeros.  x is taken by reference:
+// by value, GCC copies the argument through the unit (fldl; fstpl) and loads the
+// copy, a store-to-load wait at the head of the chain.
 template <int NP, int NQ>
-inline Weights hankel_weights(double x, const double (&p_num)[NP], const double (&p_den)[NP],
+__attribute__((always_inline)) inline Weights hankel_weights(const double &x, const double (&p_num)[NP], const double (&p_den)[NP],
                               const double (&q_num)[NQ], const double (&q_den)[NQ]) {
     const long double xl = x87::load(x);
     const long double z = kSixtyFour / (xl * xl);
-    const double p = x87::store_double(horner(p_num, z) / horner(p_den, z));
-    const long double ratio = horner(q_num, z) / horner(q_den, z);
+    const double p = x87::store_double(horner_from<1>(p_num, z) / horner_from<0>(p_den, z));
+    const long double ratio = horner_from<1>(q_num, z) / horner_from<0>(q_den, z);
     const double q = x87::store_double((kEight / xl) * ratio);
     return {p, q};
 }

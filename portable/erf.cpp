@@ -12,12 +12,15 @@
 //
 // The twins take each other's value in extended, as it comes out of the registers:
 // a copy rounded to double would change the last bits of 1 - erfc(a) and 2 - erfc(-x).
-// So both are written as internal routines on an extended argument (always a
-// double's value, loaded once at the entry), and the entries return exactly what
-// the routines give.
+// So each entry runs its whole chain inline on the argument loaded once: the
+// near-zero form and the tail are internal routines on an extended argument
+// (always a double's value), and the range tests a twin would repeat on a value
+// already placed are left out.
 //
-// All comparisons are signalling (a NaN argument raises invalid, quiet or not) and
-// a NaN falls into the near-zero formula, which carries it through with its sign.
+// All comparisons are signalling (a NaN argument raises invalid, quiet or not);
+// erfc's first test, of its far tail, reads the argument's bits and lets no NaN
+// through.  A NaN falls into the near-zero formula, which carries it through with
+// its sign.
 // Every special value comes out of the arithmetic: errno is never written.
 //
 // The sign s is the integer +-1 converted, so s * 2/sqrt(pi) is exact and erf(-x)
@@ -34,7 +37,7 @@
 namespace {
 
 namespace u = kx::x87;
-using kx::portable::horner;
+using kx::portable::horner_from;
 
 using kx::from_bits;
 
@@ -96,35 +99,62 @@ inline bool below_or_unordered(long double x, double c) { return u::fcom(x, c).b
 // errno is not touched.
 inline long double exp_minus_square(long double x) { return u::exp_kernel(x * u::fchs(x)); }
 
-long double erfc_ext(long double x);
-
-long double erf_ext(long double x) {
-    const bool negative = u::less_ordered(x, kZero);
-    const int32_t sign = negative ? -1 : 1;
-    const long double a = negative ? u::fchs(x) : x;  // -0 and NaN kept as they are
-    if (below_or_unordered(a, kHalf)) {
-        const long double t = a * a;
-        const long double n = horner(kP1, t);
-        const long double d = horner(kQ1, t);
-        return ((u::load(sign) * kTwoOverSqrtPi) * a) * n / d;
-    }
-    if (!u::fcom(a, kTen).below) return u::load(sign);
-    return u::load(sign) * (kOne - erfc_ext(a));
+// erf near zero, a = |x| < 0.5 or a NaN, sign the integer +-1.  t = a^2 is finite
+// and never an extended subnormal (a is a double's value), or a quiet NaN, so the
+// chains start at their first entry that follows only zeros.  For a NaN that gives
+// the same result; the same flags too, because under 24-bit precision, where
+// 0 + c rounds c, sign * 2/sqrt(pi) below rounds and is inexact as well.
+inline long double erf_near(long double a, int32_t sign) {
+    const long double t = a * a;
+    const long double n = horner_from<0>(kP1, t);
+    const long double d = horner_from<1>(kQ1, t);
+    return ((u::load(sign) * kTwoOverSqrtPi) * a) * n / d;
 }
 
-long double erfc_ext(long double x) {
-    if (u::less_ordered(x, kZero)) return kTwo - erfc_ext(u::fchs(x));
-    if (below_or_unordered(x, kHalf)) return kOne - erf_ext(x);
-    if (!u::fcom(x, kTen).below) return kZero;
-    // P2 and Q2 are rounded to double before they meet the exponential.
-    const long double n = u::round_double(horner(kP2, x));
-    const long double d = u::round_double(horner(kQ2, x));
+// erfc on its own range, 0.5 <= x < 10.  P2 and Q2 are rounded to double before
+// they meet the exponential.
+inline long double erfc_tail(long double x) {
+    const long double n = u::round_double(horner_from<1>(kP2, x));
+    const long double d = u::round_double(horner_from<0>(kQ2, x));
     const long double e = exp_minus_square(x);
     return (e * n) / d;
 }
 
 }  // namespace
 
-extern "C" long double erf(kx::arg_double x) { return erf_ext(u::load(x)); }
+// Each entry runs the whole chain of the identities inline: the steps a twin would
+// repeat on a value already placed (its own range tests) are left out, and the
+// extended value never goes through memory.
+extern "C" long double erf(kx::arg_double arg) {
+    const long double x = u::load(arg);
+    const bool negative = u::less_ordered(x, kZero);
+    const int32_t sign = negative ? -1 : 1;
+    const long double a = negative ? u::fchs(x) : x;  // -0 and NaN kept as they are
+    if (below_or_unordered(a, kHalf)) return erf_near(a, sign);
+    if (!u::fcom(a, kTen).below) return u::load(sign);
+    return u::load(sign) * (kOne - erfc_tail(a));
+}
 
-extern "C" long double erfc(kx::arg_double x) { return erfc_ext(u::load(x)); }
+// 10 <= x <= +inf is tested first, on the argument's bits: the positive doubles
+// from 10 up to +inf are one unsigned interval of patterns, NaNs above it.  The
+// comparisons it replaces raise nothing for a number, so the test changes no
+// result or flag, and the commonest far tail returns at once, with no constant
+// (and no address of one) to load.
+constexpr uint64_t kTenBits = 0x4024000000000000, kInfBits = 0x7FF0000000000000;
+extern "C" long double erfc(kx::arg_double arg) {
+    if (kx::bits(arg) - kTenBits <= kInfBits - kTenBits) return u::fldz();
+    const long double x = u::load(arg);
+    if (u::less_ordered(x, kZero)) {
+        const long double a = u::fchs(x);  // > 0
+        long double c;
+        if (below_or_unordered(a, kHalf))
+            c = kOne - erf_near(a, 1);
+        else if (!u::fcom(a, kTen).below)
+            c = u::load(kZero);
+        else
+            c = erfc_tail(a);
+        return kTwo - c;
+    }
+    if (below_or_unordered(x, kHalf)) return kOne - erf_near(x, 1);
+    return erfc_tail(x);
+}

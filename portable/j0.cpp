@@ -28,6 +28,7 @@ namespace {
 
 namespace u = kx::x87;
 using kx::bessel::horner;
+using kx::bessel::horner_from;
 using kx::bessel::hankel;
 using kx::bessel::hankel_weights;
 using kx::bessel::Kind;
@@ -128,19 +129,44 @@ const double kQ0Den[7] = {
 };
 
 // The weights of Hankel's form for x > 8, each rounded to double.
-Weights j0_asymptotic(double x) { return hankel_weights(x, kP0Num, kP0Den, kQ0Num, kQ0Den); }
+__attribute__((always_inline)) inline Weights j0_asymptotic(const double &x) { return hankel_weights(x, kP0Num, kP0Den, kQ0Num, kQ0Den); }
+
+// J0 on |x| <= 8 from the double's value al; t = al^2 is never an extended
+// subnormal.  For a number the chains start at their first entry; a NaN (Nan true)
+// takes the full chains, whose 0 * t + c stays exact under 24-bit precision where
+// 0 + c would round c and raise inexact.
+template <bool Nan>
+inline long double j0_small(long double al) {
+    const long double t = al * al;
+    if constexpr (Nan)
+        return horner(kJ0Num, t) / horner(kJ0Den, t);
+    else
+        return horner_from<0>(kJ0Num, t) / horner_from<0>(kJ0Den, t);
+}
 
 }  // namespace
 
-extern "C" long double j0(kx::arg_double x) {
-    double a = x;
-    if (u::fcom(u::load(x), kZero).below) a = u::store_double(u::fchs(u::load(x)));  // x < 0 or NaN
-    const long double al = u::load(a);
+namespace {
+
+// J0 of the double a = |x| (a NaN with its sign turned over), al its value.
+__attribute__((always_inline)) inline long double j0_even(const double &a, long double al) {
     if (u::greater_ordered(al, kEight)) {
         return hankel<0, Kind::first>(al, j0_asymptotic(a), kZero);
     }
-    const long double t = al * al;
-    return horner(kJ0Num, t) / horner(kJ0Den, t);
+    return j0_small<true>(al);
+}
+
+}  // namespace
+
+// x < 0 or NaN is turned over first.  Otherwise x itself is |x|, and its loaded
+// value goes on: not copied to a double and loaded again.
+extern "C" long double j0(kx::arg_double x) {
+    const long double xl = u::load(x);
+    if (u::fcom(xl, kZero).below) {  // x < 0 or NaN
+        const double a = u::store_double(u::fchs(xl));
+        return j0_even(a, u::load(a));
+    }
+    return j0_even(x, xl);
 }
 
 extern "C" long double y0(kx::arg_double x) {
@@ -153,9 +179,9 @@ extern "C" long double y0(kx::arg_double x) {
         return hankel<0, Kind::second>(xl, j0_asymptotic(x), kZero);
     }
     const long double t = xl * xl;
-    const long double n = u::store_double(horner(kY0Num, t));
-    const long double d = u::store_double(horner(kY0Den, t));
-    const long double j = u::store_double(j0(x));
+    const long double n = u::store_double(horner_from<0>(kY0Num, t));
+    const long double d = u::store_double(horner_from<0>(kY0Den, t));
+    const long double j = u::store_double(j0_small<false>(xl));  // j0(x) for 0 < x <= 8
     const long double l = u::fyl2x(u::fldln2(), xl);
     return n / d + (j * kTwoOverPi) * l;
 }

@@ -29,6 +29,7 @@ namespace {
 
 namespace u = kx::x87;
 using kx::bessel::horner;
+using kx::bessel::horner_from;
 using kx::bessel::hankel;
 using kx::bessel::hankel_weights;
 using kx::bessel::Kind;
@@ -132,22 +133,51 @@ const double kQ1Den[7] = {
 };
 
 // The weights of Hankel's form for x > 8, each rounded to double.
-Weights j1_asymptotic(double x) { return hankel_weights(x, kP1Num, kP1Den, kQ1Num, kQ1Den); }
+__attribute__((always_inline)) inline Weights j1_asymptotic(const double &x) { return hankel_weights(x, kP1Num, kP1Den, kQ1Num, kQ1Den); }
+
+// J1 on |x| <= 8: al is the double |x|'s value, x the argument whose sign the
+// result takes.  t = al^2 is never an extended subnormal.  For a number the chains
+// start at their first entry; a NaN (Nan true) takes the full chains, whose
+// 0 * t + c stays exact under 24-bit precision where 0 + c would raise inexact.
+template <bool Nan>
+inline long double j1_small(long double al, long double x) {
+    const long double t = al * al;
+    long double n, d;
+    if constexpr (Nan) {
+        n = horner(kJ1Num, t);
+        d = horner(kJ1Den, t);
+    } else {
+        n = horner_from<0>(kJ1Num, t);
+        d = horner_from<0>(kJ1Den, t);
+    }
+    return (n * x) / d;
+}
 
 }  // namespace
 
-extern "C" long double j1(kx::arg_double x) {
-    double a = x;
-    const bool negative = u::fcom(u::load(x), kZero).below;  // x < 0 or NaN
-    if (negative) a = u::store_double(u::fchs(u::load(x)));
-    const long double al = u::load(a);
-    if (u::greater_ordered(al, kEight)) {  // a is a number here: "negative" means x < 0
+namespace {
+
+// J1 of x from the double a = |x| (a NaN with its sign turned over), al its value;
+// negative: x < 0 or NaN, which on the Hankel path (a number above 8) means x < 0.
+__attribute__((always_inline)) inline long double j1_odd(const double &a, long double al,
+                                                         const double &x, bool negative) {
+    if (u::greater_ordered(al, kEight)) {
         return hankel<1, Kind::first>(al, j1_asymptotic(a), kZero, negative);
     }
-    const long double t = al * al;
-    const long double n = horner(kJ1Num, t);
-    const long double d = horner(kJ1Den, t);
-    return (n * u::load(x)) / d;
+    return j1_small<true>(al, u::load(x));
+}
+
+}  // namespace
+
+// x < 0 or NaN is turned over first.  Otherwise x itself is |x|, and its loaded
+// value goes on: not copied to a double and loaded again.
+extern "C" long double j1(kx::arg_double x) {
+    const long double xl = u::load(x);
+    if (u::fcom(xl, kZero).below) {  // x < 0 or NaN
+        const double a = u::store_double(u::fchs(xl));
+        return j1_odd(a, u::load(a), x, true);
+    }
+    return j1_odd(x, xl, x, false);
 }
 
 extern "C" long double y1(kx::arg_double x) {
@@ -160,9 +190,9 @@ extern "C" long double y1(kx::arg_double x) {
         return hankel<1, Kind::second>(xl, j1_asymptotic(x), kZero);
     }
     const long double t = xl * xl;
-    const long double n = u::store_double(horner(kY1Num, t));
-    const long double d = u::store_double(horner(kY1Den, t));
-    const long double j = u::store_double(j1(x));
+    const long double n = u::store_double(horner_from<1>(kY1Num, t));
+    const long double d = u::store_double(horner_from<0>(kY1Den, t));
+    const long double j = u::store_double(j1_small<false>(xl, xl));  // j1(x) for 0 < x <= 8
     const long double l = u::fyl2x(u::fldln2(), xl);
     const long double regular = (n * xl) / d;
     return regular + ((kMinusOne / xl) + l * j) * kTwoOverPi;

@@ -142,7 +142,9 @@ __attribute__((noinline)) long double upward_nan(int64_t n, int64_t i, long doub
 
 // The upward recurrence from C0 = a, C1 = b to C(n), n >= 2.  An infinite running
 // value ends it: the values have passed every bound, and that infinity is the limit.
-long double upward(int64_t n, long double a, long double b, long double r) {
+// Inline in both callers: called, its three extended operands would go through
+// memory (fstpt, fldt), slow stores whose loads wait on them.
+__attribute__((always_inline)) inline long double upward(int64_t n, long double a, long double b, long double r) {
     const int64_t k = rounding_point(n);
     for (int64_t i = 1; i < n; ++i) {
         if (i - 1 == k) {

@@ -26,9 +26,6 @@ constexpr uint16_t kExponent = 0x7FF0;   // the exponent field, in the top 16 bi
 
 inline uint16_t top16(double x) { return uint16_t(kx::bits(x) >> 48); }
 
-const double kMinusOne = -1.0;  // 0xBFF0000000000000
-const double kZero = 0.0;       // 0x0000000000000000
-
 }  // namespace
 
 extern "C" long double copysign(kx::arg_double x, kx::arg_double y) {
@@ -39,4 +36,8 @@ extern "C" long double copysign(kx::arg_double x, kx::arg_double y) {
 
 extern "C" int finite(kx::arg_double x) { return (top16(x) & kExponent) != kExponent; }
 
-extern "C" long double signal_inf(void) { return kx::x87::load(kMinusOne) / kx::x87::load(kZero); }
+// The operands come from the unit's own constants (fld1, fldz): exact under every
+// control word, and no constant in memory, so no address to form in a shared object.
+extern "C" long double signal_inf(void) {
+    return kx::x87::fchs(kx::x87::fld1()) / kx::x87::fldz();
+}
