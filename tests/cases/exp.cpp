@@ -110,18 +110,4 @@ TEST(Exp, MiddlePathUnderEveryControlWord) {
     run_cases(rows);
 }
 
-// expf differs from exp only in its thresholds: on the same value it returns the same
-// extended result, with the same flags.
-TEST(Exp, FloatFormMatchesDoubleForm) {
-    const float args[] = {1.0f, -1.0f, 0.5f, 88.7f, 88.8f, -103.9f, 1e-9f, 3.0e-10f, -87.33f, 12.5f, 11356.0f};
-    for (uint16_t cw : kAllModes) {
-        for (float x : args) {
-            Outcome f = call("expf", cw, {fb(x)});
-            Outcome d = call("exp", cw, {db(double(x))});
-            EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result)) << "x = " << x << " under " << kx::callkit::describe_cw(cw);
-            EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, d.raised & kx::callkit::kIeeeFlags) << "x = " << x;
-        }
-    }
-}
-
 }  // namespace

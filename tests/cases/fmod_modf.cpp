@@ -141,18 +141,4 @@ TEST(Modf, Float) {
     });
 }
 
-// modff is modf on the same value: the same fraction, the same integral part.
-TEST(Modf, FloatFormMatchesDoubleForm) {
-    const float args[] = {3.75f, -3.5f, 0.1f, -0.0f, 1e-40f, -1e-45f, 12345.678f, -8388607.5f, 1e30f, 1.0f};
-    for (uint16_t cw : kAllModes) {
-        for (float x : args) {
-            Outcome f = call("modff", cw, {fb(x)});
-            Outcome d = call("modf", cw, {db(double(x))});
-            EXPECT_EQ(ck::hex(f.result), ck::hex(d.result)) << "x = " << x << " under " << ck::describe_cw(cw);
-            EXPECT_EQ(f.out, fb(float(__builtin_bit_cast(double, d.out)))) << "x = " << x;
-            EXPECT_EQ(f.raised & ck::kIeeeFlags, d.raised & ck::kIeeeFlags) << "x = " << x;
-        }
-    }
-}
-
 }  // namespace

@@ -202,9 +202,8 @@ TEST(Hyperbolic, PathsUnderEveryControlWord) {
     run_cases(rows);
 }
 
-// sinh is odd and cosh even where the rounding is symmetric (to nearest, toward zero);
-// the float forms return the double forms' extended value, with the same flags.
-TEST(Hyperbolic, SymmetryAndFloatForms) {
+// sinh is odd and cosh even where the rounding is symmetric (to nearest, toward zero).
+TEST(Hyperbolic, Symmetry) {
     const float args[] = {1e-30f, 0.1f, 0.49999997f, 0.5f, 3.0f, 22.5f, 31.999998f, 32.0f, 88.8f, 500.0f, 11357.0f};
     for (uint16_t cw : {RN64, RZ64, RN53, RZ53}) {
         for (float x : args) {
@@ -214,10 +213,6 @@ TEST(Hyperbolic, SymmetryAndFloatForms) {
                 Ext want = p.result;
                 if (fn[0] == 's') want.se ^= 0x8000;
                 EXPECT_EQ(kx::callkit::hex(n.result), kx::callkit::hex(want)) << fn << "(-" << x << ")";
-                std::string ffn = std::string(fn) + "f";
-                Outcome f = call(ffn.c_str(), cw, {fb(-x)});
-                EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(n.result)) << ffn << "(-" << x << ")";
-                EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, n.raised & kx::callkit::kIeeeFlags) << ffn << "(-" << x << ")";
             }
         }
     }

@@ -130,21 +130,4 @@ TEST(Log, ComputedPathUnderEveryControlWord) {
     run_cases(rows);
 }
 
-// The float forms differ only in the argument's width: on the same value they give
-// the same extended result with the same flags and errno.
-TEST(Log, FloatFormsMatchDoubleForms) {
-    const float args[] = {1.0f, 2.0f, 0.1f, 3.0e38f, 1.0e-45f, 1.17e-38f, 123.456f, 0.0f, -0.0f, -2.0f};
-    for (uint16_t cw : kAllModes) {
-        for (float x : args) {
-            for (auto pair : {std::make_pair("logf", "log"), std::make_pair("log10f", "log10")}) {
-                Outcome f = call(pair.first, cw, {fb(x)});
-                Outcome d = call(pair.second, cw, {db(double(x))});
-                EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result)) << pair.first << "(" << x << ")";
-                EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, d.raised & kx::callkit::kIeeeFlags) << pair.first << "(" << x << ")";
-                EXPECT_EQ(f.err, d.err) << pair.first << "(" << x << ")";
-            }
-        }
-    }
-}
-
 }  // namespace

@@ -294,43 +294,8 @@ TEST(Pow, ComputedPathUnderEveryControlWord) {
 }
 
 // The float entries widen both operands to double and hand back pow's result as
-// delivered: same bits, same errno, same flags, plus the invalid flag of loading a
-// signalling NaN (which the widening quiets).
-uint64_t widen(uint32_t f, bool *signalling) {
-    const uint64_t sign = uint64_t(f >> 31) << 63;
-    const uint32_t e = f & 0x7F800000, frac = f & 0x007FFFFF;
-    if (e == 0x7F800000 && frac) {
-        *signalling = !(frac & 0x00400000);
-        return sign | 0x7FF8000000000000 | uint64_t(frac) << 29;
-    }
-    *signalling = false;
-    return db(double(__builtin_bit_cast(float, f)));
-}
-
-TEST(Pow, FloatEntriesArePowOnTheWidenedOperands) {
-    const uint32_t xs[] = {fb(2.0f), fb(-2.0f), fb(10.0f), fb(0.5f), fb(-1.0f), fb(1.0f), 0x00000000, 0x80000000,
-                           0x00000001, 0x7F800000, 0xFF800000, 0x7FC00000, 0x7F800001, 0xFFA00001, fb(3.0e38f)};
-    const uint32_t ys[] = {fb(0.5f), fb(3.0f), fb(50.0f), fb(-1.0f), fb(1.0f), 0x00000000, 0x80000000,
-                           fb(1e10f), fb(-200.0f), 0x7F800000, 0xFF800000, 0x7FC00000, 0x7F800001, 0x00000001};
-    for (const char *fn : {"powf", "f_powrr"}) {
-        for (uint16_t cw : {RN64, RD64, RU53, RZ53}) {
-            for (uint32_t x : xs) {
-                for (uint32_t y : ys) {
-                    bool sx, sy;
-                    const uint64_t dx = widen(x, &sx), dy = widen(y, &sy);
-                    Outcome f = call(fn, cw, {x, y});
-                    Outcome d = call("pow", cw, {dx, dy});
-                    const uint16_t want = (d.raised & kx::callkit::kIeeeFlags) | (sx || sy ? IE : 0);
-                    EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result))
-                        << fn << std::hex << "(0x" << x << ", 0x" << y << ")";
-                    EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, want) << fn << std::hex << "(0x" << x << ", 0x" << y << ")";
-                    EXPECT_EQ(f.err, d.err) << fn << std::hex << "(0x" << x << ", 0x" << y << ")";
-                }
-            }
-        }
-    }
-}
-
+// delivered (the same on every pair: tests/cases/float_forms.cpp); these rows say
+// what that means at the float range and for signalling NaNs.
 TEST(Pow, FloatEntries) {
     std::vector<Case> rows;
     for (const char *fn : {"powf", "f_powrr"}) {

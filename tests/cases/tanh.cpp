@@ -112,8 +112,8 @@ TEST(Tanh, PathsUnderEveryControlWord) {
     run_cases(rows);
 }
 
-// Odd where the rounding is symmetric; the float form returns the double form's value.
-TEST(Tanh, SymmetryAndFloatForm) {
+// Odd where the rounding is symmetric.
+TEST(Tanh, Symmetry) {
     const float args[] = {1e-20f, 0.2f, 0.24999999f, 0.25f, 0.9f, 5.0f, 21.0f, 31.999998f, 32.0f, 1e30f};
     for (uint16_t cw : {RN64, RZ64, RN53, RZ24}) {
         for (float x : args) {
@@ -122,9 +122,6 @@ TEST(Tanh, SymmetryAndFloatForm) {
             Ext want = p.result;
             want.se ^= 0x8000;
             EXPECT_EQ(kx::callkit::hex(n.result), kx::callkit::hex(want)) << "tanh(-" << x << ")";
-            Outcome f = call("tanhf", cw, {fb(x)});
-            EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(p.result)) << "tanhf(" << x << ")";
-            EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, p.raised & kx::callkit::kIeeeFlags) << "tanhf(" << x << ")";
         }
     }
 }
