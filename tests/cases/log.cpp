@@ -65,9 +65,9 @@ TEST(Log, Classification) {
             ROW(fn, RN64, D(0xFFF80000000ABCDE), NONE, ERR_NONE, 0xFFF80000000ABCDE),
             ROW(fn, RN64, kDefaultNaN, IE, ERR_NONE, 0x7FF0000000000001),
             ROW(fn, RN64, kDefaultNaN, IE, ERR_NONE, 0xFFF7FFFFFFFFFFFF),
-            // log of 1 is +0, under every rounding mode
-            ROW(fn, RN64, X(0x0000, 0), REF_FLAGS, ERR_NONE, 0x3FF0000000000000),
-            ROW(fn, RD64, X(0x0000, 0), REF_FLAGS, ERR_NONE, 0x3FF0000000000000),
+            // log of 1 is +0, under every rounding mode, and exact: no flag
+            ROW(fn, RN64, X(0x0000, 0), NONE, ERR_NONE, 0x3FF0000000000000),
+            ROW(fn, RD64, X(0x0000, 0), NONE, ERR_NONE, 0x3FF0000000000000),
         };
         rows.insert(rows.end(), r.begin(), r.end());
     }
@@ -83,7 +83,7 @@ TEST(Log, Classification) {
             ROW(fn, RN64, F(0xFFC00000), NONE, ERR_NONE, 0xFFC00000),
             ROW(fn, RN64, kDefaultNaN, IE, ERR_NONE, 0x7F800001),
             ROW(fn, RN64, kDefaultNaN, IE, ERR_NONE, 0x7FBFFFFF),
-            ROW(fn, RN64, X(0x0000, 0), REF_FLAGS, ERR_NONE, 0x3F800000),
+            ROW(fn, RN64, X(0x0000, 0), NONE, ERR_NONE, 0x3F800000),
         };
         rows.insert(rows.end(), r.begin(), r.end());
     }
