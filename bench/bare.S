@@ -9,12 +9,19 @@
    (or does other work) is caught.
 
    Built into a position-dependent executable: the constants are reached by absolute
-   addresses, as no GOT set-up belongs to the arithmetic. */
+   addresses, as no GOT set-up belongs to the arithmetic.  The case tables link the
+   same sequences as the references of their rows, into the tests of both builds:
+   on Windows (COFF) a C name carries a leading underscore and has no ELF size. */
 
+#ifdef __ELF__
 #define FUNC(n) .globl n; .type n, @function; .p2align 4; n:
 #define END(n) .size n, .-n
-
     .section .rodata
+#else
+#define FUNC(n) .globl _##n; .def _##n; .scl 2; .type 32; .endef; .p2align 4; _##n:
+#define END(n)
+    .section .rdata,"dr"
+#endif
     .p2align 4
 bare_two_log2e:   .quad 0xB8AA3B295C17F0BC     /* 2 log2(e), extended */
                   .short 0x4000
@@ -126,6 +133,25 @@ bare_minus_two:   .double -2.0, 2.0
     fstp %st(1)
 .endm
 
+/* sinh, |x| < 0.5: U = 2^(|x| log2 e) - 1 with no split, (U + U/(1 + U)) H[s] */
+.macro SINH_SMALL_OF ld
+    \ld 4(%esp)
+    fabs
+    fldl2e
+    fmulp
+    f2xm1                    /* U */
+    fld1
+    fadd %st(1), %st         /* 1 + U, U */
+    fdivr %st(1), %st        /* U / (1 + U), U */
+    faddp                    /* U + U/(1 + U) */
+    movl 8(%esp), %eax
+.ifc \ld,flds
+    movl 4(%esp), %eax
+.endif
+    shrl $31, %eax
+    fmull bare_signed_half(,%eax,8)
+.endm
+
 /* the middle range, |x| < 32: P = e^|x|, Q = 1/P; cosh (P + Q) / 2, sinh -(Q - P) H[s] */
 .macro EXP_ABS ld
     \ld 4(%esp)
@@ -200,6 +226,7 @@ PAIR asin, ASIN_OF
 PAIR acos, ACOS_OF
 PAIR sinh, SINH_LARGE_OF
 PAIR cosh, COSH_LARGE_OF
+PAIR sinh_small, SINH_SMALL_OF
 PAIR sinh_middle, SINH_MIDDLE_OF
 PAIR cosh_middle, COSH_MIDDLE_OF
 PAIR tanh, TANH_OF
@@ -332,4 +359,6 @@ FUNC(bench_empty2)
     ret
 END(bench_empty2)
 
+#ifdef __ELF__
     .section .note.GNU-stack,"",@progbits
+#endif
