@@ -1,6 +1,7 @@
 // pow, powf and f_powrr: the whole classification in its order, the range tests,
-// the power formed in a double's exponent field, the scaling below the double
-// normal range, and the computed path under the control words it depends on.
+// the power m 2^n formed by the scale (a double wherever it is a normal one), the
+// scaling below the double normal range, and the computed path under the control
+// words it depends on.
 #include <gtest/gtest.h>
 
 #include "frame/bits.h"
@@ -14,8 +15,8 @@ namespace u = kx::x87;
 
 // The computation as the unit performs it on x (bits XB; a negative base stands for
 // its magnitude, negated for odd y) and y (bits YB), under the caller's control word.
-// The power is formed here by fscale rather than by an exponent-field addition:
-// inside the double normal range both are exact, so they must agree bit for bit.
+// The power is m scaled by 2^n (fscale): exact inside the double normal range, so
+// there the result is the double m 2^n bit for bit.
 template <uint64_t XB, uint64_t YB>
 long double pow_ref() {
     const double x = kx::from_bits(XB & 0x7FFFFFFFFFFFFFFF);
@@ -250,7 +251,7 @@ TEST(Pow, InRangeResultIsADouble) {
         ROW("pow", RN53, X(0x3FFF, 0xB504F333F9DE6800), PE, ERR_NONE, kTwo, kHalf),
         ROW("pow", RD53, X(0x3FFF, 0xB504F333F9DE6000), PE, ERR_NONE, kTwo, kHalf),
     };
-    // 2^(1000.5) and 2^(-1000.5): n goes into the exponent field, m stays sqrt(2)
+    // 2^(1000.5) and 2^(-1000.5): the scale by 2^n leaves m = sqrt(2) as rounded to double
     rows.push_back(ROW("pow", RN64, X(0x43E7, 0xB504F333F9DE6800), PE, ERR_NONE, kTwo, 0x408F440000000000));
     rows.push_back(ROW("pow", RN64, X(0x3C16, 0xB504F333F9DE6800), PE, ERR_NONE, kTwo, 0xC08F440000000000));
     rows.push_back(ROW("pow", RD64, X(0x3C16, 0xB504F333F9DE6000), PE, ERR_NONE, kTwo, 0xC08F440000000000));
@@ -281,7 +282,7 @@ TEST(Pow, ComputedPathUnderEveryControlWord) {
                        0x4024000000000000, 0x3FD3333333333333));
     // z just below 1024 under 24-bit precision: n = 1024 and p + 1 rounds to 1, so the
     // power is 2^1024.  It stays an extended value for the caller's store to overflow,
-    // never an infinity written into the exponent field without the overflow flag.
+    // never an infinity without the overflow flag.
     for (uint16_t cw : {RN24, RU24}) {
         rows.push_back(ROW("pow", cw, R(pow_ref<0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFE>), REF_FLAGS, ERR_NONE,
                            0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFE));
