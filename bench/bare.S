@@ -98,6 +98,22 @@ bare_minus_two:   .double -2.0, 2.0
     fpatan
 .endm
 
+/* EAX = the sign bit s of the argument: in the high word of a double, in the only
+   word of a float */
+.macro SIGN_INDEX ld
+    movl 8(%esp), %eax
+.ifc \ld,flds
+    movl 4(%esp), %eax
+.endif
+    shrl $31, %eax
+.endm
+
+/* ST(0) times H[s] = +-0.5 */
+.macro SIGNED_HALF ld
+    SIGN_INDEX \ld
+    fmull bare_signed_half(,%eax,8)
+.endm
+
 /* sinh and cosh, 32 <= |x| < 1024: e^|x| / 2 by the scale, no division */
 .macro SINH_LARGE_OF ld
     \ld 4(%esp)
@@ -107,12 +123,7 @@ bare_minus_two:   .double -2.0, 2.0
     KERNEL
     fld1
     faddp                    /* h, n */
-    movl 8(%esp), %eax       /* the sign: in the high word of a double ... */
-.ifc \ld,flds
-    movl 4(%esp), %eax       /* ... in the only word of a float */
-.endif
-    shrl $31, %eax
-    fmull bare_signed_half(,%eax,8)
+    SIGNED_HALF \ld
     fscale
     fstp %st(1)
 .endm
@@ -144,12 +155,7 @@ bare_minus_two:   .double -2.0, 2.0
     fadd %st(1), %st         /* 1 + U, U */
     fdivr %st(1), %st        /* U / (1 + U), U */
     faddp                    /* U + U/(1 + U) */
-    movl 8(%esp), %eax
-.ifc \ld,flds
-    movl 4(%esp), %eax
-.endif
-    shrl $31, %eax
-    fmull bare_signed_half(,%eax,8)
+    SIGNED_HALF \ld
 .endm
 
 /* the middle range, |x| < 32: P = e^|x|, Q = 1/P; cosh (P + Q) / 2, sinh -(Q - P) H[s] */
@@ -177,12 +183,7 @@ bare_minus_two:   .double -2.0, 2.0
     EXP_ABS \ld
     fsubp                    /* Q - P */
     fchs
-    movl 8(%esp), %eax
-.ifc \ld,flds
-    movl 4(%esp), %eax
-.endif
-    shrl $31, %eax
-    fmull bare_signed_half(,%eax,8)
+    SIGNED_HALF \ld
 .endm
 
 /* tanh, 0.25 <= |x| < 32: P = e^2|x|, result T2[s] / (P + 1) + T1[s] */
@@ -198,11 +199,7 @@ bare_minus_two:   .double -2.0, 2.0
     fstp %st(1)
     fld1
     faddp                    /* d */
-    movl 8(%esp), %eax
-.ifc \ld,flds
-    movl 4(%esp), %eax
-.endif
-    shrl $31, %eax
+    SIGN_INDEX \ld
     fdivrl bare_minus_two(,%eax,8)
     faddl bare_one(,%eax,8)
 .endm
