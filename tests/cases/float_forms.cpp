@@ -83,7 +83,8 @@ void check_pair(const Pair &p, uint16_t cw, const std::vector<uint32_t> &fargs) 
         bad += "\n  errno   want " + describe_errno(d.err) + "  got " + describe_errno(f.err);
     if (p.check & kOut) {
         const uint64_t want_out = fb(float(__builtin_bit_cast(double, d.out)));
-        if (f.out != want_out) bad += "\n  *out    want " + hex32(uint32_t(want_out)) + "  got " + hex32(uint32_t(f.out));
+        if (f.out != want_out)
+            bad += "\n  *out    want " + hex32(uint32_t(want_out)) + "  got " + hex32(uint32_t(f.out));
     }
     if (!bad.empty()) ADD_FAILURE_AT(p.file, p.line) << what << bad;
 }
@@ -131,6 +132,12 @@ TEST(FloatForms, DeliverTheDoubleFormsResult) {
     const auto atan_args =
         bits({0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -3.0f, 1e-40f, -1e-40f, 1e30f, -2.5e-20f, kInfF, -kInfF});
     const std::vector<uint16_t> atan_cws = {RN64, RD64, RU64, RZ53};
+    const auto cbrt_args =
+        bits({27.0f, -8.0f, 2.0f, 3.0f, 1e-40f, -1e-45f, 3.4e38f, 0.001f, -123.456f, 1.17549435e-38f});
+    // expf: both sides of its overflow and underflow thresholds, tiny arguments
+    const auto exp_args = bits({1.0f, -1.0f, 0.5f, 88.7f, 88.8f, -103.9f, 1e-9f, 3.0e-10f, -87.33f, 12.5f, 11356.0f});
+    const auto modf_args =
+        bits({3.75f, -3.5f, 0.1f, -0.0f, 1e-40f, -1e-45f, 12345.678f, -8388607.5f, 1e30f, 1.0f});
     // sinh and cosh on negative arguments: both sides of 0.5, 32 and the float's 128
     const auto hyperbolic_args = negated(
         bits({1e-30f, 0.1f, 0.49999997f, 0.5f, 3.0f, 22.5f, 31.999998f, 32.0f, 88.8f, 500.0f, 11357.0f}));
@@ -142,6 +149,13 @@ TEST(FloatForms, DeliverTheDoubleFormsResult) {
     const auto inverse_hyperbolic_args =
         bits({2.0f, -1.0f, 0.5f, 1.0f, 1e-12f, 0.99999994f, 3.4e38f, 1e25f, 1.5f, -0.25f});
     const auto log_args = bits({1.0f, 2.0f, 0.1f, 3.0e38f, 1.0e-45f, 1.17e-38f, 123.456f, 0.0f, -0.0f, -2.0f});
+    // log1p: -1 and below, the tiny threshold, both ends of the reduction, NaNs
+    const std::vector<uint32_t> log1p_args = {0x00000000, 0x80000000, 0x00000001, 0x3F800000, 0xBF000000,
+                                              0x3ED413CD, 0xBF7FFFFF, 0x7F7FFFFF, 0x1E3CE508, 0x40400000,
+                                              0x7149F2CA, 0xBF800000, 0xC0000000, 0x7F800000, 0xFF800000,
+                                              0x7FC00000, 0xFFC00123, 0x7F800001};
+    // tanh: both sides of 0.25 and 32
+    const auto tanh_args = bits({1e-20f, 0.2f, 0.24999999f, 0.25f, 0.9f, 5.0f, 21.0f, 31.999998f, 32.0f, 1e30f});
     // pow: the special bases and exponents, quiet and signalling NaNs among them
     const std::vector<uint32_t> pow_xs = {uint32_t(fb(2.0f)), uint32_t(fb(-2.0f)), uint32_t(fb(10.0f)),
                                           uint32_t(fb(0.5f)), uint32_t(fb(-1.0f)), uint32_t(fb(1.0f)),
@@ -163,11 +177,11 @@ TEST(FloatForms, DeliverTheDoubleFormsResult) {
         PAIR("atanf", "atan", kFlags, kFloatArg, atan_cws, atan_args),
         PAIR("atan2f", "atan2", kFlags, kFloatArg, atan_cws, atan_args, atan_args),
         PAIR("f90_atan2f", "f90_atan2", kFlags, kFloatArg, atan_cws, atan_args, atan_args),
-        PAIR("cbrtf", "cbrt", kFlags, kFloatArg, kModes, bits({27.0f, -8.0f, 2.0f, 3.0f, 1e-40f, -1e-45f, 3.4e38f, 0.001f, -123.456f, 1.17549435e-38f})),
+        PAIR("cbrtf", "cbrt", kFlags, kFloatArg, kModes, cbrt_args),
         // expf has thresholds of its own (errno differs past the float's range), the value does not
-        PAIR("expf", "exp", kFlags, kFloatArg, kModes, bits({1.0f, -1.0f, 0.5f, 88.7f, 88.8f, -103.9f, 1e-9f, 3.0e-10f, -87.33f, 12.5f, 11356.0f})),
-        PAIR("modff", "modf", kOut, kFloatArg, kModes, bits({3.75f, -3.5f, 0.1f, -0.0f, 1e-40f, -1e-45f, 12345.678f, -8388607.5f, 1e30f, 1.0f})),
-        // errno: the float forms report a range error from 128 on
+        PAIR("expf", "exp", kFlags, kFloatArg, kModes, exp_args),
+        PAIR("modff", "modf", kOut, kFloatArg, kModes, modf_args),
+        // errno not compared: the float forms report a range error from 128 on
         PAIR("sinhf", "sinh", kFlags, kFloatArg, hyperbolic_cws, hyperbolic_args),
         PAIR("coshf", "cosh", kFlags, kFloatArg, hyperbolic_cws, hyperbolic_args),
         PAIR("cabsf", "cabs", kFlags, kFloatArg, kModes, cabs_args, cabs_args),
@@ -178,12 +192,10 @@ TEST(FloatForms, DeliverTheDoubleFormsResult) {
         PAIR("atanhf", "atanh", kFlags, kFloatArg, kModes, inverse_hyperbolic_args),
         PAIR("logf", "log", kErrno, kFloatArg, kModes, log_args),
         PAIR("log10f", "log10", kErrno, kFloatArg, kModes, log_args),
-        PAIR("log1pf", "log1p", kFlags, kFloatArg, kModes, {0x00000000, 0x80000000, 0x00000001, 0x3F800000, 0xBF000000, 0x3ED413CD, 0xBF7FFFFF, 0x7F7FFFFF,
-              0x1E3CE508, 0x40400000, 0x7149F2CA, 0xBF800000, 0xC0000000, 0x7F800000, 0xFF800000, 0x7FC00000,
-              0xFFC00123, 0x7F800001}),
+        PAIR("log1pf", "log1p", kFlags, kFloatArg, kModes, log1p_args),
         PAIR("powf", "pow", kErrno, kFloatArg, pow_cws, pow_xs, pow_ys),
         PAIR("f_powrr", "pow", kErrno, kFloatArg, pow_cws, pow_xs, pow_ys),
-        PAIR("tanhf", "tanh", kFlags, kFloatArg, {RN64, RZ64, RN53, RZ24}, bits({1e-20f, 0.2f, 0.24999999f, 0.25f, 0.9f, 5.0f, 21.0f, 31.999998f, 32.0f, 1e30f})),
+        PAIR("tanhf", "tanh", kFlags, kFloatArg, {RN64, RZ64, RN53, RZ24}, tanh_args),
         PAIR("sinf", "sin", kFlags, kFloatArg, trig_cws, trig_args),
         PAIR("cosf", "cos", kFlags, kFloatArg, trig_cws, trig_args),
         PAIR("tanf", "tan", kFlags, kFloatArg, trig_cws, trig_args),
