@@ -30,6 +30,7 @@ bare_half:        .double 0.5
 bare_signed_half: .double 0.5, -0.5
 bare_one:         .double 1.0, -1.0
 bare_minus_two:   .double -2.0, 2.0
+bare_two:         .double 2.0
 
     .text
 
@@ -204,6 +205,21 @@ bare_minus_two:   .double -2.0, 2.0
     faddl bare_one(,%eax,8)
 .endm
 
+/* tanh, |x| < 0.25: U = 2^(2|x| log2 e) - 1 with no split, (+-1 U) / (2 + U) */
+.macro TANH_SMALL_OF ld
+    \ld 4(%esp)
+    fabs
+    fldt bare_two_log2e
+    fmulp
+    f2xm1                    /* U */
+    SIGN_INDEX \ld
+    fld %st(0)
+    fmull bare_one(,%eax,8)  /* +-U, U */
+    fxch
+    faddl bare_two           /* 2 + U, +-U */
+    fdivrp                   /* +-U / (2 + U) */
+.endm
+
 /* double and float functions from one macro: NAME, macro, extra macro arguments */
 .macro PAIR name, body, args:vararg
 FUNC(bare_\name)
@@ -227,6 +243,7 @@ PAIR sinh_small, SINH_SMALL_OF
 PAIR sinh_middle, SINH_MIDDLE_OF
 PAIR cosh_middle, COSH_MIDDLE_OF
 PAIR tanh, TANH_OF
+PAIR tanh_small, TANH_SMALL_OF
 
 .macro ONE_OP ld, op
     \ld 4(%esp)

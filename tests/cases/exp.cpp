@@ -3,23 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "frame/bits.h"
-#include "frame/x87.h"
 #include "table.h"
 
 namespace {
 
 using namespace kx::test;
-namespace u = kx::x87;
 
-// The computing path, instruction by instruction, on the argument with bits B:
-// what the unit itself gives under the caller's control word.
+// The reference is the benchmark's bare sequence of the computing path (held to
+// korvex's results by korvex-bench --check), run under the row's control word: the
+// processor's own f2xm1 and fscale, no bits typed in.
+extern "C" long double bare_exp(double);
+
 template <uint64_t B>
 long double exp_ref() {
-    double x = kx::from_bits(B);
-    long double t = u::load(x) * u::fldl2e();
-    long double n = u::frndint(t);
-    long double p = u::f2xm1(t - n);
-    return u::fscale(p + u::fld1(), n);
+    return bare_exp(kx::from_bits(B));
 }
 
 constexpr uint64_t kOne = 0x3FF0000000000000;
