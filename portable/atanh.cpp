@@ -8,6 +8,7 @@
 //   |x| = inf      inf/-inf: the default NaN with invalid
 //   NaN            through the quotient to log1p, which makes it the default NaN
 // The product with h is delivered in extended, without rounding.
+// Measured worst error: 1.253 ulp at atanh(-0.19457419673976462), 64-bit precision; 1.884 ulp at atanh(-0.18584845790440119), 53-bit.
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
