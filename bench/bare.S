@@ -9,12 +9,19 @@
    (or does other work) is caught.
 
    Built into a position-dependent executable: the constants are reached by absolute
-   addresses, as no GOT set-up belongs to the arithmetic. */
+   addresses, as no GOT set-up belongs to the arithmetic.  The case tables link the
+   same sequences as the references of their rows, into the tests of both builds:
+   on Windows (COFF) a C name carries a leading underscore and has no ELF size. */
 
+#ifdef __ELF__
 #define FUNC(n) .globl n; .type n, @function; .p2align 4; n:
 #define END(n) .size n, .-n
-
     .section .rodata
+#else
+#define FUNC(n) .globl _##n; .def _##n; .scl 2; .type 32; .endef; .p2align 4; _##n:
+#define END(n)
+    .section .rdata,"dr"
+#endif
     .p2align 4
 bare_two_log2e:   .quad 0xB8AA3B295C17F0BC     /* 2 log2(e), extended */
                   .short 0x4000
@@ -23,6 +30,7 @@ bare_half:        .double 0.5
 bare_signed_half: .double 0.5, -0.5
 bare_one:         .double 1.0, -1.0
 bare_minus_two:   .double -2.0, 2.0
+bare_two:         .double 2.0
 
     .text
 
@@ -91,6 +99,22 @@ bare_minus_two:   .double -2.0, 2.0
     fpatan
 .endm
 
+/* EAX = the sign bit s of the argument: in the high word of a double, in the only
+   word of a float */
+.macro SIGN_INDEX ld
+    movl 8(%esp), %eax
+.ifc \ld,flds
+    movl 4(%esp), %eax
+.endif
+    shrl $31, %eax
+.endm
+
+/* ST(0) times H[s] = +-0.5 */
+.macro SIGNED_HALF ld
+    SIGN_INDEX \ld
+    fmull bare_signed_half(,%eax,8)
+.endm
+
 /* sinh and cosh, 32 <= |x| < 1024: e^|x| / 2 by the scale, no division */
 .macro SINH_LARGE_OF ld
     \ld 4(%esp)
@@ -100,12 +124,7 @@ bare_minus_two:   .double -2.0, 2.0
     KERNEL
     fld1
     faddp                    /* h, n */
-    movl 8(%esp), %eax       /* the sign: in the high word of a double ... */
-.ifc \ld,flds
-    movl 4(%esp), %eax       /* ... in the only word of a float */
-.endif
-    shrl $31, %eax
-    fmull bare_signed_half(,%eax,8)
+    SIGNED_HALF \ld
     fscale
     fstp %st(1)
 .endm
@@ -124,6 +143,20 @@ bare_minus_two:   .double -2.0, 2.0
     fxch
     fscale
     fstp %st(1)
+.endm
+
+/* sinh, |x| < 0.5: U = 2^(|x| log2 e) - 1 with no split, (U + U/(1 + U)) H[s] */
+.macro SINH_SMALL_OF ld
+    \ld 4(%esp)
+    fabs
+    fldl2e
+    fmulp
+    f2xm1                    /* U */
+    fld1
+    fadd %st(1), %st         /* 1 + U, U */
+    fdivr %st(1), %st        /* U / (1 + U), U */
+    faddp                    /* U + U/(1 + U) */
+    SIGNED_HALF \ld
 .endm
 
 /* the middle range, |x| < 32: P = e^|x|, Q = 1/P; cosh (P + Q) / 2, sinh -(Q - P) H[s] */
@@ -151,12 +184,7 @@ bare_minus_two:   .double -2.0, 2.0
     EXP_ABS \ld
     fsubp                    /* Q - P */
     fchs
-    movl 8(%esp), %eax
-.ifc \ld,flds
-    movl 4(%esp), %eax
-.endif
-    shrl $31, %eax
-    fmull bare_signed_half(,%eax,8)
+    SIGNED_HALF \ld
 .endm
 
 /* tanh, 0.25 <= |x| < 32: P = e^2|x|, result T2[s] / (P + 1) + T1[s] */
@@ -172,13 +200,24 @@ bare_minus_two:   .double -2.0, 2.0
     fstp %st(1)
     fld1
     faddp                    /* d */
-    movl 8(%esp), %eax
-.ifc \ld,flds
-    movl 4(%esp), %eax
-.endif
-    shrl $31, %eax
+    SIGN_INDEX \ld
     fdivrl bare_minus_two(,%eax,8)
     faddl bare_one(,%eax,8)
+.endm
+
+/* tanh, |x| < 0.25: U = 2^(2|x| log2 e) - 1 with no split, (+-1 U) / (2 + U) */
+.macro TANH_SMALL_OF ld
+    \ld 4(%esp)
+    fabs
+    fldt bare_two_log2e
+    fmulp
+    f2xm1                    /* U */
+    SIGN_INDEX \ld
+    fld %st(0)
+    fmull bare_one(,%eax,8)  /* +-U, U */
+    fxch
+    faddl bare_two           /* 2 + U, +-U */
+    fdivrp                   /* +-U / (2 + U) */
 .endm
 
 /* double and float functions from one macro: NAME, macro, extra macro arguments */
@@ -200,9 +239,11 @@ PAIR asin, ASIN_OF
 PAIR acos, ACOS_OF
 PAIR sinh, SINH_LARGE_OF
 PAIR cosh, COSH_LARGE_OF
+PAIR sinh_small, SINH_SMALL_OF
 PAIR sinh_middle, SINH_MIDDLE_OF
 PAIR cosh_middle, COSH_MIDDLE_OF
 PAIR tanh, TANH_OF
+PAIR tanh_small, TANH_SMALL_OF
 
 .macro ONE_OP ld, op
     \ld 4(%esp)
@@ -332,4 +373,6 @@ FUNC(bench_empty2)
     ret
 END(bench_empty2)
 
+#ifdef __ELF__
     .section .note.GNU-stack,"",@progbits
+#endif

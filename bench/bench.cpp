@@ -52,7 +52,7 @@ namespace ck = kx::callkit;
 extern "C" {
 #define BARE(n) double bare_##n(double); float bare_##n##f(float);
 BARE(exp) BARE(log) BARE(log10) BARE(sqrt) BARE(sin) BARE(cos) BARE(tan) BARE(asin) BARE(acos) BARE(atan)
-BARE(sinh) BARE(cosh) BARE(sinh_middle) BARE(cosh_middle) BARE(tanh) BARE(fabs)
+BARE(sinh) BARE(cosh) BARE(sinh_small) BARE(sinh_middle) BARE(cosh_middle) BARE(tanh) BARE(tanh_small) BARE(fabs)
 #undef BARE
 double bare_pow(double, double);
 float bare_powf(float, float);
@@ -130,8 +130,9 @@ Row flo(const char *fn, const char *label, Range x, void *seq, Range y = {}) {
 Row plain(const char *fn, const char *label, Range x, Range y = {}) { return {fn, label, x, y, nullptr, kNoSeq, false}; }
 
 // The rows.  A row with a sequence keeps its inputs on the one computing path that
-// the sequence does (sinh and cosh: |x| >= 32 and |x| < 32 as two rows; tanh without
-// its small range); --check holds each sequence to korvex's results on its row.
+// the sequence does (sinh: |x| >= 32, 0.5 <= |x| < 32 and |x| < 0.5 as three rows,
+// cosh: |x| >= 32 and |x| < 32 as two; tanh: |x| < 0.25 and from 0.25 on); --check
+// holds each sequence to korvex's results on its row.
 std::vector<Row> rows() {
     const Range small = U(-10, 10), unit = U(-1, 1), positive = L(1e-300, 1e300);
     std::vector<Row> r = {
@@ -164,14 +165,18 @@ std::vector<Row> rows() {
         bare("f90_atan2f", "[-10, 10]^2", small, (void *)bare_f90_atan2f, small),
         bare("sinh", "+-[32, 700]", S(32, 700), (void *)bare_sinh),
         bare("sinh", "+-[0.5, 32)", S(0.5, 32), (void *)bare_sinh_middle),
+        bare("sinh", "+-[0, 0.5)", S(0, 0.4999999), (void *)bare_sinh_small),
         bare("cosh", "+-[32, 700]", S(32, 700), (void *)bare_cosh),
         bare("cosh", "(-32, 32)", U(-32, 32), (void *)bare_cosh_middle),
         bare("sinhf", "+-[32, 88]", S(32, 88), (void *)bare_sinhf),
         bare("sinhf", "+-[0.5, 32)", S(0.5, 32), (void *)bare_sinh_middlef),
+        bare("sinhf", "+-[0, 0.5)", S(0, 0.4999999), (void *)bare_sinh_smallf),
         bare("coshf", "+-[32, 88]", S(32, 88), (void *)bare_coshf),
         bare("coshf", "(-32, 32)", U(-32, 32), (void *)bare_cosh_middlef),
         bare("tanh", "+-[0.25, 20]", S(0.25, 20), (void *)bare_tanh),
+        bare("tanh", "+-[0, 0.25)", S(0, 0.2499999), (void *)bare_tanh_small),
         bare("tanhf", "+-[0.25, 10]", S(0.25, 10), (void *)bare_tanhf),
+        bare("tanhf", "+-[0, 0.25)", S(0, 0.2499999), (void *)bare_tanh_smallf),
         flo("asinh", "[-1e10, 1e10]", U(-1e10, 1e10), (void *)floor_asinh),
         flo("asinh", "[-10, 10]", small, (void *)floor_asinh),
         flo("acosh", "[1, 1e10]", U(1, 1e10), (void *)floor_acosh),

@@ -10,6 +10,7 @@
 // way.  The result is delivered in extended, as log1p leaves it.  log1p's argument
 // is rounded to double by one store; log1p is taken inline (inverse_hyperbolic.h,
 // shared with acoshf).
+// Measured worst error: 1.258 ulp at acosh(1.0624630686904666), 64-bit precision; 2.755 ulp at acosh(1.1109653330015348), 53-bit.
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"

@@ -14,6 +14,7 @@
 // each, under the caller's rounding mode; log1p is taken inline and the sign is put
 // back with fabs and fchs (inverse_hyperbolic.h, shared with asinhf).  (a is a
 // double already: |x|.)
+// Measured worst error: 1.311 ulp at asinh(0.37925420831873247), 64-bit precision; 1.797 ulp at asinh(-0.44707092490178735), 53-bit.
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"

@@ -10,6 +10,7 @@
 // The product with h is delivered in extended, without rounding.  q + q is rounded
 // to double by one store and log1p is taken inline (inverse_hyperbolic.h, shared
 // with atanhf).
+// Measured worst error: 1.253 ulp at atanh(-0.19457419673976462), 64-bit precision; 1.884 ulp at atanh(-0.18584845790440119), 53-bit.
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"

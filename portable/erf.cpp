@@ -26,6 +26,7 @@
 // The sign s is the integer +-1 converted, so s * 2/sqrt(pi) is exact and erf(-x)
 // is -erf(x) bit for bit under round-to-nearest and round-toward-zero.  (Under the
 // other two modes the roundings of the two signs differ.)
+// Measured worst error: 1.406e+08 ulp at erfc(9.9519628358339371), 64- and 53-bit precision.
 #include <stdint.h>
 
 #include "frame/bits.h"

@@ -16,6 +16,7 @@
 // returned quiet).  y0 is defined for x > 0 only: anything else (both zeros,
 // negatives, -inf, NaN) stores EDOM and returns 0/0, the unit's default NaN.
 // Infinities and phases at or above 2^63 end in an invalid operation: default NaN.
+// Measured worst error: 9.821e+04 ulp at y0(7.0871061020610044), 64-bit precision; 1.172e+05 ulp at j0(11.791500171761363), 53-bit.
 #include <stdint.h>
 
 #include "frame/error.h"

@@ -17,6 +17,7 @@
 // tiny x it is about -(2/pi)/x, formed in the registers: it leaves the double
 // range only at the caller's store, below about 3.5e-309.  Infinities and phases
 // at or above 2^63 end in an invalid operation: the default NaN.
+// Measured worst error: 1.528e+05 ulp at j1(7.0153119079296147), 64-bit precision; 3.675e+05 ulp at j1(7.0153119079296147), 53-bit.
 #include <stdint.h>
 
 #include "frame/error.h"

@@ -42,6 +42,7 @@
 // flag is already up (or r is a NaN too) the recurrence ends there: jn(2147483647,
 // 1e300) and jn(INT_MIN, NaN) return at once with the result and flags of the 2^31
 // steps.  The one rounding to double after K(n) steps still happens where it falls.
+// Measured worst error: 5.381e+04 ulp at yn(5, 6.749392415638126), 64-bit precision; 8.017e+04 ulp at jn(2, 5.1359759279311152), 53-bit.
 #include <stdint.h>
 
 #include "frame/bits.h"

@@ -27,6 +27,7 @@
 // divide-by-zero, a NaN passes); the sine is one fsin.  All comparisons are
 // signalling.  Poles and invalid arguments get their infinities and NaNs from the
 // arithmetic; errno is never written.
+// Measured worst error: 16.01 ulp at gamma(0.89221013648469305), 64-bit precision; 34.37 ulp at gamma(0.88406548025596599), 53-bit.
 #include <stdint.h>
 
 #include "frame/bits.h"

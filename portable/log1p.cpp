@@ -34,6 +34,7 @@
 // invalid at the first one as well as at the division.
 //
 // The work is in log1p.h, taken inline by log1pf and the inverse hyperbolic functions.
+// Measured worst error: 0.6076 ulp at log1p(0.26560703501934158), 64-bit precision; 1.044 ulp at log1p(0.25215439950574803), 53-bit.
 #include "frame/bits.h"
 #include "frame/x87.h"
 #include "kx_entries.h"

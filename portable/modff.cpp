@@ -1,5 +1,6 @@
 // modff: modf on x as a double (exact), the integral part then stored as a float
 // (exact again), the fraction delivered as modf gives it.
+// Measured worst error: 0 ulp, 64- and 53-bit precision.
 #include "frame/x87.h"
 #include "kx_entries.h"
 

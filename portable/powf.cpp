@@ -4,6 +4,7 @@
 // that a signalling NaN comes out quiet, with the invalid flag of the load.  errno
 // and every other flag are pow's; a result beyond the float range but inside the
 // double range is no range error here and overflows only at the caller's store.
+// Measured worst error: 0.4999 ulp at powf(66.4090805, -3.45910553e-06), 64- and 53-bit precision.
 #include "frame/x87.h"
 #include "x87/pow.h"
 

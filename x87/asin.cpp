@@ -16,6 +16,7 @@
 // The end points are doubles loaded into extended: the double pi and pi/2, not the
 // unit's extended ones.  The float forms have tables of their own with the same
 // values, so asinf(-1.0f) and asin(-1.0) deliver the same bits.
+// Measured worst error: 0.5002 ulp at asin(-0.51810670430893102), 64-bit precision; 1.595 ulp at asin(2.2979539744907181e-07), 53-bit.
 #include <stdint.h>
 
 #include "frame/bits.h"

@@ -13,6 +13,7 @@
 // c is the unit's built-in constant, rounded by the caller's rounding mode
 // (round-down and round-toward-zero give the significands ending ...AB and ...98);
 // neither it nor fyl2x depends on the precision control.
+// Measured worst error: 0.5004 ulp at log10(6.091174796305164e-276), 64- and 53-bit precision.
 #include <stdint.h>
 
 #include "frame/bits.h"

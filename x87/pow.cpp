@@ -48,6 +48,7 @@
 // base with a huge exponent is the signed power, not a domain error.  Parity is the
 // lowest bit of y stored as int64: from 2^63 on the store fails, raises invalid, and
 // reads as even, which every such y is.
+// Measured worst error: 0.6132 ulp at pow(6.645876539753381e-222, 0.99917507587294896), 64-bit precision; 0.6283 ulp at pow(51.178744470874129, 9.8157632352103441), 53-bit.
 #include "frame/bits.h"
 #include "x87/pow.h"
 

@@ -10,6 +10,7 @@
 //
 // fabs, fabsf: the argument with its sign bit cleared, a NaN included.  Loading a
 // signalling NaN quiets it and raises invalid, like any other load.
+// Measured worst error: 0 ulp, 64- and 53-bit precision.
 #include "frame/x87.h"
 #include "frame/bits.h"
 #include "kx_entries.h"

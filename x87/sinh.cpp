@@ -28,6 +28,7 @@
 // store, without errno; above about 11357.2 the scale itself overflows to +-inf.
 // From 16384 on the result is signal_overflow's, finite in extended, so cosh(12000)
 // is +inf while cosh(16384) is not until it is stored.
+// Measured worst error: 0.744 ulp at cosh(593.98514707468985), 64-bit precision; 346.6 ulp at cosh(-680.66129298796034), 53-bit.
 #include <stdint.h>
 
 #include "frame/bits.h"

@@ -6,6 +6,7 @@
 //     other negative                 errno = EDOM, signal_nan: invalid
 //   E all ones, fraction zero      +inf: signed_inf(0); -inf: signal_nan (errno untouched)
 //   E all ones, fraction nonzero   quiet NaN: pass_nan, unchanged; signalling: signal_nan
+// Measured worst error: 0.5002 ulp at sqrt(3.1973549785306653e-164), 64-bit precision; 0.5 ulp at sqrt(1.2105876530234127e+308), 53-bit.
 #include <stdint.h>
 
 #include "frame/bits.h"

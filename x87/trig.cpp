@@ -29,6 +29,7 @@
 // deliver the same extended value.  The register entries (sin_reg, ..., asm in
 // trig_reg.S) hand the operand already in ST(0) to the *_core functions below, which
 // are the same code from the step after the load on.
+// Measured worst error: 8.296e+04 ulp at cos(436673.52483588975), 64- and 53-bit precision.
 #include <stdint.h>
 
 #include "frame/bits.h"

@@ -119,22 +119,4 @@ TEST(Asin, ComputedPath) {
     run_cases(rows);
 }
 
-// The float forms deliver exactly what the double forms deliver for the same value.
-TEST(Asin, FloatFormMatchesDoubleForm) {
-    const char *const kPairs[2][2] = {{"asin", "asinf"}, {"acos", "acosf"}};
-    const float args[] = {0.5f, -0.5f, 0.99999994f, -0.99999994f, 1e-20f, -3e-39f, 0.25f, -0.7f, 1.0f, -1.0f,
-                          1.0000001f, 2.0f};
-    for (uint16_t cw : kAllModes) {
-        for (float x : args) {
-            for (const auto &n : kPairs) {
-                Outcome d = call(n[0], cw, {db(double(x))});
-                Outcome f = call(n[1], cw, {fb(x)});
-                EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result)) << n[1] << " " << x;
-                EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, d.raised & kx::callkit::kIeeeFlags) << n[1] << " " << x;
-                EXPECT_EQ(f.err, d.err) << n[1] << " " << x;
-            }
-        }
-    }
-}
-
 }  // namespace

@@ -1,6 +1,6 @@
 // atan, atan2, f90_atan2 and their float forms: the zero pairs of the C entries, the
 // negative-zero ordinate of the Fortran entries with its signalling comparison, the
-// unit's pi and pi/2, and the float forms against the double forms.
+// unit's pi and pi/2 (the float forms against the double forms: float_forms.cpp).
 #include <gtest/gtest.h>
 
 #include "frame/bits.h"
@@ -153,30 +153,6 @@ TEST(Atan, Infinities) {
         });
     }
     run_cases(rows);
-}
-
-// The float forms deliver what the double forms deliver for the same values.
-TEST(Atan, FloatFormsMatchDoubleForms) {
-    const float vals[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -3.0f, 1e-40f, -1e-40f, 1e30f, -2.5e-20f,
-                          __builtin_inff(), -__builtin_inff()};
-    const char *const pairs[2][2] = {{"atan2", "atan2f"}, {"f90_atan2", "f90_atan2f"}};
-    for (uint16_t cw : {RN64, RD64, RU64, RZ53}) {
-        for (float y : vals) {
-            Outcome d = call("atan", cw, {db(double(y))});
-            Outcome f = call("atanf", cw, {fb(y)});
-            EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result)) << "atanf " << y;
-            EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, d.raised & kx::callkit::kIeeeFlags) << "atanf " << y;
-            for (float x : vals) {
-                for (const auto &n : pairs) {
-                    Outcome dd = call(n[0], cw, {db(double(y)), db(double(x))});
-                    Outcome ff = call(n[1], cw, {fb(y), fb(x)});
-                    EXPECT_EQ(kx::callkit::hex(ff.result), kx::callkit::hex(dd.result)) << n[1] << " " << y << ", " << x;
-                    EXPECT_EQ(ff.raised & kx::callkit::kIeeeFlags, dd.raised & kx::callkit::kIeeeFlags)
-                        << n[1] << " " << y << ", " << x;
-                }
-            }
-        }
-    }
 }
 
 }  // namespace

@@ -336,6 +336,22 @@ TEST(Bessel, RecurrencePaths) {
         ROW("yn", RN64, R(upward_ref<13, db(3.0), true>), REF_FLAGS, ERR_NONE, ib(13), db(3.0)),
         ROW("yn", RU53, R(upward_ref<13, db(30.0), true>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
         ROW("yn", RN64, R(+[] { return -upward_ref<13, db(30.0), true>(); }), REF_FLAGS, ERR_NONE, ib(-13), db(30.0)),
+        // K(11) = 5 and K(16) = 10, where 5 floor((n - 1)/5) would give 10 and 15 (a
+        // point the loop never reaches, so no rounding at all): both ways, both
+        // functions.  Going down the rounding's error is damped; at these x it still
+        // reaches the last bit.
+        ROW("jn", RN64, R(upward_ref<11, db(11.0), false>), REF_FLAGS, ERR_NONE, ib(11), db(11.0)),
+        ROW("jn", RN64, R(upward_ref<11, db(14.5), false>), REF_FLAGS, ERR_NONE, ib(11), db(14.5)),
+        ROW("jn", RN64, R(upward_ref<16, db(16.0), false>), REF_FLAGS, ERR_NONE, ib(16), db(16.0)),
+        ROW("jn", RN64, R(upward_ref<16, db(20.0), false>), REF_FLAGS, ERR_NONE, ib(16), db(20.0)),
+        ROW("jn", RN64, R(miller16_ref<11, db(0.5), false>), REF_FLAGS, ERR_NONE, ib(11), db(0.5)),
+        ROW("jn", RN64, R(miller16_ref<11, db(2.5), false>), REF_FLAGS, ERR_NONE, ib(11), db(2.5)),
+        ROW("jn", RN64, R(miller16_ref<16, db(1.0), false>), REF_FLAGS, ERR_NONE, ib(16), db(1.0)),
+        ROW("jn", RN64, R(miller16_ref<16, db(2.25), false>), REF_FLAGS, ERR_NONE, ib(16), db(2.25)),
+        ROW("yn", RN64, R(upward_ref<11, db(3.0), true>), REF_FLAGS, ERR_NONE, ib(11), db(3.0)),
+        ROW("yn", RN64, R(upward_ref<11, db(14.5), true>), REF_FLAGS, ERR_NONE, ib(11), db(14.5)),
+        ROW("yn", RN64, R(upward_ref<16, db(5.0), true>), REF_FLAGS, ERR_NONE, ib(16), db(5.0)),
+        ROW("yn", RN64, R(upward_ref<16, db(20.0), true>), REF_FLAGS, ERR_NONE, ib(16), db(20.0)),
     });
 }
 

@@ -1,6 +1,6 @@
 // cbrt and cbrtf: exact cubes, values with a known nearest double, the subnormal
 // path, the arguments that come back unchanged, the delivered value being a
-// double, cbrt(-x) = -cbrt(x), and cbrtf as cbrt.
+// double, and cbrt(-x) = -cbrt(x) (cbrtf as cbrt: float_forms.cpp).
 #include <gtest/gtest.h>
 
 #include "table.h"
@@ -69,18 +69,6 @@ TEST(Cbrt, OddAndDelivered) {
             EXPECT_EQ(n.raised & ck::kIeeeFlags, p.raised & ck::kIeeeFlags) << "x = 0x" << std::hex << x;
             uint64_t bits;
             EXPECT_EQ(ck::store(p.result, 8, cw, &bits), 0) << "not a double: x = 0x" << std::hex << x;
-        }
-    }
-}
-
-TEST(Cbrt, FloatFormIsDoubleForm) {
-    const float args[] = {27.0f, -8.0f, 2.0f, 3.0f, 1e-40f, -1e-45f, 3.4e38f, 0.001f, -123.456f, 1.17549435e-38f};
-    for (uint16_t cw : kAllModes) {
-        for (float x : args) {
-            Outcome f = call("cbrtf", cw, {fb(x)});
-            Outcome d = call("cbrt", cw, {db(double(x))});
-            EXPECT_EQ(ck::hex(f.result), ck::hex(d.result)) << "x = " << x << " under " << ck::describe_cw(cw);
-            EXPECT_EQ(f.raised & ck::kIeeeFlags, d.raised & ck::kIeeeFlags) << "x = " << x;
         }
     }
 }

@@ -3,6 +3,8 @@
 // the NaN rules, and what modf and modff write through their pointer.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "table.h"
 
 namespace {
@@ -126,6 +128,55 @@ TEST(Modf, EveryMode) {
     run_cases(rows);
 }
 
+// Every path boundary of modf, a row on each side, under the four rounding modes at
+// 64-, 53- and 24-bit precision: |x| below and above 1 (no integral part), a
+// fraction cut off or none (the subtraction whose zero takes the mode's sign: -0
+// under round-down), e = 51, 52 and 53 (nothing left to cut: the constant zero).
+// modff on the float values at the same places.
+struct ModfRow {
+    const char *fn;
+    uint64_t x;
+    std::array<uint64_t, 4> frac;  // the fraction stored as a double: nearest, down, up, zero
+    uint64_t ip;
+    int line;
+};
+#define MODF_ROW(fn, x, ip, ...) ModfRow{fn, x, __VA_ARGS__, ip, __LINE__}
+
+TEST(Modf, PathBoundaries) {
+    constexpr uint64_t kBelowOne = 0x3FEFFFFFFFFFFFFF, kAboveOne = 0x3FF0000000000001, kNeg = 0x8000000000000000;
+    constexpr uint64_t kTwoM52 = 0x3CB0000000000000;
+    constexpr std::array<uint64_t, 4> kZero = {0, 0, 0, 0}, kMinusZeroF = {kNeg, kNeg, kNeg, kNeg};
+    constexpr std::array<uint64_t, 4> kSubtracted = {0, kNeg, 0, 0}, kSubtractedNeg = {kNeg, 0, kNeg, kNeg};
+    auto all = [](uint64_t v) { return std::array<uint64_t, 4>{v, v, v, v}; };
+    const ModfRow table[] = {
+        MODF_ROW("modf", kBelowOne, db(0.0), all(kBelowOne)),
+        MODF_ROW("modf", kBelowOne | kNeg, db(-0.0), all(kBelowOne | kNeg)),
+        MODF_ROW("modf", kAboveOne, db(1.0), all(kTwoM52)),
+        MODF_ROW("modf", kAboveOne | kNeg, db(-1.0), all(kTwoM52 | kNeg)),
+        MODF_ROW("modf", db(1.0), db(1.0), kSubtracted),
+        MODF_ROW("modf", db(-1.0), db(-1.0), kSubtractedNeg),
+        MODF_ROW("modf", db(4503599627370495.5), db(4503599627370495.0), all(db(0.5))),
+        MODF_ROW("modf", db(-4503599627370495.5), db(-4503599627370495.0), all(db(-0.5))),
+        MODF_ROW("modf", db(4503599627370496.0), db(4503599627370496.0), kSubtracted),
+        MODF_ROW("modf", db(-4503599627370497.0), db(-4503599627370497.0), kSubtractedNeg),
+        MODF_ROW("modf", db(9007199254740992.0), db(9007199254740992.0), kZero),
+        MODF_ROW("modf", db(-9007199254740992.0), db(-9007199254740992.0), kMinusZeroF),
+        MODF_ROW("modff", fb(0.99999994f), fb(0.0f), all(db(0.99999994f))),
+        MODF_ROW("modff", fb(-1.0000001f), fb(-1.0f), all(db(-1.0000001f + 1.0f))),
+        MODF_ROW("modff", fb(8388607.5f), fb(8388607.0f), all(db(0.5))),
+        MODF_ROW("modff", fb(-8388608.0f), fb(-8388608.0f), kSubtractedNeg),
+        MODF_ROW("modff", fb(1e30f), fb(1e30f), kZero),
+    };
+    const uint16_t kWords[12] = {RN64, RD64, RU64, RZ64, RN53, RD53, RU53, RZ53, RN24, RD24, RU24, RZ24};
+    std::vector<Case> rows;
+    for (const ModfRow &m : table) {
+        for (int k = 0; k < 12; ++k) {
+            rows.push_back(Case{m.fn, kWords[k], D(m.frac[k % 4]), NONE, ERR_NONE, {m.x}, __FILE__, m.line}.out(m.ip));
+        }
+    }
+    run_cases(rows);
+}
+
 TEST(Modf, Float) {
     run_cases({
         ROW("modff", RN64, X(-0.5L), NONE, ERR_NONE, fb(-3.5f)).out(fb(-3.0f)),
@@ -139,20 +190,6 @@ TEST(Modf, Float) {
         ROW("modff", RN64, kPlusZero, IE, ERR_NONE, 0xFFC00123).out(0xFFC00123),
         ROW("modff", RN64, kPlusZero, IE, ERR_NONE, 0x7F800001).out(0x7FC00001),
     });
-}
-
-// modff is modf on the same value: the same fraction, the same integral part.
-TEST(Modf, FloatFormMatchesDoubleForm) {
-    const float args[] = {3.75f, -3.5f, 0.1f, -0.0f, 1e-40f, -1e-45f, 12345.678f, -8388607.5f, 1e30f, 1.0f};
-    for (uint16_t cw : kAllModes) {
-        for (float x : args) {
-            Outcome f = call("modff", cw, {fb(x)});
-            Outcome d = call("modf", cw, {db(double(x))});
-            EXPECT_EQ(ck::hex(f.result), ck::hex(d.result)) << "x = " << x << " under " << ck::describe_cw(cw);
-            EXPECT_EQ(f.out, fb(float(__builtin_bit_cast(double, d.out)))) << "x = " << x;
-            EXPECT_EQ(f.raised & ck::kIeeeFlags, d.raised & ck::kIeeeFlags) << "x = " << x;
-        }
-    }
 }
 
 }  // namespace

@@ -4,63 +4,32 @@
 #include <gtest/gtest.h>
 
 #include "frame/bits.h"
-#include "frame/x87.h"
 #include "table.h"
 
 namespace {
 
 using namespace kx::test;
-namespace u = kx::x87;
 
-// The unit's own sequences on |x|, x with bits B: what the processor's f2xm1 and
-// fscale give under the row's control word.
-struct Split {
-    long double g, n;
-};
-inline Split split(long double a) {
-    long double t = a * u::fldl2e();
-    long double n = u::frndint(t);
-    return {u::f2xm1(u::fchs(n - t)), n};
-}
-inline long double arg(uint64_t b) {
-    double x = kx::from_bits(b);
-    return u::fabs(u::load(x));
-}
-inline long double half(uint64_t b) {
-    const double h = (b >> 63) ? -0.5 : 0.5;
-    return u::load(h);
-}
+// The references are the benchmark's bare sequences of each computing path (held to
+// korvex's results by korvex-bench --check), run under the row's control word: the
+// processor's own f2xm1 and fscale, no bits typed in.
+extern "C" long double bare_sinh_small(double), bare_sinh_middle(double), bare_sinh(double),
+    bare_cosh_middle(double), bare_cosh(double);
 
-template <uint64_t B>
-long double cosh_mid_ref() {
-    Split k = split(arg(B));
-    long double p = u::fscale(k.g + u::fld1(), k.n);
-    long double q = u::fld1() / p;
-    return (p + q) * half(0);
+template <long double (*Seq)(double), uint64_t B>
+long double on() {
+    return Seq(kx::from_bits(B));
 }
 template <uint64_t B>
-long double cosh_large_ref() {
-    Split k = split(arg(B));
-    return u::fscale(k.g + u::fld1(), k.n - u::fld1());
-}
+long double sinh_small_ref() { return on<bare_sinh_small, B>(); }
 template <uint64_t B>
-long double sinh_small_ref() {
-    long double uu = u::f2xm1(arg(B) * u::fldl2e());
-    long double w = uu / (u::fld1() + uu);
-    return (uu + w) * half(B);
-}
+long double sinh_mid_ref() { return on<bare_sinh_middle, B>(); }
 template <uint64_t B>
-long double sinh_mid_ref() {
-    Split k = split(arg(B));
-    long double p = u::fscale(k.g + u::fld1(), k.n);
-    long double q = u::fld1() / p;
-    return u::fchs(q - p) * half(B);
-}
+long double sinh_large_ref() { return on<bare_sinh, B>(); }
 template <uint64_t B>
-long double sinh_large_ref() {
-    Split k = split(arg(B));
-    return u::fscale((k.g + u::fld1()) * half(B), k.n);
-}
+long double cosh_mid_ref() { return on<bare_cosh_middle, B>(); }
+template <uint64_t B>
+long double cosh_large_ref() { return on<bare_cosh, B>(); }
 
 constexpr uint64_t kNeg = 0x8000000000000000;
 constexpr uint64_t kBelowHalf = 0x3FDFFFFFFFFFFFFF, kHalf = 0x3FE0000000000000;
@@ -202,9 +171,8 @@ TEST(Hyperbolic, PathsUnderEveryControlWord) {
     run_cases(rows);
 }
 
-// sinh is odd and cosh even where the rounding is symmetric (to nearest, toward zero);
-// the float forms return the double forms' extended value, with the same flags.
-TEST(Hyperbolic, SymmetryAndFloatForms) {
+// sinh is odd and cosh even where the rounding is symmetric (to nearest, toward zero).
+TEST(Hyperbolic, Symmetry) {
     const float args[] = {1e-30f, 0.1f, 0.49999997f, 0.5f, 3.0f, 22.5f, 31.999998f, 32.0f, 88.8f, 500.0f, 11357.0f};
     for (uint16_t cw : {RN64, RZ64, RN53, RZ53}) {
         for (float x : args) {
@@ -214,10 +182,6 @@ TEST(Hyperbolic, SymmetryAndFloatForms) {
                 Ext want = p.result;
                 if (fn[0] == 's') want.se ^= 0x8000;
                 EXPECT_EQ(kx::callkit::hex(n.result), kx::callkit::hex(want)) << fn << "(-" << x << ")";
-                std::string ffn = std::string(fn) + "f";
-                Outcome f = call(ffn.c_str(), cw, {fb(-x)});
-                EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(n.result)) << ffn << "(-" << x << ")";
-                EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, n.raised & kx::callkit::kIeeeFlags) << ffn << "(-" << x << ")";
             }
         }
     }

@@ -1,7 +1,7 @@
 // hypot, hypotf, cabs and its three other entries: exact and rounded results, the
 // exponent-gap shortcut on both sides of 30, overflow and subnormal results, which
-// special value wins (the two algorithms differ there), and the promises that the
-// float and by-reference entries give cabs's result bit for bit.
+// special value wins (the two algorithms differ there), and the promise that the
+// by-reference entry gives cabs's result bit for bit (the float entries: float_forms.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -157,10 +157,6 @@ const uint64_t kPairValues[] = {
     0x8000000000000001, db(0.0), db(-0.0), db(12345.678), db(1.0000001), kTwoM30, kTwoM31,
     kInf, kMinusInf, kQNaN, kMinusQNaN, kSNaN,
 };
-const uint32_t kPairFloats[] = {
-    0x40400000, 0xC0800000, 0x3F800000, 0x3DCCCCCD, 0xB727C5AC, 0x7F7FFFFF, 0x00800000, 0x00000001,
-    0x80000000, 0x4640E6B7, 0x3F800001, 0x30800000, 0x7F800000, 0xFF800000, 0x7FC00000, 0xFFC00123,
-};
 
 bool is_nan(uint64_t v) { return (v & 0x7FFFFFFFFFFFFFFF) > kInf; }
 
@@ -172,23 +168,13 @@ void expect_same(const Outcome &got, const Outcome &want, const std::string &wha
 }
 
 // f_cdabs copies its operand without the unit, so it matches cabs on every value,
-// signalling NaNs included; cabsf and f_cabs match cabs on the converted parts.
-TEST(Cabs, EntriesGiveCabsResult) {
+// signalling NaNs included (cabsf, f_cabs and hypotf: tests/cases/float_forms.cpp).
+TEST(Cabs, ByReferenceEntryGivesCabsResult) {
     for (uint16_t cw : kAllModes) {
         for (uint64_t re : kPairValues) {
             for (uint64_t im : kPairValues) {
                 const Outcome c = call("cabs", cw, {re, im});
                 expect_same(call("f_cdabs", cw, {re, im}), c, "f_cdabs" + pair(re, im), cw);
-            }
-        }
-        for (uint32_t re : kPairFloats) {
-            for (uint32_t im : kPairFloats) {
-                const double dre = double(__builtin_bit_cast(float, re)), dim = double(__builtin_bit_cast(float, im));
-                const Outcome c = call("cabs", cw, {db(dre), db(dim)});
-                expect_same(call("cabsf", cw, {re, im}), c, "cabsf" + pair(re, im), cw);
-                expect_same(call("f_cabs", cw, {re, im}), c, "f_cabs" + pair(re, im), cw);
-                expect_same(call("hypotf", cw, {re, im}), call("hypot", cw, {db(dre), db(dim)}),
-                            "hypotf" + pair(re, im), cw);
             }
         }
     }

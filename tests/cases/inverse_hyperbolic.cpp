@@ -1,7 +1,7 @@
 // acosh, asinh, atanh and their float forms: the values at the ends of each path,
 // the domain errors that the arithmetic itself produces (no errno), which NaN comes
-// back, asinh's double-rounded and odd result, and the float forms as the double
-// functions.
+// back, asinh's double-rounded and odd result (the float forms as the double
+// functions: float_forms.cpp).
 #include <gtest/gtest.h>
 
 #include "table.h"
@@ -106,18 +106,6 @@ TEST(InverseHyperbolic, FloatFormsDeliverTheDoubleResult) {
         ROW("asinhf", RN64, F(0xFFC00123), IE, ERR_NONE, 0xFFC00123),
         ROW("asinhf", RN64, F(0x80000000), NONE, ERR_NONE, fb(-0.0f)),
     });
-    const char *pairs[][2] = {{"acoshf", "acosh"}, {"asinhf", "asinh"}, {"atanhf", "atanh"}};
-    const float args[] = {2.0f, -1.0f, 0.5f, 1.0f, 1e-12f, 0.99999994f, 3.4e38f, 1e25f, 1.5f, -0.25f};
-    for (uint16_t cw : kAllModes) {
-        for (const auto &p : pairs) {
-            for (float x : args) {
-                Outcome f = call(p[0], cw, {fb(x)});
-                Outcome d = call(p[1], cw, {db(double(x))});
-                EXPECT_EQ(ck::hex(f.result), ck::hex(d.result)) << p[0] << "(" << x << ") under " << ck::describe_cw(cw);
-                EXPECT_EQ(f.raised & ck::kIeeeFlags, d.raised & ck::kIeeeFlags) << p[0] << "(" << x << ")";
-            }
-        }
-    }
 }
 
 // asinh and atanh are odd bit for bit: the magnitude is computed from |x| and the

@@ -65,9 +65,9 @@ TEST(Log, Classification) {
             ROW(fn, RN64, D(0xFFF80000000ABCDE), NONE, ERR_NONE, 0xFFF80000000ABCDE),
             ROW(fn, RN64, kDefaultNaN, IE, ERR_NONE, 0x7FF0000000000001),
             ROW(fn, RN64, kDefaultNaN, IE, ERR_NONE, 0xFFF7FFFFFFFFFFFF),
-            // log of 1 is +0, under every rounding mode
-            ROW(fn, RN64, X(0x0000, 0), REF_FLAGS, ERR_NONE, 0x3FF0000000000000),
-            ROW(fn, RD64, X(0x0000, 0), REF_FLAGS, ERR_NONE, 0x3FF0000000000000),
+            // log of 1 is +0, under every rounding mode, and exact: no flag
+            ROW(fn, RN64, X(0x0000, 0), NONE, ERR_NONE, 0x3FF0000000000000),
+            ROW(fn, RD64, X(0x0000, 0), NONE, ERR_NONE, 0x3FF0000000000000),
         };
         rows.insert(rows.end(), r.begin(), r.end());
     }
@@ -83,7 +83,7 @@ TEST(Log, Classification) {
             ROW(fn, RN64, F(0xFFC00000), NONE, ERR_NONE, 0xFFC00000),
             ROW(fn, RN64, kDefaultNaN, IE, ERR_NONE, 0x7F800001),
             ROW(fn, RN64, kDefaultNaN, IE, ERR_NONE, 0x7FBFFFFF),
-            ROW(fn, RN64, X(0x0000, 0), REF_FLAGS, ERR_NONE, 0x3F800000),
+            ROW(fn, RN64, X(0x0000, 0), NONE, ERR_NONE, 0x3F800000),
         };
         rows.insert(rows.end(), r.begin(), r.end());
     }
@@ -128,23 +128,6 @@ TEST(Log, ComputedPathUnderEveryControlWord) {
         rows.push_back(ROW("log10f", cw, R(log_ref<true, 0x3DCCCCCD, true>), REF_FLAGS, ERR_NONE, 0x3DCCCCCD));
     }
     run_cases(rows);
-}
-
-// The float forms differ only in the argument's width: on the same value they give
-// the same extended result with the same flags and errno.
-TEST(Log, FloatFormsMatchDoubleForms) {
-    const float args[] = {1.0f, 2.0f, 0.1f, 3.0e38f, 1.0e-45f, 1.17e-38f, 123.456f, 0.0f, -0.0f, -2.0f};
-    for (uint16_t cw : kAllModes) {
-        for (float x : args) {
-            for (auto pair : {std::make_pair("logf", "log"), std::make_pair("log10f", "log10")}) {
-                Outcome f = call(pair.first, cw, {fb(x)});
-                Outcome d = call(pair.second, cw, {db(double(x))});
-                EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result)) << pair.first << "(" << x << ")";
-                EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, d.raised & kx::callkit::kIeeeFlags) << pair.first << "(" << x << ")";
-                EXPECT_EQ(f.err, d.err) << pair.first << "(" << x << ")";
-            }
-        }
-    }
 }
 
 }  // namespace

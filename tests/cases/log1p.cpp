@@ -1,6 +1,7 @@
 // log1p, log1pf and the kernel log__L: the special arguments and the NaN each one
 // gives, the tiny-argument threshold, the ends of the reduction (k = -53, k = 1023
-// with its subnormal factor, k = 1024 after the halving), and log1pf as log1p.
+// with its subnormal factor, k = 1024 after the halving); log1pf as log1p is a row
+// of float_forms.cpp.
 #include <gtest/gtest.h>
 
 #include "table.h"
@@ -88,30 +89,6 @@ TEST(LogL, Kernel) {
         ROW("log__L", RN64, X(0x7FFF, 0xC000000000000800), IE, ERR_NONE, 0x7FF0000000000001),
         ROW("log__L", RN64, D(0xFFF8000000000123), NONE, ERR_NONE, 0xFFF8000000000123),
     });
-}
-
-// log1pf widens exactly and calls log1p: the same extended value and flags.
-TEST(Log1p, FloatFormIsDoubleForm) {
-    const uint32_t args[] = {0x00000000, 0x80000000, 0x00000001, 0x3F800000, 0xBF000000, 0x3ED413CD,
-                             0xBF7FFFFF, 0x7F7FFFFF, 0x1E3CE508, 0x40400000, 0x7149F2CA, 0xBF800000,
-                             0xC0000000, 0x7F800000, 0xFF800000, 0x7FC00000, 0xFFC00123, 0x7F800001};
-    for (uint16_t cw : kAllModes) {
-        for (uint32_t x : args) {
-            const double widened = double(__builtin_bit_cast(float, x));
-            Outcome f = call("log1pf", cw, {x});
-            Outcome d = call("log1p", cw, {db(widened)});
-            if ((x & 0x7FC00000) == 0x7F800000 && (x & 0x003FFFFF)) {
-                // a signalling float is quieted by the widening itself: the same result
-                // as log1p of the quiet double, invalid either way
-                EXPECT_EQ(kx::callkit::hex(f.result), "FFFF:C000000000000000");
-                EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, IE);
-                continue;
-            }
-            EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result))
-                << "x = 0x" << std::hex << x << " under " << kx::callkit::describe_cw(cw);
-            EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, d.raised & kx::callkit::kIeeeFlags) << "x = 0x" << std::hex << x;
-        }
-    }
 }
 
 }  // namespace

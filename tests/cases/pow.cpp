@@ -1,6 +1,7 @@
 // pow, powf and f_powrr: the whole classification in its order, the range tests,
-// the power formed in a double's exponent field, the scaling below the double
-// normal range, and the computed path under the control words it depends on.
+// the power m 2^n formed by the scale (a double wherever it is a normal one), the
+// scaling below the double normal range, and the computed path under the control
+// words it depends on.
 #include <gtest/gtest.h>
 
 #include "frame/bits.h"
@@ -14,8 +15,8 @@ namespace u = kx::x87;
 
 // The computation as the unit performs it on x (bits XB; a negative base stands for
 // its magnitude, negated for odd y) and y (bits YB), under the caller's control word.
-// The power is formed here by fscale rather than by an exponent-field addition:
-// inside the double normal range both are exact, so they must agree bit for bit.
+// The power is m scaled by 2^n (fscale): exact inside the double normal range, so
+// there the result is the double m 2^n bit for bit.
 template <uint64_t XB, uint64_t YB>
 long double pow_ref() {
     const double x = kx::from_bits(XB & 0x7FFFFFFFFFFFFFFF);
@@ -250,7 +251,7 @@ TEST(Pow, InRangeResultIsADouble) {
         ROW("pow", RN53, X(0x3FFF, 0xB504F333F9DE6800), PE, ERR_NONE, kTwo, kHalf),
         ROW("pow", RD53, X(0x3FFF, 0xB504F333F9DE6000), PE, ERR_NONE, kTwo, kHalf),
     };
-    // 2^(1000.5) and 2^(-1000.5): n goes into the exponent field, m stays sqrt(2)
+    // 2^(1000.5) and 2^(-1000.5): the scale by 2^n leaves m = sqrt(2) as rounded to double
     rows.push_back(ROW("pow", RN64, X(0x43E7, 0xB504F333F9DE6800), PE, ERR_NONE, kTwo, 0x408F440000000000));
     rows.push_back(ROW("pow", RN64, X(0x3C16, 0xB504F333F9DE6800), PE, ERR_NONE, kTwo, 0xC08F440000000000));
     rows.push_back(ROW("pow", RD64, X(0x3C16, 0xB504F333F9DE6000), PE, ERR_NONE, kTwo, 0xC08F440000000000));
@@ -281,7 +282,7 @@ TEST(Pow, ComputedPathUnderEveryControlWord) {
                        0x4024000000000000, 0x3FD3333333333333));
     // z just below 1024 under 24-bit precision: n = 1024 and p + 1 rounds to 1, so the
     // power is 2^1024.  It stays an extended value for the caller's store to overflow,
-    // never an infinity written into the exponent field without the overflow flag.
+    // never an infinity without the overflow flag.
     for (uint16_t cw : {RN24, RU24}) {
         rows.push_back(ROW("pow", cw, R(pow_ref<0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFE>), REF_FLAGS, ERR_NONE,
                            0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFE));
@@ -294,43 +295,8 @@ TEST(Pow, ComputedPathUnderEveryControlWord) {
 }
 
 // The float entries widen both operands to double and hand back pow's result as
-// delivered: same bits, same errno, same flags, plus the invalid flag of loading a
-// signalling NaN (which the widening quiets).
-uint64_t widen(uint32_t f, bool *signalling) {
-    const uint64_t sign = uint64_t(f >> 31) << 63;
-    const uint32_t e = f & 0x7F800000, frac = f & 0x007FFFFF;
-    if (e == 0x7F800000 && frac) {
-        *signalling = !(frac & 0x00400000);
-        return sign | 0x7FF8000000000000 | uint64_t(frac) << 29;
-    }
-    *signalling = false;
-    return db(double(__builtin_bit_cast(float, f)));
-}
-
-TEST(Pow, FloatEntriesArePowOnTheWidenedOperands) {
-    const uint32_t xs[] = {fb(2.0f), fb(-2.0f), fb(10.0f), fb(0.5f), fb(-1.0f), fb(1.0f), 0x00000000, 0x80000000,
-                           0x00000001, 0x7F800000, 0xFF800000, 0x7FC00000, 0x7F800001, 0xFFA00001, fb(3.0e38f)};
-    const uint32_t ys[] = {fb(0.5f), fb(3.0f), fb(50.0f), fb(-1.0f), fb(1.0f), 0x00000000, 0x80000000,
-                           fb(1e10f), fb(-200.0f), 0x7F800000, 0xFF800000, 0x7FC00000, 0x7F800001, 0x00000001};
-    for (const char *fn : {"powf", "f_powrr"}) {
-        for (uint16_t cw : {RN64, RD64, RU53, RZ53}) {
-            for (uint32_t x : xs) {
-                for (uint32_t y : ys) {
-                    bool sx, sy;
-                    const uint64_t dx = widen(x, &sx), dy = widen(y, &sy);
-                    Outcome f = call(fn, cw, {x, y});
-                    Outcome d = call("pow", cw, {dx, dy});
-                    const uint16_t want = (d.raised & kx::callkit::kIeeeFlags) | (sx || sy ? IE : 0);
-                    EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result))
-                        << fn << std::hex << "(0x" << x << ", 0x" << y << ")";
-                    EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, want) << fn << std::hex << "(0x" << x << ", 0x" << y << ")";
-                    EXPECT_EQ(f.err, d.err) << fn << std::hex << "(0x" << x << ", 0x" << y << ")";
-                }
-            }
-        }
-    }
-}
-
+// delivered (the same on every pair: tests/cases/float_forms.cpp); these rows say
+// what that means at the float range and for signalling NaNs.
 TEST(Pow, FloatEntries) {
     std::vector<Case> rows;
     for (const char *fn : {"powf", "f_powrr"}) {

@@ -2,7 +2,11 @@
 // boundaries of the bit masks, NaNs and the invalid flag of the comparisons, every
 // rounding mode for rint/rintf, and floorf/ceilf under every control word (each row
 // also checks that the control word comes back as it was).
+#include <string.h>
+
 #include <gtest/gtest.h>
+
+#include <array>
 
 #include "table.h"
 
@@ -221,6 +225,95 @@ TEST(Rounding, FloorfCeilfUnderEveryControlWord) {
         rows.push_back(ROW("ceilf", cw, kMinusZero, NONE, ERR_NONE, fb(-0.0f)));
         rows.push_back(ROW("ceilf", cw, kPlusZero, NONE, ERR_NONE, fb(0.0f)));
         rows.push_back(ROW("ceilf", cw, kPlusInf, NONE, ERR_NONE, kInff));
+    }
+    run_cases(rows);
+}
+
+// Every path boundary, a row on each side, under the four rounding modes at 64-, 53-
+// and 24-bit precision.  floor and ceil: |x| below and above 1 (no integral part),
+// the 32-bit integer load up to 2^31 and the double pattern from there on (with
+// -(t + 1) reaching INT32_MIN below it, and the carry into the exponent field at
+// 2^32 and 2^52 above it), an integral x (no fraction), e = 52 and beyond.  rint:
+// |x| below and at 2^52 (delivered as it is), below 1 (the zero's sign from the mode)
+// and at 1.  rintf: below and at 2^23.
+struct ModeRow {
+    const char *fn;
+    uint64_t x;
+    std::array<uint64_t, 4> want;  // stored double (float for the float forms): nearest, down, up, zero
+    uint16_t flags;
+    int line;
+};
+constexpr std::array<uint64_t, 4> modes(uint64_t n, uint64_t d, uint64_t u, uint64_t z) { return {n, d, u, z}; }
+constexpr std::array<uint64_t, 4> same(uint64_t v) { return {v, v, v, v}; }
+#define MODE_ROW(fn, x, want, flags) ModeRow{fn, x, want, flags, __LINE__}
+
+const uint16_t kTwelveWords[12] = {RN64, RD64, RU64, RZ64, RN53, RD53, RU53, RZ53, RN24, RD24, RU24, RZ24};
+
+TEST(Rounding, PathBoundaries) {
+    constexpr uint64_t kBelowOne = 0x3FEFFFFFFFFFFFFF, kAboveOne = 0x3FF0000000000001, kNeg = 0x8000000000000000;
+    const ModeRow table[] = {
+        MODE_ROW("floor", kBelowOne, same(db(0.0)), NONE),
+        MODE_ROW("floor", kBelowOne | kNeg, same(db(-1.0)), NONE),
+        MODE_ROW("floor", kAboveOne, same(db(1.0)), NONE),
+        MODE_ROW("floor", kAboveOne | kNeg, same(db(-2.0)), NONE),
+        MODE_ROW("floor", db(-1.0), same(db(-1.0)), NONE),
+        MODE_ROW("floor", db(2147483647.5), same(db(2147483647.0)), NONE),
+        MODE_ROW("floor", db(-2147483647.5), same(db(-2147483648.0)), NONE),
+        MODE_ROW("floor", db(2147483648.5), same(db(2147483648.0)), NONE),
+        MODE_ROW("floor", db(-2147483648.5), same(db(-2147483649.0)), NONE),
+        MODE_ROW("floor", db(4294967295.5), same(db(4294967295.0)), NONE),
+        MODE_ROW("floor", db(-4294967295.5), same(db(-4294967296.0)), NONE),
+        MODE_ROW("floor", db(-2147483648.0), same(db(-2147483648.0)), NONE),
+        MODE_ROW("floor", db(2147483648.0), same(db(2147483648.0)), NONE),
+        MODE_ROW("floor", db(4503599627370495.5), same(db(4503599627370495.0)), NONE),
+        MODE_ROW("floor", db(-4503599627370495.5), same(db(-4503599627370496.0)), NONE),
+        MODE_ROW("floor", db(-4503599627370496.0), same(db(-4503599627370496.0)), NONE),
+        MODE_ROW("floor", db(-9007199254740994.0), same(db(-9007199254740994.0)), NONE),
+        MODE_ROW("ceil", kBelowOne, same(db(1.0)), NONE),
+        MODE_ROW("ceil", kBelowOne | kNeg, same(db(-0.0)), NONE),
+        MODE_ROW("ceil", kAboveOne, same(db(2.0)), NONE),
+        MODE_ROW("ceil", kAboveOne | kNeg, same(db(-1.0)), NONE),
+        MODE_ROW("ceil", db(1.0), same(db(1.0)), NONE),
+        MODE_ROW("ceil", db(2147483647.5), same(db(2147483648.0)), NONE),
+        MODE_ROW("ceil", db(-2147483647.5), same(db(-2147483647.0)), NONE),
+        MODE_ROW("ceil", db(2147483648.5), same(db(2147483649.0)), NONE),
+        MODE_ROW("ceil", db(-2147483648.5), same(db(-2147483648.0)), NONE),
+        MODE_ROW("ceil", db(4294967295.5), same(db(4294967296.0)), NONE),
+        MODE_ROW("ceil", db(-4294967295.5), same(db(-4294967295.0)), NONE),
+        MODE_ROW("ceil", db(2147483648.0), same(db(2147483648.0)), NONE),
+        MODE_ROW("ceil", db(-4503599627370495.5), same(db(-4503599627370495.0)), NONE),
+        MODE_ROW("ceil", db(4503599627370496.0), same(db(4503599627370496.0)), NONE),
+        MODE_ROW("ceil", db(9007199254740994.0), same(db(9007199254740994.0)), NONE),
+        MODE_ROW("rint", db(4503599627370495.5),
+                 modes(db(4503599627370496.0), db(4503599627370495.0), db(4503599627370496.0),
+                       db(4503599627370495.0)),
+                 PE),
+        MODE_ROW("rint", db(-4503599627370495.5),
+                 modes(db(-4503599627370496.0), db(-4503599627370496.0), db(-4503599627370495.0),
+                       db(-4503599627370495.0)),
+                 PE),
+        MODE_ROW("rint", db(4503599627370496.0), same(db(4503599627370496.0)), NONE),
+        MODE_ROW("rint", db(-4503599627370496.0), same(db(-4503599627370496.0)), NONE),
+        MODE_ROW("rint", kAboveOne, modes(db(1.0), db(1.0), db(2.0), db(1.0)), PE),
+        MODE_ROW("rint", kAboveOne | kNeg, modes(db(-1.0), db(-2.0), db(-1.0), db(-1.0)), PE),
+        MODE_ROW("rint", db(1.0), same(db(1.0)), NONE),
+        MODE_ROW("rint", db(-1.0), same(db(-1.0)), NONE),
+        MODE_ROW("rint", kBelowOne, modes(db(1.0), db(-0.0), db(1.0), db(0.0)), PE),
+        MODE_ROW("rint", kBelowOne | kNeg, modes(db(-1.0), db(-1.0), db(0.0), db(0.0)), PE),
+        MODE_ROW("rintf", fb(8388607.5f), modes(fb(8388608.0f), fb(8388607.0f), fb(8388608.0f), fb(8388607.0f)), PE),
+        MODE_ROW("rintf", fb(-8388607.5f), modes(fb(-8388608.0f), fb(-8388608.0f), fb(-8388607.0f), fb(-8388607.0f)),
+                 PE),
+        MODE_ROW("rintf", fb(8388608.0f), same(fb(8388608.0f)), NONE),
+        MODE_ROW("rintf", fb(-8388608.0f), same(fb(-8388608.0f)), NONE),
+    };
+    std::vector<Case> rows;
+    for (const ModeRow &m : table) {
+        const bool is_float = m.fn[strlen(m.fn) - 1] == 'f';
+        for (int k = 0; k < 12; ++k) {
+            const uint64_t w = m.want[k % 4];
+            rows.push_back(Case{m.fn, kTwelveWords[k], is_float ? F(w) : D(w), m.flags, ERR_NONE, {m.x}, __FILE__,
+                                m.line});
+        }
     }
     run_cases(rows);
 }

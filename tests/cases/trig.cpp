@@ -195,30 +195,4 @@ TEST(Trig, RegisterEntries) {
     run_cases(rows);
 }
 
-// The float forms and the register entries deliver what the double form delivers for
-// the same value, bit for bit and flag for flag, never a value rounded to float.
-TEST(Trig, EveryEntryOfOneOperationAgrees) {
-    const float args[] = {1.0f, -1.0f, 0.5f, 3.14159274f, -1.5707964f, 1e-30f, 1.4e-45f, 100.0f, 1e10f,
-                          9.2233715e18f, 9.223372e18f, -1e30f, 3.4028235e38f};
-    const char *const names[3][4] = {{"sin", "sinf", "sin_reg", "sinf_reg"},
-                                     {"cos", "cosf", "cos_reg", "cosf_reg"},
-                                     {"tan", "tanf", "tan_reg", "tanf_reg"}};
-    for (uint16_t cw : {RN64, RD64, RZ53}) {
-        for (float x : args) {
-            const Ext e = Ext::of(x);
-            for (const auto &n : names) {
-                Outcome d = call(n[0], cw, {db(double(x))});
-                Outcome f = call(n[1], cw, {fb(x)});
-                EXPECT_EQ(kx::callkit::hex(f.result), kx::callkit::hex(d.result)) << n[1] << " " << x;
-                EXPECT_EQ(f.raised & kx::callkit::kIeeeFlags, d.raised & kx::callkit::kIeeeFlags) << n[1] << " " << x;
-                for (int k = 2; k < 4; ++k) {
-                    Outcome r = call(n[k], cw, {e.m, e.se});
-                    EXPECT_EQ(kx::callkit::hex(r.result), kx::callkit::hex(d.result)) << n[k] << " " << x;
-                    EXPECT_EQ(r.raised & kx::callkit::kIeeeFlags, d.raised & kx::callkit::kIeeeFlags) << n[k] << " " << x;
-                }
-            }
-        }
-    }
-}
-
 }  // namespace

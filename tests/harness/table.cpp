@@ -144,8 +144,9 @@ std::string check_row(const Case &c, const Outcome &out) {
                        std::to_string(int32_t(out.eax));
             break;
     }
-    if (want_flags == REF_FLAGS) want_flags = got_flags;  // REF_FLAGS without a reference: not checked
-    if (got_flags != want_flags)
+    if (want_flags == REF_FLAGS)  // only a reference run can supply the flags: the row must name them
+        bad += "\n  flags   REF_FLAGS on a row without R(fn): write the expected flags";
+    else if (got_flags != want_flags)
         bad += "\n  flags   want " + ck::flag_names(want_flags) + "  got " + ck::flag_names(got_flags);
     if (out.err != c.err) bad += "\n  errno   want " + describe_errno(c.err) + "  got " + describe_errno(out.err);
     if (c.check_out && out.out != c.out_bits)

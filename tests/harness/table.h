@@ -12,7 +12,8 @@
 //         (for results that depend on the processor's transcendental instructions:
 //         the reference runs the instructions themselves, never a typed pattern);
 // - flags: the IEEE flags raised (IE ZE OE UE PE, or NONE); for D/F rows the flags
-//   of the call and of the store together; REF_FLAGS takes them from R's fn;
+//   of the call and of the store together; REF_FLAGS takes them from R's fn (on any
+//   other row it fails: a row that names no flags would check none);
 // - errno: ERR_NONE (left alone), ERR_DOM (33) or ERR_RANGE (34);
 // - argument slots: 64-bit patterns in the arguments' own widths, in order (db(1.0),
 //   fb(1.0f), or raw patterns); a complex argument takes two slots, real part first;
