@@ -186,9 +186,11 @@ std::string resume_keeps_registers() {
                                          "XMM7", "XMM8", "XMM9", "XMM10", "XMM11", "XMM12", "XMM13", "XMM14", "XMM15"};
     g_trap.hit = false;
     g_trap.pending = 0;
+    note_step(0, nullptr, "the trapping call of a callee that changes every callee-saved register");
     g_trap.armed = true;
     const uint32_t changed = kx_trap_keeps64();
     g_trap.armed = false;
+    note_step(0, nullptr, nullptr);
     std::string bad;
     if (changed >> 31 || !g_trap.hit) bad += " no exception;";
     else if (g_trap.pending != ck::kZeroDivide) bad += " pending exceptions " + ck::flag_names(g_trap.pending) + ";";
