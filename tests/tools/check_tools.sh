@@ -201,6 +201,7 @@ case_stress_options() {
 case_stress_repeat() {
     local dll=
     [ "$build" = windows ] && dll=" --dll"
+    [ $dll64 = 1 ] && dll=" --dll64"
     expect 0 "repeat with: korvex-stress$dll --lib $lib --seed 7 --calls 10" "$bin" korvex-stress --lib $lib --seed 7 --calls 10
     expect 0 "repeat with: korvex-stress$dll --lib $lib --threads 2 --seed 7 --calls 10" \
         "$bin" korvex-stress --lib $lib --threads 2 --seed 7 --calls 10
