@@ -34,11 +34,11 @@ cmake --install "$windows_build" --prefix "$win" >"$work/log/install-windows.log
 windows64_build=$windows_build/../windows64  # beside it, from tools/build: the zip's x64/
 bash "$src/tools/release" --no-build --windows-build "$windows_build" --windows64-build "$windows64_build" --out "$work/release" \
     >"$work/log/release.log" 2>&1 || { cat "$work/log/release.log"; die "tools/release failed"; }
-zipfile=$work/release/korvex-$version-win32.zip
+zipfile=$work/release/korvex-$version-windows.zip
 [ -f "$zipfile" ] || die "tools/release made no $(basename "$zipfile"): $(ls "$work/release")"
 mkdir -p "$work/unzipped"
 (cd "$work/unzipped" && cmake -E tar xf "$zipfile") || die "cannot unpack $zipfile"
-zip=$work/unzipped/korvex-$version-win32
+zip=$work/unzipped/korvex-$version-windows
 # A Linux build whose libdir is Debian's multiarch directory, the library only.
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)

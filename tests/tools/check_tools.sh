@@ -16,9 +16,9 @@ shift 5
 
 unmasked=--unmasked
 # windows64: the x86-64 DLL, run as the 32-bit one is (tools/wine-run picks the loader
-# from the program), without --unmasked (not yet on 64-bit Windows).
+# from the program).
 dll64=0
-[ "$build" = windows64 ] && { unmasked=; build=windows; dll64=1; }
+[ "$build" = windows64 ] && { build=windows; dll64=1; }
 if [ "$build" = windows ]; then
     runner=("$src/tools/wine-run")
     exe=.exe so=.dll lib=korvex.dll eval_repeat="tools/korvex-eval --dll"
@@ -201,6 +201,7 @@ case_stress_options() {
 case_stress_repeat() {
     local dll=
     [ "$build" = windows ] && dll=" --dll"
+    [ $dll64 = 1 ] && dll=" --dll64"
     expect 0 "repeat with: korvex-stress$dll --lib $lib --seed 7 --calls 10" "$bin" korvex-stress --lib $lib --seed 7 --calls 10
     expect 0 "repeat with: korvex-stress$dll --lib $lib --threads 2 --seed 7 --calls 10" \
         "$bin" korvex-stress --lib $lib --threads 2 --seed 7 --calls 10

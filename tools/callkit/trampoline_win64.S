@@ -3,12 +3,13 @@
    unit looked like around the call.  The 32-bit form is trampoline.S; the frame and
    the record differ because registers carry the arguments here.
 
-   void kx_call_raw64(const struct kx_frame64 *frame, struct kx_raw64 *raw);
+   int kx_call_raw64(const struct kx_frame64 *frame, struct kx_raw64 *raw);
 
    frame: +0 function, +8 RCX RDX R8 R9 (4 x 8 bytes), +40 the low 64 bits of
           XMM0..XMM3 (4 x 8 bytes), +72 stack argument words, +80 their count,
           +88 control word for the call, +92 mode (bit 0: pop ST(0) into the record
-          after the call, bit 1: operand in ST(0), the 80-bit value at +96),
+          after the call, bit 1: operand in ST(0), the 80-bit value at +96, bit 2:
+          trapping call, below),
           +112 pre-fill count k (0..8), +120 the k 80-bit values pushed before the
           call (first pushed first)
    raw:   +0 RAX, +8 the low 64 bits of XMM0, +16 status word after the call,
@@ -25,10 +26,28 @@
 
    The status flags are cleared before the call, so the flags recorded are the ones
    the call raised.  The caller's control word is restored and the register stack
-   emptied on the way out, whatever the callee left behind.  RBX, RSI, RDI, R12 and
-   RBP are the convention's callee-saved registers that this routine uses; it saves
-   them, and the unwind directives describe the frame so that an exception raised in
-   the callee (an unmasked x87 exception) can be unwound through it. */
+   emptied on the way out, whatever the callee left behind.  Returns 0.
+
+   A trapping call (mode bit 2): an fwait follows the call (kx_trap_wait64), so that a
+   pending unmasked exception of the call arrives there at the latest.  The process's
+   exception filter resumes the thread at kx_trap_resume64 with the registers of the
+   fault, which are the callee's: its own saves of the callee-saved registers are
+   still on the stack it left, never popped.  So this routine saves every register
+   the convention makes callee-saved (RBX, RBP, RDI, RSI, R12-R15, XMM6-XMM15), not
+   only those it uses, and the resume restores them all from this frame, found from
+   the stack pointer kept in kx_trap_sp64, and returns 1 with only the environment
+   before the call recorded.  One thread at a time makes trapping calls.
+
+   The unwind directives describe the frame, every save included: the exception is
+   dispatched by walking the stack from the raising instruction in the library up
+   through this frame to the thread's top-level filter, and a frame described wrongly
+   ends that walk (the process dies, or the walk resumes with wrong registers).  The
+   resume itself does not unwind: it takes nothing from the walk. */
+
+    .data
+    .p2align 3
+kx_trap_sp64:
+    .quad 0
 
     .text
     .p2align 4
@@ -46,14 +65,44 @@ kx_call_raw64:
     .seh_pushreg %rdi
     pushq %r12
     .seh_pushreg %r12
-    subq $40, %rsp
-    .seh_stackalloc 40
+    pushq %r13
+    .seh_pushreg %r13
+    pushq %r14
+    .seh_pushreg %r14
+    pushq %r15
+    .seh_pushreg %r15
+    subq $200, %rsp                /* RSP 16-aligned: XMM6..15 at +32..+191, the word at +192 */
+    .seh_stackalloc 200
+    movdqa %xmm6, 32(%rsp)
+    .seh_savexmm %xmm6, 32
+    movdqa %xmm7, 48(%rsp)
+    .seh_savexmm %xmm7, 48
+    movdqa %xmm8, 64(%rsp)
+    .seh_savexmm %xmm8, 64
+    movdqa %xmm9, 80(%rsp)
+    .seh_savexmm %xmm9, 80
+    movdqa %xmm10, 96(%rsp)
+    .seh_savexmm %xmm10, 96
+    movdqa %xmm11, 112(%rsp)
+    .seh_savexmm %xmm11, 112
+    movdqa %xmm12, 128(%rsp)
+    .seh_savexmm %xmm12, 128
+    movdqa %xmm13, 144(%rsp)
+    .seh_savexmm %xmm13, 144
+    movdqa %xmm14, 160(%rsp)
+    .seh_savexmm %xmm14, 160
+    movdqa %xmm15, 176(%rsp)
+    .seh_savexmm %xmm15, 176
     movq %rsp, %rbp
     .seh_setframe %rbp, 0
     .seh_endprologue
-    fnstcw 32(%rbp)                /* the caller's control word */
+    fnstcw 192(%rbp)               /* the caller's control word */
     movq %rcx, %rsi
     movq %rdx, %rdi
+    testl $4, 92(%rsi)
+    jz 11f
+    movq %rbp, kx_trap_sp64(%rip)  /* trapping: the frame kx_trap_resume64 returns from */
+11:
 
     /* Room for the stack words above the shadow space, RSP 16-byte aligned. */
     movq 80(%rsi), %rcx
@@ -95,7 +144,12 @@ kx_call_raw64:
     movq 56(%rsi), %xmm2
     movq 64(%rsi), %xmm3
     call *%r11
-    movq %rax, (%rdi)
+    testl $4, 92(%rsi)             /* flags only: RAX, XMM0 and the unit as the call left them */
+    jz 10f
+    .globl kx_trap_wait64
+kx_trap_wait64:
+    fwait
+10: movq %rax, (%rdi)
     movq %xmm0, 8(%rdi)
     fnstsw 16(%rdi)
     fnstcw 18(%rdi)
@@ -112,8 +166,23 @@ kx_call_raw64:
     decl %ecx
     jmp 7b
 8:  fninit
-    fldcw 32(%rbp)
-    leaq 40(%rbp), %rsp
+    fldcw 192(%rbp)
+    xorl %eax, %eax
+.Lcall_return64:                   /* RBP: the frame; EAX: 0, or 1 from kx_trap_resume64 */
+    movdqa 32(%rbp), %xmm6
+    movdqa 48(%rbp), %xmm7
+    movdqa 64(%rbp), %xmm8
+    movdqa 80(%rbp), %xmm9
+    movdqa 96(%rbp), %xmm10
+    movdqa 112(%rbp), %xmm11
+    movdqa 128(%rbp), %xmm12
+    movdqa 144(%rbp), %xmm13
+    movdqa 160(%rbp), %xmm14
+    movdqa 176(%rbp), %xmm15
+    leaq 200(%rbp), %rsp
+    popq %r15
+    popq %r14
+    popq %r13
     popq %r12
     popq %rdi
     popq %rsi
@@ -121,6 +190,18 @@ kx_call_raw64:
     popq %rbp
     ret
     .seh_endproc
+
+/* Where the exception filter resumes a trapping call, with the callee's registers:
+   the frame comes from the word kept before the call, the rest from the frame. */
+    .p2align 4
+    .globl kx_trap_resume64
+    .def kx_trap_resume64; .scl 2; .type 32; .endef
+kx_trap_resume64:
+    fninit                         /* no-wait: discards the pending exception */
+    movq kx_trap_sp64(%rip), %rbp
+    fldcw 192(%rbp)
+    movl $1, %eax
+    jmp .Lcall_return64
 
 /* The caller's store of a result.
 

@@ -82,7 +82,9 @@ std::string shell_word(const std::string &w) {
 void set_library_option(const std::string &path) { g_lib_option = path.empty() ? "" : " --lib " + shell_word(path); }
 
 std::string stress_command() {
-#ifdef _WIN32
+#if defined(_WIN64)
+    return "korvex-stress --dll64" + g_lib_option;  // the 64-bit DLL, under Wine
+#elif defined(_WIN32)
     return "korvex-stress --dll" + g_lib_option;  // the DLL, under Wine
 #else
     return "korvex-stress" + g_lib_option;

@@ -25,6 +25,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#if defined(_WIN64)
+extern "C" uint32_t kx_trap_keeps64(void);  // trap_win64.S
+#endif
 #else
 #include <dlfcn.h>
 #include <signal.h>
@@ -51,17 +54,28 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS *ep) {
     const bool fp = code >= EXCEPTION_FLT_DENORMAL_OPERAND && code <= EXCEPTION_FLT_UNDERFLOW;
     if (!g_trap.armed || !fp) {
         char what[96];
-        snprintf(what, sizeof what, "exception 0x%08lX at 0x%08lX", static_cast<unsigned long>(code),
-                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ep->ExceptionRecord->ExceptionAddress)));
+        snprintf(what, sizeof what, "exception 0x%08lX at 0x%08llX", static_cast<unsigned long>(code),
+                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(ep->ExceptionRecord->ExceptionAddress)));
         report_crash(what);
         terminate_now(1);
     }
     CONTEXT *ctx = ep->ContextRecord;
     g_trap.hit = true;
+#if defined(_WIN64)
+    // The saved unit is the 64-bit FXSAVE image: its instruction pointer is 64 bits
+    // wide, the 32-bit image's offset and selector fields together with the word
+    // after them.  The library lies above 4 GiB, where the low half names nothing.
+    const XMM_SAVE_AREA32 &fx = ctx->FltSave;
+    g_trap.pending = uint16_t(fx.StatusWord & ~fx.ControlWord & 0x3F);
+    g_trap.fip = uintptr_t(fx.ErrorOffset) | uintptr_t(fx.ErrorSelector) << 32 | uintptr_t(fx.Reserved2) << 48;
+    g_trap.eip = uintptr_t(ctx->Rip);
+    ctx->Rip = DWORD64(ck::trap_resume_address());
+#else
     g_trap.pending = uint16_t(ctx->FloatSave.StatusWord & ~ctx->FloatSave.ControlWord & 0x3F);
     g_trap.fip = ctx->FloatSave.ErrorOffset;
     g_trap.eip = ctx->Eip;
     ctx->Eip = DWORD(ck::trap_resume_address());
+#endif
     return EXCEPTION_CONTINUE_EXECUTION;
 }
 void install() {
@@ -163,6 +177,29 @@ Result trap_call(const Call &call, uint16_t cw) {
     return r;
 }
 
+#if defined(_WIN64)
+// The resume of a trapping call gives the caller back every callee-saved register,
+// though the filter resumes with the callee's: a fixture callee changes them all and
+// then raises (trap_win64.S).  Returns "" or what went wrong.
+std::string resume_keeps_registers() {
+    static const char *const kNames[] = {"RBX", "RBP", "RSI", "RDI", "R12", "R13", "R14", "R15", "XMM6",
+                                         "XMM7", "XMM8", "XMM9", "XMM10", "XMM11", "XMM12", "XMM13", "XMM14", "XMM15"};
+    g_trap.hit = false;
+    g_trap.pending = 0;
+    note_step(0, nullptr, "the trapping call of a callee that changes every callee-saved register");
+    g_trap.armed = true;
+    const uint32_t changed = kx_trap_keeps64();
+    g_trap.armed = false;
+    note_step(0, nullptr, nullptr);
+    std::string bad;
+    if (changed >> 31 || !g_trap.hit) bad += " no exception;";
+    else if (g_trap.pending != ck::kZeroDivide) bad += " pending exceptions " + ck::flag_names(g_trap.pending) + ";";
+    for (int i = 0; i < 18; ++i)
+        if (changed & (1u << i)) bad += std::string(" ") + kNames[i] + " changed;";
+    return bad;
+}
+#endif
+
 std::string addr(uintptr_t a, uintptr_t lib) {
     char buf[48];
     if (lib && module_of(a) == lib)
@@ -257,6 +294,16 @@ int unmasked_run(const Options &opt) {
                addr(r.fip, base).c_str(), addr(r.eip, base).c_str());
         ++named;
     }
+
+#if defined(_WIN64)
+    {
+        const std::string bad = resume_keeps_registers();
+        if (!bad.empty())
+            fail("a trapping call whose callee changed every callee-saved register before its exception:" + bad);
+        else
+            printf("korvex-stress: the resume gives back every callee-saved register the callee changed\n");
+    }
+#endif
 
     // Every function, arguments of every class.
     uint64_t traps = 0, clean = 0, calls = 0;
