@@ -73,7 +73,7 @@
 #endif
 
 /* In C++ glibc's <math.h> declares these functions noexcept (throw() before C++11),
-   and a C++ redeclaration with another exception specification is an error, in
+   and a C++ redeclaration with a different noexcept or throw() clause is an error, in
    whichever order the headers come.  <features.h> tells whether the C library is
    glibc before <math.h> has been seen.  C declarations stay plain: glibc's nothrow
    attribute merges with them. */

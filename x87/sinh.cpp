@@ -34,7 +34,7 @@
 #include "frame/bits.h"
 #include "frame/error.h"
 #include "frame/exp_kernel.h"
-#include "frame/special.h"
+#include "frame/nan_ends.h"
 #include "frame/x87.h"
 #include "kx_entries.h"
 

@@ -1,6 +1,6 @@
 // korvex.h beside <cmath>, <complex> and <random> (C++11 on), in either order
 // (KX_MATH_FIRST), from C++98 to C++20 with -pedantic and warnings as errors: on
-// glibc the declarations must carry <math.h>'s exception specification (noexcept,
+// glibc the declarations must carry <math.h>'s exception clause (noexcept,
 // throw() before C++11), on Windows none.  cabs takes the compiler's complex type;
 // the structures go by reference to f_cdabs / f_cabs.
 #ifndef KX_MATH_FIRST
