@@ -49,37 +49,11 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
   cmake --install "$work/multiarch-build" --prefix "$multi"; } >"$work/log/multiarch-build.log" 2>&1 ||
     { cat "$work/log/multiarch-build.log"; die "the multiarch build failed"; }
 
-passed=0 failed=0
-check() {
-    local name=$1
-    shift
-    # Not inside "if": there, set -e would be off for the whole subshell.
-    (set -e; "$@") >"$work/log/$name.log" 2>&1
-    if [ $? -eq 0 ]; then
-        passed=$((passed + 1))
-        echo "ok      $name"
-    else
-        failed=$((failed + 1))
-        echo "FAILED  $name"
-        sed 's/^/        /' "$work/log/$name.log"
-    fi
-}
-
-# The commands of one README block (after "<!-- run by tests/check_install.sh: NAME -->"),
-# exactly as written.
-readme_block() {
-    awk -v tag="<!-- run by tests/check_install.sh: $1 -->" '
-        $0 == tag { want = 1; next }
-        want && /^```/ { if (inside) exit; inside = 1; next }
-        inside { print }' "$src/README.md"
-}
-run_readme_block() {  # NAME PREFIX DIR: runs the block in DIR with PREFIX set
-    local commands
-    commands=$(readme_block "$1")
-    [ -n "$commands" ] || { echo "README.md has no block '$1'"; return 1; }
-    printf '%s\n' "$commands"
-    (cd "$3" && PREFIX=$2 bash -euo pipefail -c "$commands")
-}
+check_log=$work/log
+# shellcheck source=SCRIPTDIR/install/checks.sh
+. "$src/tests/install/checks.sh"
+# The README's blocks this script runs are tagged "tests/check_install.sh: NAME".
+readme() { run_readme_block "tests/check_install.sh: $1" "$2" "$3"; }
 
 # ---- versions: one number everywhere ----
 versions() {
@@ -154,7 +128,7 @@ readme_windows() {
     local tree=$1 dir=$work/readme-windows-$2
     mkdir -p "$dir"
     cp "$example" "$dir/prog.c"
-    run_readme_block windows "$tree" "$dir"
+    readme windows "$tree" "$dir"
     python3 "$binding" pe "$dir/prog.exe" "$dir/prog.c" "$exports"
 }
 check readme-mingw-installed readme_windows "$win" installed
@@ -239,7 +213,7 @@ readme_linux() {
     local dir=$work/readme-linux
     mkdir -p "$dir"
     cp "$example" "$dir/prog.c"
-    run_readme_block linux "$lx" "$dir"
+    readme linux "$lx" "$dir"
     python3 "$binding" elf "$dir/prog" "$dir/prog.c" "$exports" LD_LIBRARY_PATH="$lx/lib"
 }
 check readme-linux readme_linux
@@ -322,10 +296,9 @@ preload() {
     if cmp -s "$dir/want" "$dir/glibc"; then echo "glibc gives the same values"; exit 1; fi
     # The README's recipe, as written, with this mawk first on PATH.
     local out
-    out=$(PATH=$dir/mawk/usr/bin:$PATH run_readme_block preload "$lx" "$dir" | tail -1)
+    out=$(PATH=$dir/mawk/usr/bin:$PATH readme preload "$lx" "$dir" | tail -1)
     [ "$out" = "$(head -1 "$dir/want")" ] || { echo "README recipe printed '$out'"; exit 1; }
 }
 check ld-preload preload
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+check_summary

@@ -13,17 +13,9 @@ t64=$work/win64 t32=$work/win32
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build64/CMakeCache.txt")
-passed=0 failed=0
-check() {
-    local name=$1
-    shift
-    (set -e; "$@") >"$work/$name.log" 2>&1
-    if [ $? -eq 0 ]; then
-        passed=$((passed + 1)); echo "ok      $name"
-    else
-        failed=$((failed + 1)); echo "FAILED  $name"; sed 's/^/        /' "$work/$name.log"
-    fi
-}
+check_log=$work
+# shellcheck source=SCRIPTDIR/install/checks.sh
+. "$src/tests/install/checks.sh"
 cmake --install "$build64" --prefix "$t64" >"$work/install-64.log" || { echo "installing $build64 failed"; exit 1; }
 
 cmake_package() {  # NAME TOOLCHAIN WANT_TREE PREFIX_PATH WINE_BUILD
@@ -44,5 +36,4 @@ if [ -f "$build32/bin/korvex.dll" ]; then
 else
     check cmake-package-win64 cmake_package win64 mingw-x86_64 "$t64" "$t64" "$build64"
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+check_summary

@@ -21,20 +21,9 @@ cmake --install "$build32" --prefix "$t32" >"$work/log/install-i386.log" || { ec
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 
-passed=0 failed=0
-check() {
-    local name=$1
-    shift
-    (set -e; "$@") >"$work/log/$name.log" 2>&1
-    if [ $? -eq 0 ]; then
-        passed=$((passed + 1))
-        echo "ok      $name"
-    else
-        failed=$((failed + 1))
-        echo "FAILED  $name"
-        sed 's/^/        /' "$work/log/$name.log"
-    fi
-}
+check_log=$work/log
+# shellcheck source=SCRIPTDIR/../install/checks.sh
+. "$src/tests/install/checks.sh"
 
 tree_contents() {
     [ -L "$t64/lib/libkorvex.so.1" ] && [ -f "$t64/lib/libkorvex.so.$version" ]
@@ -46,16 +35,10 @@ tree_contents() {
 check tree-contents tree_contents
 
 readme_linux64() {
-    local dir=$work/readme-linux64 commands
+    local dir=$work/readme-linux64
     mkdir -p "$dir"
     cp "$src/docs/examples/c/example.c" "$dir/prog.c"
-    commands=$(awk -v tag="<!-- run by tests/x86_64/check_install64.sh: linux64 -->" '
-        $0 == tag { want = 1; next }
-        want && /^```/ { if (inside) exit; inside = 1; next }
-        inside { print }' "$src/README.md")
-    [ -n "$commands" ] || { echo "README.md has no block 'linux64'"; exit 1; }
-    printf '%s\n' "$commands"
-    (cd "$dir" && PREFIX=$t64 bash -euo pipefail -c "$commands")
+    run_readme_block "tests/x86_64/check_install64.sh: linux64" "$t64" "$dir"
     python3 "$src/tests/check_binding.py" elf "$dir/prog" "$dir/prog.c" "$src/frame/exports.list" \
         LD_LIBRARY_PATH="$t64/lib"
 }
@@ -74,5 +57,4 @@ cmake_package() {  # NAME TOOLCHAIN WANT_TREE PREFIX_PATH
 check cmake-package-x86_64 cmake_package x86_64 linux-x86_64 "$t64" "$t32;$t64"
 check cmake-package-i386 cmake_package i386 linux-i386 "$t32" "$t64;$t32"
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+check_summary
