@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# First command of the README: installs what building needs, builds both products
+# First command of the README: installs what building needs, builds the four products
 # and shows a few calls through each.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
