@@ -42,8 +42,7 @@ inline uint64_t fraction_bits(uint64_t cut, int e) {
 }  // namespace
 
 extern "C" long double modf(kx::arg_double x, double *ip) {
-    const u::Order o = u::fcom(u::load(x), u::load(kZero));
-    const bool neg = o.below && !o.unordered;
+    const bool neg = u::less_ordered(u::load(x), u::load(kZero));
     const uint64_t y = neg ? kx::bits(x) ^ kSignBit : kx::bits(x);
     const int e = kx::portable::unbiased_exponent(y);
 
