@@ -17,6 +17,7 @@
 namespace kx::portable {
 
 constexpr uint64_t kSignBit = 0x8000000000000000ull;
+constexpr uint64_t kFractionField = 0x000FFFFFFFFFFFFFull;  // the 52 stored fraction bits
 
 // High words (sign, exponent field, top 20 fraction bits): the classifications
 // compare high words with these, named by the value they stand for.

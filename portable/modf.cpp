@@ -36,7 +36,7 @@ const double kZero = 0.0;  // 0x0000000000000000
 inline uint64_t fraction_bits(uint64_t cut, int e) {
     const int lead = 63 - __builtin_clzll(cut);
     const uint64_t exponent = uint64_t(lead + e - 52 + 1023) << 52;
-    return exponent | ((cut << (52 - lead)) & 0x000FFFFFFFFFFFFFull);
+    return exponent | ((cut << (52 - lead)) & kx::portable::kFractionField);
 }
 
 }  // namespace
