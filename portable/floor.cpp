@@ -64,8 +64,8 @@ inline long double integral(uint64_t t, uint64_t y, int e, bool below) {
 
 // floor of the value v, whose double bit pattern is xb (v = x or -x).
 inline long double floor_of(long double v, uint64_t xb) {
-    const u::Order o = u::fcom(v, u::load(kZero));
-    if (o.equal || o.unordered) return v;  // +-0 keep their sign; a NaN comes back
+    // +-0 keep their sign; a NaN comes back (unordered reads as equal).
+    if (u::fcom(v, u::load(kZero)).equal) return v;
 
     const uint64_t y = xb & ~kSignBit;
     const int e = kx::portable::unbiased_exponent(y);
