@@ -28,8 +28,7 @@ namespace kx::portable {
     if ((b & kExponent) == kExponent) return u::fabs(u::load(im));
 
     const long double X = u::fabs(u::load(re)), Y = u::fabs(u::load(im));
-    const u::Order o = u::fcom(Y, X);
-    const bool b_larger = !o.below && !o.equal;  // b > a
+    const bool b_larger = u::greater_ordered(Y, X);  // b > a
     const uint64_t big = b_larger ? b : a, small = b_larger ? a : b;
     const long double A = b_larger ? Y : X, B = b_larger ? X : Y;
     if (big == 0) return u::fldz();

@@ -42,7 +42,7 @@ const double kTwo52 = 4503599627370496.0;  // 0x4330000000000000, 2^52
 using kx::portable::kExponentWord;
 using kx::portable::kHighOne;
 using kx::portable::kHighTwo52;
-constexpr uint64_t kFraction = 0x000FFFFFFFFFFFFFull;
+using kx::portable::kFractionField;
 constexpr uint64_t kUnit = 0x0010000000000000ull;  // the implicit bit
 constexpr int kInt32Exponent = 30;  // up to this exponent (|x| < 2^31) the integral part is an int32
 
@@ -55,7 +55,7 @@ constexpr int kInt32Exponent = 30;  // up to this exponent (|x| < 2^31) the inte
 // field included (2^k - 1 + 1 = 2^k).
 inline long double integral(uint64_t t, uint64_t y, int e, bool below) {
     if (e <= kInt32Exponent) {
-        const int32_t n = e < 0 ? 0 : int32_t(((y & kFraction) | kUnit) >> (52 - e));
+        const int32_t n = e < 0 ? 0 : int32_t(((y & kFractionField) | kUnit) >> (52 - e));
         return u::load(below ? -n - 1 : n);
     }
     if (below) return u::fchs(u::load_double_bits(t + (uint64_t(1) << (52 - e))));
@@ -64,8 +64,8 @@ inline long double integral(uint64_t t, uint64_t y, int e, bool below) {
 
 // floor of the value v, whose double bit pattern is xb (v = x or -x).
 inline long double floor_of(long double v, uint64_t xb) {
-    const u::Order o = u::fcom(v, u::load(kZero));
-    if (o.equal || o.unordered) return v;  // +-0 keep their sign; a NaN comes back
+    // +-0 keep their sign; a NaN comes back (unordered reads as equal).
+    if (u::fcom(v, u::load(kZero)).equal) return v;
 
     const uint64_t y = xb & ~kSignBit;
     const int e = kx::portable::unbiased_exponent(y);

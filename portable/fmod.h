@@ -14,8 +14,7 @@ namespace kx::portable {
 template <typename T, long double (*Round)(long double)>
 inline long double truncated_remainder(const T &x, const T &y, const T &zero) {
     const long double d = x87::load(y);
-    const x87::Order o = x87::fcom(d, x87::load(zero));
-    if (o.equal || o.unordered) return x87::load(x);
+    if (x87::fcom(d, x87::load(zero)).equal) return x87::load(x);  // unordered reads as equal
     long double r = x87::load(x);
     while (x87::fprem(r, d) & x87::kC2) {
     }

@@ -11,18 +11,19 @@
 
 #include <stdint.h>
 
+#include "frame/bits.h"
 #include "frame/x87.h"
 
 namespace kx::portable {
 
 constexpr uint64_t kSignBit = 0x8000000000000000ull;
+constexpr uint64_t kFractionField = 0x000FFFFFFFFFFFFFull;  // the 52 stored fraction bits
 
-// The high word of the double v (sign, exponent field, top 20 fraction bits): the
-// classifications compare high words with these, named by the value they stand for.
-constexpr uint32_t high_word(double v) { return uint32_t(__builtin_bit_cast(uint64_t, v) >> 32); }
-constexpr uint32_t kExponentWord = high_word(__builtin_inf());  // the exponent field, 0x7FF00000
-constexpr uint32_t kHighOne = high_word(1.0);                   // 0x3FF00000
-constexpr uint32_t kHighTwo52 = high_word(0x1p52);              // 0x43300000
+// High words (sign, exponent field, top 20 fraction bits): the classifications
+// compare high words with these, named by the value they stand for.
+constexpr uint32_t kExponentWord = kx::Format<double>::kExpMask;  // the exponent field, 0x7FF00000
+constexpr uint32_t kHighOne = kx::hi_of(1.0);                      // 0x3FF00000
+constexpr uint32_t kHighTwo52 = kx::hi_of(0x1p52);                 // 0x43300000
 
 // From this unbiased exponent on, a double has no fraction bits: it is an integer.
 constexpr int kFractionBits = 52;

@@ -44,8 +44,7 @@ constexpr uint64_t kSmallBits = 0x3DDB7CDFD9D7BDBBull;  // kSmall, 1e-10
     double w;
     u::store_double(v, w);
     const long double lw = u::load(w);
-    const u::Order o = u::fcom(lw, u::load(log1p_detail::kTiny));
-    if (!o.below && !o.equal) return log1p_reduce(kx::hi(w), lw, true);  // above; unordered reads as both
+    if (u::greater_ordered(lw, u::load(log1p_detail::kTiny))) return log1p_reduce(kx::hi(w), lw, true);
     return log1p_value(kx::hi(w), lw);
 }
 
@@ -75,9 +74,8 @@ constexpr uint64_t kSmallBits = 0x3DDB7CDFD9D7BDBBull;  // kSmall, 1e-10
         u::store_double(a + a / q, w);
         r = log1p_reduce(kx::hi(w), u::load(w), true);
     } else {
-        const u::Order small = u::fcom(a, u::load(kSmall));
-        if (small.below || small.equal) return lx;  // unordered reads as both
-        r = log_twice(hx & kMagnitudeHi, a);        // a >= 1e20
+        if (!u::greater_ordered(a, u::load(kSmall))) return lx;  // a <= 1e-10, or unordered
+        r = log_twice(hx & kMagnitudeHi, a);                     // a >= 1e20
     }
     // r rounded to double, and the sign of x put on its magnitude without a branch.
     const long double m_r = u::fabs(u::round_double(r));

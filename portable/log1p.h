@@ -39,9 +39,11 @@ static constexpr double kTwo = kx::from_bits(0x4000000000000000);       // 2.0
 // The normalisation's factor, indexed by "z + t >= sqrt 2".
 static constexpr double kHalves[2] = {kx::from_bits(0x3FF0000000000000), kx::from_bits(0x3FE0000000000000)};
 
-constexpr uint32_t kExponentWord = 0x7FF00000;   // exponent field of a high word
-constexpr uint32_t kTopBinadeWord = 0x7FE00000;  // ... of [2^1023, 2^1024), with the sign
-constexpr uint16_t kPrecisionAtLeast53 = 0x0200;  // precision control 53 or 64 bits
+constexpr uint32_t kExponentWord = kx::Format<double>::kExpMask;  // exponent field of a high word
+constexpr uint32_t kTopBinadeWord = kx::hi_of(0x1p1023);  // ... of [2^1023, 2^1024), with the sign
+// The precision-control bit that 53- and 64-bit precision share: set for both, clear
+// for 24 bits.
+constexpr uint16_t kPrecisionAtLeast53 = kx::x87::kPrecisionDouble;
 // Largest k whose 2^-(k + 1) is a normal float: 2^-k is then formed as a float.
 constexpr int32_t kFloatK = 125;
 

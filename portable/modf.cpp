@@ -36,14 +36,13 @@ const double kZero = 0.0;  // 0x0000000000000000
 inline uint64_t fraction_bits(uint64_t cut, int e) {
     const int lead = 63 - __builtin_clzll(cut);
     const uint64_t exponent = uint64_t(lead + e - 52 + 1023) << 52;
-    return exponent | ((cut << (52 - lead)) & 0x000FFFFFFFFFFFFFull);
+    return exponent | ((cut << (52 - lead)) & kx::portable::kFractionField);
 }
 
 }  // namespace
 
 extern "C" long double modf(kx::arg_double x, double *ip) {
-    const u::Order o = u::fcom(u::load(x), u::load(kZero));
-    const bool neg = o.below && !o.unordered;
+    const bool neg = u::less_ordered(u::load(x), u::load(kZero));
     const uint64_t y = neg ? kx::bits(x) ^ kSignBit : kx::bits(x);
     const int e = kx::portable::unbiased_exponent(y);
 

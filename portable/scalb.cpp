@@ -155,7 +155,7 @@ inline bool sum_rounds_once(const double &n) {
             } else {
                 k += biased;
             }
-            if (k >= 1 && k <= 2046) {
+            if (k >= 1 && k <= int32_t(kMaxExponent)) {
                 kx::ExtBits m;
                 u::store_ext(u::load(x), m);
                 return with_exponent(m, top, k);
@@ -183,8 +183,8 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
     if (ex < kSmallNBits && ((h << (kSignAndExponentBits + ex)) | kx::lo(n)) == 0) {
         const long double ln = u::load(n);
         long double copy = ln;
-        const uint32_t k = ((kx::hi(x) >> 20) & 0x7FF) + uint32_t(u::store_int32(copy));
         const uint32_t e = (kx::hi(x) >> 20) & 0x7FF;
+        const uint32_t k = e + uint32_t(u::store_int32(copy));
         if (e - 1 < kMaxExponent && k - 1 < kMaxExponent) return u::fscale(u::load(x), ln);
     }
     return scalb_other(x, n);

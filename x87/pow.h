@@ -29,9 +29,6 @@ inline long double one() { return u::fld1(); }
 
 inline bool is_nan(uint32_t h, uint32_t l) { return (h & kExpMask) == kExpMask && ((h & 0x000FFFFF) || l); }
 
-// A NaN exponent: quiet ones are the result, signalling ones the default NaN.
-inline long double nan_exponent(const double &y) { return kx::nan_result(y); }
-
 // y an integer: infinities are, NaNs are not; finite y is when no fraction bit below
 // the binary point is set.
 inline bool is_integer(uint32_t hy, uint32_t ly) {
@@ -49,7 +46,7 @@ template <typename T>
 inline bool is_odd(const T &y) { return u::store_int64(u::load(y)) & 1; }
 
 inline long double zero_base(const double &x, const double &y, uint32_t hx, uint32_t hy, uint32_t ly) {
-    if (is_nan(hy, ly)) return nan_exponent(y);
+    if (is_nan(hy, ly)) return kx::nan_result(y);
     if ((hy & 0x7FFFFFFF) == 0 && ly == 0) return one();
     if (hy == kHighOne && ly == 0) return pass_nan(x);
     if (!(hy & 0x80000000)) return signed_zero(int(hx >> 31));
@@ -98,7 +95,7 @@ inline long double power(const T &x, const T &y, int negative) {
         if (y_zero) return one();
         if ((hx & 0x000FFFFF) || lx) return kx::nan_result(x);
         if (!(hx & 0x80000000)) {
-            if (is_nan(hy, ly)) return nan_exponent(y);
+            if (is_nan(hy, ly)) return kx::nan_result(y);
             return (hy & 0x80000000) ? signed_zero(0) : signed_inf(0);
         }
     } else if ((hx & 0x7FFFFFFF) == 0 && lx == 0) {
@@ -125,7 +122,7 @@ inline long double power(const T &x, const T &y, int negative) {
     }
     if (y_one) return pass_nan(x);
     if (y_special) {
-        if (is_nan(hy, ly)) return nan_exponent(y);
+        if (is_nan(hy, ly)) return kx::nan_result(y);
         const bool above_one = int32_t(hx) > int32_t(kHighOne) || (hx == kHighOne && lx != 0);
         const bool y_negative = hy & 0x80000000;
         return above_one != y_negative ? signed_inf(0) : signed_zero(0);
