@@ -74,7 +74,6 @@ double parse_seconds(const char *opt, const char *s) {
 int main(int argc, char **argv) {
     kx::callkit::utf8_arguments(&argc, &argv);
     ks::Options o;
-    o.argv0 = argv[0];
     enum { kRandom, kThreads, kLoad, kUnmasked, kExhaustive } mode = kRandom;
     int modes = 0;
     bool jobs_given = false;
@@ -159,7 +158,7 @@ int main(int argc, char **argv) {
     if (o.calls && o.seconds > 0) usage_error("--calls and --seconds exclude each other");
     o.cw = uint16_t(0x007F | round | prec);
     if (mode == kExhaustive && !jobs_given) o.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
-    if (o.lib.empty()) o.lib = ks::default_library(argv[0]);
+    if (o.lib.empty()) o.lib = kx::callkit::default_library();
     switch (mode) {
         case kThreads: return ks::thread_run(o);
         case kLoad: return ks::load_unload_run(o);
