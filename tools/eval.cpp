@@ -65,27 +65,7 @@ bool same_word(const std::string &s, size_t at, const char *word) {  // ASCII, a
     return true;
 }
 
-// An unsigned integer in decimal or 0x hexadecimal (a leading zero is decimal, not
-// octal).  False if empty, malformed or above max.
-bool read_unsigned(const std::string &s, uint64_t max, uint64_t *v) {
-    size_t i = 0;
-    int base = 10;
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) base = 16, i = 2;
-    if (i >= s.size()) return false;
-    uint64_t x = 0;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        int d;
-        if (is_digit(c)) d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
-        if (x > (max - uint64_t(d)) / uint64_t(base)) return false;
-        x = x * uint64_t(base) + uint64_t(d);
-    }
-    *v = x;
-    return true;
-}
+using ck::read_unsigned;
 
 // A real argument of kind 'd' (double), 'f' (float) or 'r' (extended) as bits:
 // double and float in *lo, extended as *hi:*lo.  Accepted: [sign] decimal with an

@@ -49,28 +49,11 @@ const char kUsage[] =
     exit(2);
 }
 
-// Integers are decimal or 0x hexadecimal digits and nothing else: strtoull would
-// skip leading blanks, take a minus sign (and wrap) and saturate silently.
 uint64_t parse_u64(const char *opt, const char *s, uint64_t max) {
-    const std::string text = s;
-    size_t i = 0;
-    unsigned base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) base = 16, i = 2;
-    bool ok = i < text.size();
-    uint64_t v = 0;
-    for (; ok && i < text.size(); ++i) {
-        const char c = text[i];
-        unsigned d;
-        if (c >= '0' && c <= '9') d = unsigned(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
-        else { ok = false; break; }
-        if (v > (max - d) / base) {
-            usage_error(std::string(opt) + " wants an integer up to " + std::to_string(max) + ", not '" + s + "'");
-        }
-        v = v * base + d;
-    }
-    if (!ok) usage_error(std::string(opt) + " wants a non-negative integer (decimal or 0x hexadecimal), not '" + s + "'");
+    uint64_t v;
+    if (!kx::callkit::read_unsigned(s, max, &v))
+        usage_error(std::string(opt) + " wants an integer from 0 to " + std::to_string(max) +
+                    " (decimal or 0x hexadecimal), not '" + s + "'");
     return v;
 }
 // Seconds: digits with an optional point (no sign, blanks or exponent), above 0.
@@ -91,7 +74,6 @@ double parse_seconds(const char *opt, const char *s) {
 int main(int argc, char **argv) {
     kx::callkit::utf8_arguments(&argc, &argv);
     ks::Options o;
-    o.argv0 = argv[0];
     enum { kRandom, kThreads, kLoad, kUnmasked, kExhaustive } mode = kRandom;
     int modes = 0;
     bool jobs_given = false;
@@ -176,7 +158,7 @@ int main(int argc, char **argv) {
     if (o.calls && o.seconds > 0) usage_error("--calls and --seconds exclude each other");
     o.cw = uint16_t(0x007F | round | prec);
     if (mode == kExhaustive && !jobs_given) o.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
-    if (o.lib.empty()) o.lib = ks::default_library(argv[0]);
+    if (o.lib.empty()) o.lib = kx::callkit::default_library();
     switch (mode) {
         case kThreads: return ks::thread_run(o);
         case kLoad: return ks::load_unload_run(o);

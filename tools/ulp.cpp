@@ -464,12 +464,6 @@ const char kUsage[] =
     exit(2);
 }
 
-std::string default_library(const char *argv0) {
-    std::string dir = argv0;
-    size_t cut = dir.find_last_of('/');
-    return (cut == std::string::npos ? std::string("./") : dir.substr(0, cut + 1)) + "libkorvex.so";
-}
-
 // The file name of a function's plot over its k-th range (from 1).
 std::string plot_name(const std::string &name, size_t k) { return name + "-" + std::to_string(k) + ".png"; }
 
@@ -883,7 +877,7 @@ int main(int argc, char **argv) {
             else if (v != "nearest") usage("bad modes '" + v + "'");
         } else usage("unknown argument '" + a + "'");
     }
-    if (lib_path.empty()) lib_path = default_library(argv[0]);
+    if (lib_path.empty()) lib_path = ck::default_library();
     ck::Library lib;
     if (!lib.open(lib_path)) {
         fprintf(stderr, "korvex-ulp: %s\n", lib.error().c_str());

@@ -195,6 +195,12 @@ case_stress_options() {
     expect 2 "--call-timeout wants" "$bin" korvex-stress --call-timeout " 1" --calls 10
     expect 0 "seed 18446744073709551615," "$bin" korvex-stress --seed 18446744073709551615 --calls 10
     expect 0 "seed 255," "$bin" korvex-stress --seed 0xFF --calls 10
+    # The tools read integers alike: a leading zero is decimal (not octal) in
+    # korvex-diff too, and a blank or a bare 0x is refused there as well.
+    expect 0 "seed 10," "$bin" korvex-stress --seed 010 --calls 10
+    expect 0 "120 calls per library" "$bin" korvex-diff "$lib" "$lib" --calls 010 --functions exp --jobs 1
+    expect 2 "--calls wants" "$bin" korvex-diff "$lib" "$lib" --calls " 10" --functions exp
+    expect 2 "--seed wants" "$bin" korvex-diff "$lib" "$lib" --seed 0x --functions exp
 }
 
 # The repeat lines name the library that was tested (and the DLL build).

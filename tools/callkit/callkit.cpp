@@ -244,6 +244,26 @@ void utf8_arguments(int *argc, char ***argv) {
 #endif
 }
 
+bool read_unsigned(const std::string &s, uint64_t max, uint64_t *v) {
+    size_t i = 0;
+    uint64_t base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) base = 16, i = 2;
+    if (i >= s.size()) return false;
+    uint64_t x = 0;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        uint64_t d;
+        if (c >= '0' && c <= '9') d = uint64_t(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f') d = uint64_t(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F') d = uint64_t(c - 'A' + 10);
+        else return false;
+        if (x > (max - d) / base) return false;
+        x = x * base + d;
+    }
+    *v = x;
+    return true;
+}
+
 // The loader's lookup, and the module that defines what it found.  dlsym on a
 // library's handle searches the library's dependencies too, so a name that the file
 // lacks can come back from libm or libc (cbrt from glibc, for a build without it):

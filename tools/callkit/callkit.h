@@ -43,6 +43,10 @@ std::string default_library();
 // fullwidth digit stays a fullwidth digit and is rejected, as on Linux).  No-op on
 // Linux, whose arguments are already the bytes the user typed.
 void utf8_arguments(int *argc, char ***argv);
+// The tools' one reader of an unsigned integer: decimal or 0x hexadecimal digits and
+// nothing else (a leading zero is decimal, not octal; no blanks, sign or suffix, which
+// strtoull would skip, wrap or accept).  False if empty, malformed or above max.
+bool read_unsigned(const std::string &s, uint64_t max, uint64_t *v);
 
 const Entry *entries();
 size_t entry_count();

@@ -44,6 +44,8 @@
    ends that walk (the process dies, or the walk resumes with wrong registers).  The
    resume itself does not unwind: it takes nothing from the walk. */
 
+#include "saves_win64.inc"
+
     .data
     .p2align 3
 kx_trap_sp64:
@@ -55,44 +57,10 @@ kx_trap_sp64:
     .def kx_call_raw64; .scl 2; .type 32; .endef
     .seh_proc kx_call_raw64
 kx_call_raw64:
-    pushq %rbp
-    .seh_pushreg %rbp
-    pushq %rbx
-    .seh_pushreg %rbx
-    pushq %rsi
-    .seh_pushreg %rsi
-    pushq %rdi
-    .seh_pushreg %rdi
-    pushq %r12
-    .seh_pushreg %r12
-    pushq %r13
-    .seh_pushreg %r13
-    pushq %r14
-    .seh_pushreg %r14
-    pushq %r15
-    .seh_pushreg %r15
+    KX_PUSH_NONVOL
     subq $200, %rsp                /* RSP 16-aligned: XMM6..15 at +32..+191, the word at +192 */
     .seh_stackalloc 200
-    movdqa %xmm6, 32(%rsp)
-    .seh_savexmm %xmm6, 32
-    movdqa %xmm7, 48(%rsp)
-    .seh_savexmm %xmm7, 48
-    movdqa %xmm8, 64(%rsp)
-    .seh_savexmm %xmm8, 64
-    movdqa %xmm9, 80(%rsp)
-    .seh_savexmm %xmm9, 80
-    movdqa %xmm10, 96(%rsp)
-    .seh_savexmm %xmm10, 96
-    movdqa %xmm11, 112(%rsp)
-    .seh_savexmm %xmm11, 112
-    movdqa %xmm12, 128(%rsp)
-    .seh_savexmm %xmm12, 128
-    movdqa %xmm13, 144(%rsp)
-    .seh_savexmm %xmm13, 144
-    movdqa %xmm14, 160(%rsp)
-    .seh_savexmm %xmm14, 160
-    movdqa %xmm15, 176(%rsp)
-    .seh_savexmm %xmm15, 176
+    KX_SAVE_XMM6_15 32
     movq %rsp, %rbp
     .seh_setframe %rbp, 0
     .seh_endprologue
@@ -169,25 +137,9 @@ kx_trap_wait64:
     fldcw 192(%rbp)
     xorl %eax, %eax
 .Lcall_return64:                   /* RBP: the frame; EAX: 0, or 1 from kx_trap_resume64 */
-    movdqa 32(%rbp), %xmm6
-    movdqa 48(%rbp), %xmm7
-    movdqa 64(%rbp), %xmm8
-    movdqa 80(%rbp), %xmm9
-    movdqa 96(%rbp), %xmm10
-    movdqa 112(%rbp), %xmm11
-    movdqa 128(%rbp), %xmm12
-    movdqa 144(%rbp), %xmm13
-    movdqa 160(%rbp), %xmm14
-    movdqa 176(%rbp), %xmm15
+    KX_LOAD_XMM6_15 32, %rbp
     leaq 200(%rbp), %rsp
-    popq %r15
-    popq %r14
-    popq %r13
-    popq %r12
-    popq %rdi
-    popq %rsi
-    popq %rbx
-    popq %rbp
+    KX_POP_NONVOL
     ret
     .seh_endproc
 

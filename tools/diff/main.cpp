@@ -65,13 +65,10 @@ const char kUsage[] =
 }
 
 uint64_t parse_u64(const std::string &opt, const char *s, uint64_t lo, uint64_t hi) {
-    char *end;
-    if (!*s || !((*s >= '0' && *s <= '9'))) usage_error(opt + " wants an integer, not '" + s + "'");
-    errno = 0;
-    const unsigned long long v = strtoull(s, &end, 0);
-    if (*end || errno == ERANGE || v < lo || v > hi)
-        usage_error(opt + " wants an integer from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
-                    s + "'");
+    uint64_t v;
+    if (!ck::read_unsigned(s, hi, &v) || v < lo)
+        usage_error(opt + " wants an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                    " (decimal or 0x hexadecimal), not '" + s + "'");
     return v;
 }
 

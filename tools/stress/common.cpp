@@ -56,8 +56,6 @@ double now() {
 }
 
 // ---- the library ----
-std::string default_library(const char *) { return ck::default_library(); }
-
 bool open_library(ck::Library &lib, const std::string &path) {
     if (lib.open_file(path)) return true;
     fprintf(stderr, "korvex-stress: %s\n", lib.error().c_str());

@@ -39,7 +39,6 @@ extern const uint16_t kControlWords[12];
 bool sign_symmetric(uint16_t cw);  // nearest or toward zero: rounding commutes with negation
 
 // ---- the library ----
-std::string default_library(const char *argv0);  // beside this program (argv0 is not used)
 bool open_library(ck::Library &lib, const std::string &path);  // a file path only; prints the error
 // The --lib value the user gave ("" for the default), repeated in every repeat command.
 void set_library_option(const std::string &path);
@@ -142,7 +141,6 @@ struct Options {
     bool progress = false;
     int max_failures = 20;
     double call_timeout = 30;
-    const char *argv0 = "";
 };
 int random_run(const Options &o);
 int thread_run(const Options &o);

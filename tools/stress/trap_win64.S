@@ -17,50 +17,18 @@
      zero on the unit and waits, so that the exception arrives here with the changed
      registers in the context. */
 
+#include "../callkit/saves_win64.inc"
+
     .text
     .p2align 4
     .globl kx_trap_keeps64
     .def kx_trap_keeps64; .scl 2; .type 32; .endef
     .seh_proc kx_trap_keeps64
 kx_trap_keeps64:
-    pushq %rbp
-    .seh_pushreg %rbp
-    pushq %rbx
-    .seh_pushreg %rbx
-    pushq %rsi
-    .seh_pushreg %rsi
-    pushq %rdi
-    .seh_pushreg %rdi
-    pushq %r12
-    .seh_pushreg %r12
-    pushq %r13
-    .seh_pushreg %r13
-    pushq %r14
-    .seh_pushreg %r14
-    pushq %r15
-    .seh_pushreg %r15
+    KX_PUSH_NONVOL
     subq $504, %rsp                /* shadow space, the frame at +32, the record at +160, XMM6..15 at +336 */
     .seh_stackalloc 504
-    movdqa %xmm6, 336(%rsp)
-    .seh_savexmm %xmm6, 336
-    movdqa %xmm7, 352(%rsp)
-    .seh_savexmm %xmm7, 352
-    movdqa %xmm8, 368(%rsp)
-    .seh_savexmm %xmm8, 368
-    movdqa %xmm9, 384(%rsp)
-    .seh_savexmm %xmm9, 384
-    movdqa %xmm10, 400(%rsp)
-    .seh_savexmm %xmm10, 400
-    movdqa %xmm11, 416(%rsp)
-    .seh_savexmm %xmm11, 416
-    movdqa %xmm12, 432(%rsp)
-    .seh_savexmm %xmm12, 432
-    movdqa %xmm13, 448(%rsp)
-    .seh_savexmm %xmm13, 448
-    movdqa %xmm14, 464(%rsp)
-    .seh_savexmm %xmm14, 464
-    movdqa %xmm15, 480(%rsp)
-    .seh_savexmm %xmm15, 480
+    KX_SAVE_XMM6_15 336
     .seh_endprologue
     leaq 32(%rsp), %rdi            /* the frame: kx_trap_clobber64, no arguments */
     xorl %eax, %eax
@@ -247,25 +215,9 @@ kx_trap_keeps64:
     jnz 1f
     orl $0x80000000, %eax
 1:
-    movdqa 336(%rsp), %xmm6
-    movdqa 352(%rsp), %xmm7
-    movdqa 368(%rsp), %xmm8
-    movdqa 384(%rsp), %xmm9
-    movdqa 400(%rsp), %xmm10
-    movdqa 416(%rsp), %xmm11
-    movdqa 432(%rsp), %xmm12
-    movdqa 448(%rsp), %xmm13
-    movdqa 464(%rsp), %xmm14
-    movdqa 480(%rsp), %xmm15
+    KX_LOAD_XMM6_15 336, %rsp
     addq $504, %rsp
-    popq %r15
-    popq %r14
-    popq %r13
-    popq %r12
-    popq %rdi
-    popq %rsi
-    popq %rbx
-    popq %rbp
+    KX_POP_NONVOL
     ret
     .seh_endproc
 
@@ -274,44 +226,10 @@ kx_trap_keeps64:
     .def kx_trap_clobber64; .scl 2; .type 32; .endef
     .seh_proc kx_trap_clobber64
 kx_trap_clobber64:
-    pushq %rbp
-    .seh_pushreg %rbp
-    pushq %rbx
-    .seh_pushreg %rbx
-    pushq %rsi
-    .seh_pushreg %rsi
-    pushq %rdi
-    .seh_pushreg %rdi
-    pushq %r12
-    .seh_pushreg %r12
-    pushq %r13
-    .seh_pushreg %r13
-    pushq %r14
-    .seh_pushreg %r14
-    pushq %r15
-    .seh_pushreg %r15
+    KX_PUSH_NONVOL
     subq $168, %rsp
     .seh_stackalloc 168
-    movdqa %xmm6, 0(%rsp)
-    .seh_savexmm %xmm6, 0
-    movdqa %xmm7, 16(%rsp)
-    .seh_savexmm %xmm7, 16
-    movdqa %xmm8, 32(%rsp)
-    .seh_savexmm %xmm8, 32
-    movdqa %xmm9, 48(%rsp)
-    .seh_savexmm %xmm9, 48
-    movdqa %xmm10, 64(%rsp)
-    .seh_savexmm %xmm10, 64
-    movdqa %xmm11, 80(%rsp)
-    .seh_savexmm %xmm11, 80
-    movdqa %xmm12, 96(%rsp)
-    .seh_savexmm %xmm12, 96
-    movdqa %xmm13, 112(%rsp)
-    .seh_savexmm %xmm13, 112
-    movdqa %xmm14, 128(%rsp)
-    .seh_savexmm %xmm14, 128
-    movdqa %xmm15, 144(%rsp)
-    .seh_savexmm %xmm15, 144
+    KX_SAVE_XMM6_15 0
     .seh_endprologue
     movq $-1, %rbx
     movq $-1, %rbp
@@ -337,24 +255,8 @@ kx_trap_clobber64:
     fwait
     fstp %st(0)
     fstp %st(0)
-    movdqa 0(%rsp), %xmm6
-    movdqa 16(%rsp), %xmm7
-    movdqa 32(%rsp), %xmm8
-    movdqa 48(%rsp), %xmm9
-    movdqa 64(%rsp), %xmm10
-    movdqa 80(%rsp), %xmm11
-    movdqa 96(%rsp), %xmm12
-    movdqa 112(%rsp), %xmm13
-    movdqa 128(%rsp), %xmm14
-    movdqa 144(%rsp), %xmm15
+    KX_LOAD_XMM6_15 0, %rsp
     addq $168, %rsp
-    popq %r15
-    popq %r14
-    popq %r13
-    popq %r12
-    popq %rdi
-    popq %rsi
-    popq %rbx
-    popq %rbp
+    KX_POP_NONVOL
     ret
     .seh_endproc
