@@ -157,8 +157,11 @@ TEST(Lgamma, OverflowIsMinusInfinityInEveryMode) {
         rows.push_back(ROW("lgamma", cw, kMinusInf, OE | PE, ERR_NONE, db(-1755.3)));
         // k + 1 = 55062783 needs 26 bits: was a NaN under 24-bit precision
         rows.push_back(ROW("lgamma", cw, kMinusInf, OE | PE, ERR_NONE, db(-55062782.941450566)));
-        // a pole: the saturated product times sin(0) = 0 is the NaN of 0 * inf
-        rows.push_back(ROW("lgamma", cw, kPositiveNaN, IE | OE | PE, ERR_NONE, db(-2044.0)));
+        // a pole: 0 * inf, the NaN, where the product overflows to +inf; where it
+        // saturates, sin(0) times it is 0 and the result the pole's +inf
+        const bool saturates = (cw & 0x0400) != 0;  // round-down or toward zero
+        rows.push_back(ROW("lgamma", cw, saturates ? kPlusInf : kPositiveNaN, uint16_t((saturates ? ZE : IE) | OE | PE), ERR_NONE,
+                           db(-2044.0)));
     }
     run_cases(rows);
 }
