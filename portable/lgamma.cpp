@@ -235,11 +235,13 @@ long double lgamma_reflect(long double x) {
     // Gamma(y) y overflows from y = 1754.5 or so.  Under round-down and toward zero
     // the overflow (its flag raised) leaves the largest finite value, whose logarithm
     // is a finite, silent and wrong -11356: the product is taken as the +inf that the
-    // other modes get, and the result is their -inf (a NaN at the poles, 0 * inf).
+    // other modes get, and the result is their -inf.  Not at a pole (s = +0): there
+    // the saturated product gives v = 0 and the pole's +inf with divide-by-zero, where
+    // the other modes have the NaN of 0 * inf; that stays as it is.
     if (u::fnstcw() & u::kRoundDown) {  // round-down (01) or toward zero (11)
         kx::ExtBits m;
         u::store_ext(p, m);
-        if (m.se == kTopExponent && saturated(y)) p = u::load(kInfinity);
+        if (m.se == kTopExponent && !u::fcom(s, kZero).equal && saturated(y)) p = u::load(kInfinity);
     }
     const long double v = s * p;
     return u::fchs(ln(v / kPi));
