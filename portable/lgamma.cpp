@@ -18,8 +18,10 @@
 // by one overflowing multiplication: +inf with overflow and inexact, or the
 // largest finite value under round-down and round-toward-zero, as the chain
 // would give.  +inf takes that path too (its chain would never end), and a NaN
-// comes straight back.  So under round-to-nearest lgamma of a large negative x is
-// -inf, or a NaN where x is an integer (0 * inf in the reflection).
+// comes straight back.  The reflection takes a saturated overflow of its product
+// for the +inf it stands for, so in every mode lgamma of a large negative x is
+// -inf with the overflow flag; an integer x gives the NaN of 0 * inf in the
+// reflection, or, where the product saturated, the pole's +inf.
 //
 // Intermediates stay in extended; y, k and d of the reflection, each x + 1 of the
 // upward steps and the series sum S are rounded to double where the method says
