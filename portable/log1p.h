@@ -114,8 +114,8 @@ inline long double as_held(long double t, int32_t k) { return k >= 1023 ? u::rou
 // of ln 2 in the result.  At 53 bits z - X is exact (X has 24 bits, z and T 53 and
 // both lie within a factor of two of 2^-k or of 1), so c is the error of X.
 // Each switch pins its operands before the first fldcw and its results after the
-// restore; the constants are loaded (volatile) inside, so no other arithmetic runs
-// under the temporary word.
+// restore, and its arithmetic takes a constant loaded (volatile) inside or operands
+// pinned again there: nothing of it can move outside, and nothing else runs inside.
 inline uint16_t at_53(uint16_t caller) { return uint16_t((caller & ~u::kPrecisionMask) | u::kPrecisionDouble); }
 
 [[gnu::noinline]] inline long double reduce_narrow(long double z, long double t, bool up, int32_t k) {
@@ -138,6 +138,10 @@ inline uint16_t at_53(uint16_t caller) { return uint16_t((caller & ~u::kPrecisio
     long double X = T + z;  // the caller's rounding
     u::hide(X);
     u::fldcw(at_53(caller));
+    // No operand of c is loaded here: pinned again, they cannot be used before the switch.
+    u::hide(z);
+    u::hide(X);
+    u::hide(T);
     long double c = (z - X) + T;
     u::hide(c);
     u::fldcw(caller);
