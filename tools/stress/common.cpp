@@ -349,6 +349,7 @@ void report_hang(int worker, double seconds) {
 
 Watchdog::Watchdog(int worker, double timeout) {
     thread_ = std::thread([this, worker, timeout] {
+        running_.store(true);
         const Slot &s = g_slots[worker];
         uint64_t last = ~0ull;
         double since = now();
@@ -366,6 +367,12 @@ Watchdog::Watchdog(int worker, double timeout) {
             }
         }
     });
+    // Return only once the thread runs its own code.  On Windows a new thread first
+    // enters every loaded module's entry point under the loader lock: a library that
+    // then hangs in its own entry, holding that lock, would keep a watchdog that is
+    // still starting from ever running, and ending the process while the thread is
+    // half started has crashed Wine in TerminateProcess.
+    while (!running_.load()) std::this_thread::yield();
 }
 Watchdog::~Watchdog() {
     stop_ = true;
