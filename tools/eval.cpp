@@ -283,6 +283,7 @@ void print_stored(const ck::Ext &r, int bytes, uint16_t cw) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    ck::check_output_at_exit("korvex-eval");
     ck::utf8_arguments(&argc, &argv);
     std::string lib_path;
     bool lib_given = false;

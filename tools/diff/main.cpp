@@ -361,6 +361,7 @@ std::vector<const ck::Entry *> choose_functions(const std::vector<std::string> &
 }  // namespace
 
 int main(int argc, char **argv) {
+    ck::check_output_at_exit("korvex-diff");
     kd::Plan plan;
     std::vector<std::string> positional, names;
     std::string emit_lib;
