@@ -84,6 +84,8 @@ std::string stress_command() {
     return "korvex-stress --dll64" + g_lib_option;  // the 64-bit DLL, under Wine
 #elif defined(_WIN32)
     return "korvex-stress --dll" + g_lib_option;  // the DLL, under Wine
+#elif defined(__x86_64__)
+    return "korvex-stress --so64" + g_lib_option;  // the launcher's x86-64 Linux build
 #else
     return "korvex-stress" + g_lib_option;
 #endif
@@ -151,6 +153,8 @@ std::string repeat_command(const Call &c) {
     const char *eval = "tools/korvex-eval --dll64";  // the x86-64 DLL, under Wine
 #elif defined(_WIN32)
     const char *eval = "tools/korvex-eval --dll";  // the DLL, under Wine
+#elif defined(__x86_64__)
+    const char *eval = "tools/korvex-eval --so64";  // the x86-64 .so
 #else
     const char *eval = "tools/korvex-eval";
 #endif
