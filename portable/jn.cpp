@@ -153,14 +153,12 @@ bool at_top(long double v) {
 // the product is formed once more to look at it (the same operation on the same
 // operands: same value, no new flag).  The flag may also be the caller's, left from
 // before the call; the test then runs at every step and finds what it finds with
-// the flag down.  On a saturation, c becomes the value that saturated.
-__attribute__((noinline)) bool saturated(int64_t i, long double r, long double b, long double &c) {
-    const long double p = (twice(i) * r) * b;
-    if (at_top(p)) {
-        c = p;
-        return true;
-    }
-    return at_top(c);
+// the flag down.  Returns which value saturated: kProduct, kDifference or 0.  (All
+// by value: c passed by reference would live in memory through the hot loop.)
+enum Saturation { kNone = 0, kProduct, kDifference };
+__attribute__((noinline)) Saturation saturation(int64_t i, long double r, long double b, long double c) {
+    if (at_top((twice(i) * r) * b)) return kProduct;
+    return at_top(c) ? kDifference : kNone;
 }
 
 // v rounded to double gave d: did the rounding overflow onto the largest double
@@ -230,14 +228,15 @@ __attribute__((always_inline)) inline long double upward(int64_t n, long double 
             a = u::round_double(a);
             if (infinite(a) || saturated_double(wide, a)) return a;
         }
-        long double c = (twice(i) * r) * b - a;
+        const long double c = (twice(i) * r) * b - a;
         const uint16_t sw = u::fxam(c);
         if (sw & kWatched) {
             if (special(sw)) {
                 if (infinite(sw)) return c;
                 return upward_nan(n, i, a, b, c, r, sw, watch);
             }
-            if (saturated(i, r, b, c)) return c;
+            // the value that saturated (the product formed again: the same value)
+            if (const Saturation s = saturation(i, r, b, c)) return s == kProduct ? (twice(i) * r) * b : c;
         }
         a = b;
         b = c;
@@ -424,7 +423,7 @@ long double downward(int64_t n, double x, uint16_t watch) {
                 break;
             }
         }
-        long double c = (twice(i) * r) * b - a;
+        const long double c = (twice(i) * r) * b - a;
         const uint16_t sw = u::fxam(c);
         if (sw & kWatched) {
             if (special(sw)) {
@@ -438,7 +437,7 @@ long double downward(int64_t n, double x, uint16_t watch) {
                 done = p.done;
                 break;
             }
-            if (saturated(i, r, b, c)) {
+            if (saturation(i, r, b, c) != kNone) {
                 overflowed = true;
                 break;
             }
