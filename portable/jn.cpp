@@ -135,16 +135,17 @@ inline bool infinite(uint16_t sw) { return (sw & (u::kC3 | u::kC2 | u::kC0)) == 
 // the overflow flag up (mostly because this very step saturated).
 constexpr uint16_t kWatched = u::kC0 | u::kOverflow;
 
-// v is normal and at the largest magnitude that a rounding under the caller's
-// precision control can give (nothing above it is reachable, so "at least" is the
-// same test).  Only a normal v is compared: the test raises no flag.
+// The largest magnitude that a rounding under the caller's precision control can give.
+long double top_magnitude() {
+    const uint16_t pc = u::fnstcw() & u::kPrecisionMask;
+    return u::load(pc == u::kPrecisionSingle ? kTop24 : pc == u::kPrecisionDouble ? kTop53 : kTop64);
+}
+
+// v is normal and at that largest magnitude (nothing above it is reachable, so "at
+// least" is the same test).  Only a normal v is compared: the test raises no flag.
 bool at_top(long double v) {
     if ((u::fxam(v) & (u::kC3 | u::kC2 | u::kC0)) != u::kC2) return false;
-    const uint16_t pc = u::fnstcw() & u::kPrecisionMask;
-    const long double top = u::load(pc == u::kPrecisionSingle   ? kTop24
-                                    : pc == u::kPrecisionDouble ? kTop53
-                                                                : kTop64);
-    return !u::less_ordered(u::fabs(v), top);
+    return !u::less_ordered(u::fabs(v), top_magnitude());
 }
 
 // Step i from the pair (., b) gave the finite c with the overflow flag up: did the
@@ -226,7 +227,11 @@ __attribute__((always_inline)) inline long double upward(int64_t n, long double 
         if (i - 1 == k) {
             const long double wide = a;
             a = u::round_double(a);
-            if (infinite(a) || saturated_double(wide, a)) return a;
+            if (infinite(a)) return a;
+            // Saturated at +-DBL_MAX: the limit is the saturated value of the caller's
+            // precision, as a saturating step gives it.  DBL_MAX itself has 53 bits, and
+            // under 24-bit precision yn's final s * b would round it, by sign.
+            if (saturated_double(wide, a)) return u::less_ordered(a, kZero) ? u::fchs(top_magnitude()) : top_magnitude();
         }
         const long double c = (twice(i) * r) * b - a;
         const uint16_t sw = u::fxam(c);

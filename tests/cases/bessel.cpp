@@ -534,9 +534,13 @@ TEST(Bessel, SaturatedOverflowEndsAtTheLimit) {
     std::vector<Case> rows;
     for (const OverflowCall &c : kOverflowCalls)
         rows.push_back(ROW(c.fn, c.cw, X(c.result.se, c.result.m), c.flags, ERR_NONE, ib(c.n), db(c.x)));
-    // yn saturated where a is rounded to double: -DBL_MAX, as nearest gives -inf there
-    // (going on gave -2.02e2432, the same once stored toward zero)
-    rows.push_back(ROW("yn", RZ64, X(0xC3FE, 0xFFFFFFFFFFFFF800), OE | PE, ERR_NONE, ib(200), db(1e-10)));
+    // yn saturated where a is rounded to double, as nearest gives -inf there: the
+    // largest value of the precision (going on gave -2.02e2432, the same once stored
+    // toward zero).  -DBL_MAX itself would not survive the sign of a negative order
+    // under 24-bit precision: s * b rounds it up to -(2^1024 - 2^1000), and +2^1024.
+    rows.push_back(ROW("yn", RZ64, X(0xFFFE, 0xFFFFFFFFFFFFFFFF), OE | PE, ERR_NONE, ib(200), db(1e-10)));
+    rows.push_back(ROW("yn", RU24, X(0xFFFE, 0xFFFFFF0000000000), OE | PE, ERR_NONE, ib(441), 0x3F542F1B32E86038));
+    rows.push_back(ROW("yn", RU24, X(0x7FFE, 0xFFFFFF0000000000), OE | PE, ERR_NONE, ib(-441), 0x3F542F1B32E86038));
     // away from zero for the other sign only: the zero (or, up, the tiny value) again
     rows.push_back(ROW("jn", RU64, kMinusZero, OE | PE, ERR_NONE, ib(21), db(-1e-20)));
     rows.push_back(ROW("jn", RD64, kPlusZero, OE | PE, ERR_NONE, ib(1048576), db(241.5)));
