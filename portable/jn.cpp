@@ -28,8 +28,10 @@
 // range, or the double range where one of them is rounded.  Carried on, an
 // infinity would meet another two steps later and the result would be a NaN
 // (jn(20, 1e-20), yn(200, 1e-10)).  So the recurrence ends as soon as a running
-// value overflows, with the limit it tends to: going up the overflowed value itself
-// (Y(n) keeps the sign of the value that overflowed), and going down an infinite
+// value overflows, with the limit it tends to: going up the overflowed value itself,
+// an infinity or, where the rounding saturates, the largest magnitude of the
+// caller's precision (Y(n) keeps the sign of the value that overflowed), and going
+// down an infinite
 // scale, which makes J(n) = J0 T / b a zero.  The overflow flag is the one the
 // overflowing operation raised.  An overflow is an infinity only where the rounding
 // goes away from zero; toward zero (and down for a positive, up for a negative
@@ -50,10 +52,11 @@
 //
 // A caller that leaves five or more values on the register stack makes the loads
 // inside the recurrence overflow the stack: the stack fault loads the unit's
-// default NaN, the result is a NaN, and at r = 0 (x infinite) the NaNs never settle
-// in the sense below, so jn would run all of its steps (half a minute at order
-// 2^31).  jn ends its recurrence at the first running NaN once the stack fault flag
-// is up and was not up when jn was entered (a caller's old fault says nothing).
+// default NaN in place of a value, the running values become NaNs, and at r = 0
+// (x infinite) they never settle in the sense below, so jn would run all of its
+// steps (half a minute at order 2^31).  jn ends its recurrence at the first running
+// NaN once the stack fault flag is up and was not up when jn was entered (a caller's
+// old fault says nothing); the result is that NaN.
 //
 // NaNs: once a step turns a pair (a, b) that is one quiet NaN twice over into that
 // NaN again, every further step does the same (a quiet NaN operand takes over the
@@ -395,10 +398,9 @@ __attribute__((noinline)) Pair downward_nan(int64_t n, int64_t i, int64_t done, 
 // a is taken as it stands, not rounded to double like b: where J(n) is subnormal,
 // a = J1/J(n-1) can pass the double range while b, J0 being small, does not, and the
 // rounding would turn a representable result into 0 with overflow.  J0 has no zero
-// below 2.4048 and |J0| > |J1|/16 up to 2.34, so up to |x| = 2 the running values fall
-// under the threshold only where they are no longer values: toward zero a pass beyond
-// the extended range saturates instead of ending the recurrence, and there the J0 form
-// is kept as it was.  A NaN b compares false and keeps the J0 form too.  An
+// below 2.4048 and |J0| > |J1|/16 up to 2.34, so up to |x| = 2 the J1 form is never
+// wanted, and it is not taken there, whatever the running values say.  A NaN b
+// compares false and keeps the J0 form too.  An
 // overflowed scale (infinite, or saturated: see the top of the file) ends the
 // recurrence with the zero J0 T / inf, whose sign the true one replaces.
 long double downward(int64_t n, double x, uint16_t watch) {

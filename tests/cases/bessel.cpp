@@ -568,7 +568,7 @@ TEST(Bessel, StackFaultEndsTheRecurrence) {
                                                    << " values left: " << ck::hex(o.result);
             EXPECT_NE(o.result.m << 1, 0u) << ck::hex(o.result);  // a NaN, not an infinity
             EXPECT_TRUE(o.raised & ck::kStackFault) << ck::flag_names(o.raised);
-            EXPECT_EQ(o.pushed, 1);
+            EXPECT_EQ(ck::frame_violations(*e, o, RN64), "");  // one result, the control word as set
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
