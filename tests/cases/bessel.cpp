@@ -551,7 +551,8 @@ TEST(Bessel, SaturatedOverflowEndsAtTheLimit) {
 // fault: the running values are NaNs from then on, and at x = +-inf (r = 0) they
 // never settle, so all 2^31 steps ran (28 s each).  The fault ends the recurrence:
 // the result is the NaN it was, with the fault reported.  The time bound is a hang
-// guard with a margin of thousands, not a measure of speed.
+// guard (a broken end takes 28 s a call; a sound one microseconds), not a measure
+// of speed, with room for a loaded machine.
 TEST(Bessel, StackFaultEndsTheRecurrence) {
     const ck::Entry *e = ck::find("jn");
     ASSERT_NE(e, nullptr);
@@ -572,7 +573,7 @@ TEST(Bessel, StackFaultEndsTheRecurrence) {
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 2.0) << "8 calls of jn(INT_MAX, +-inf) at an overfull stack";
+    EXPECT_LT(seconds, 10.0) << "8 calls of jn(INT_MAX, +-inf) at an overfull stack";
 }
 
 }  // namespace
