@@ -168,6 +168,18 @@ lld_link() {
 }
 check lld-link lld_link
 
+# ---- Windows: the DLL of each C run-time, used by a program of each ----
+# shellcheck source=SCRIPTDIR/install/crt.sh
+. "$src/tests/install/crt.sh"
+crt_installed() {
+    crt_errno "$win" i686-pc-windows-msvc "$work/crt-installed"
+    # The README's way to tell a program's run-time, on the Universal CRT program.
+    cp "$work/crt-installed/prog-ucrt.exe" "$work/crt-installed/prog.exe"
+    readme which-crt "$win" "$work/crt-installed" | grep -q "DLL Name: api-ms-win-crt-runtime-l1-1-0.dll"
+}
+check crt-errno-installed crt_installed
+check crt-errno-zip crt_errno "$zip" i686-pc-windows-msvc "$work/crt-zip"
+
 # korvex.lib has the same bytes from every build tree: the installed tree's and the
 # zip's come from two trees, a third is written here from a copy of the .def.
 implib_reproducible() {
@@ -184,7 +196,10 @@ check import-library-reproducible implib_reproducible
 # ---- the zip's contents ----
 zip_contents() {
     python3 "$binding" debuglink "$zip/bin/korvex.dll"
-    for f in lib/libkorvex.dll.a lib/korvex.lib lib/korvex.def include/korvex.h include/korvex_types.h README.txt; do
+    python3 "$binding" debuglink "$zip/ucrt/bin/korvex.dll"
+    python3 "$src/tests/check_exports.py" "$exports" --dll-ucrt "$zip/ucrt/bin/korvex.dll" --other "$zip/bin/korvex.dll"
+    for f in lib/libkorvex.dll.a lib/korvex.lib lib/korvex.def include/korvex.h include/korvex_types.h README.txt \
+             ucrt/bin/korvex.dll ucrt/bin/korvex.dll.debug ucrt/lib/libkorvex.dll.a ucrt/lib/korvex.lib; do
         [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
     done
     cmp "$src/include/korvex.h" "$zip/include/korvex.h"
@@ -198,10 +213,14 @@ check zip-contents zip_contents
 
 # ---- the zip's x64/: the 64-bit DLL's tables, and its import libraries used ----
 zip_x64() {
-    for f in x64/bin/korvex.dll x64/bin/korvex.dll.debug x64/lib/libkorvex.dll.a x64/lib/korvex.lib x64/lib/korvex.def; do
+    for f in x64/bin/korvex.dll x64/bin/korvex.dll.debug x64/lib/libkorvex.dll.a x64/lib/korvex.lib x64/lib/korvex.def \
+             x64/ucrt/bin/korvex.dll x64/ucrt/bin/korvex.dll.debug x64/ucrt/lib/libkorvex.dll.a x64/ucrt/lib/korvex.lib; do
         [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
     done
     python3 "$src/tests/check_exports.py" "$src/frame/exports.list" --dll "$zip/x64/bin/korvex.dll"
+    python3 "$src/tests/check_exports.py" "$src/frame/exports.list" --dll-ucrt "$zip/x64/ucrt/bin/korvex.dll" \
+        --other "$zip/x64/bin/korvex.dll"
+    WINEPREFIX=$windows64_build/wineprefix crt_errno "$zip/x64" x86_64-pc-windows-msvc "$work/crt-zip-x64" "$zip/include"
     WINEPREFIX=$windows64_build/wineprefix bash "$src/tests/check_implib64.sh" "$src" "$zip/x64" "$work/zip-x64"
 }
 if [ -f "$windows64_build/bin/korvex.dll" ]; then
@@ -254,6 +273,24 @@ cmake_package() {
 check cmake-package-linux cmake_package linux "$lx" linux-i386
 check cmake-package-multiarch cmake_package multiarch "$multi" linux-i386
 check cmake-package-windows cmake_package windows "$win" mingw-i686
+# The Universal CRT DLL through the package: korvex::korvex is that DLL when the
+# consumer says its run-time is the Universal CRT, and the example copies it beside
+# the program.  (The default, msvcrt, is the case above.)
+cmake_package_ucrt() {
+    local dir=$work/cmake-windows-ucrt
+    mkdir -p "$dir"
+    cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
+    cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-i686.cmake" \
+        -DCMAKE_PREFIX_PATH="$win" -DKORVEX_CRT=ucrt | tee "$dir/configure.log"
+    grep -q "korvex: the ucrt DLL" "$dir/configure.log"
+    cmake --build "$dir/build"
+    cmp "$dir/build/korvex.dll" "$win/ucrt/bin/korvex.dll"
+    cmp -s "$dir/build/korvex.dll" "$win/bin/korvex.dll" && { echo "the msvcrt DLL is the ucrt one"; exit 1; }
+    python3 "$binding" pe "$dir/build/example.exe" "$dir/project/main.c" "$exports"
+    grep -q "korvex: the msvcrt DLL" "$work/cmake-windows/configure.log"
+    cmp "$work/cmake-windows/build/korvex.dll" "$win/bin/korvex.dll"
+}
+check cmake-package-windows-ucrt cmake_package_ucrt
 
 # ---- Fortran, through bind(C) interfaces ----
 fortran() {
