@@ -139,11 +139,15 @@ mingw_libs() {
     local dir=$work/mingw-libs
     mkdir -p "$dir"
     cp "$zip/bin/korvex.dll" "$dir/"
+    cp "$example" "$dir/prog.c"
     for lib in korvex.lib libkorvex.dll.a; do
         i686-w64-mingw32-gcc -O2 -fno-builtin -I"$zip/include" "$example" "$zip/lib/$lib" -o "$dir/prog-$lib.exe"
         python3 "$binding" pe "$dir/prog-$lib.exe" "$example" "$exports"
         wine "$dir/prog-$lib.exe" >/dev/null
     done
+    # By ordinal with GNU ld, the README's line.
+    readme ordinals "$zip" "$dir"
+    python3 "$binding" pe "$dir/prog.exe" "$dir/prog.c" "$exports" --by-ordinal
 }
 check mingw-import-libraries mingw_libs
 
@@ -157,11 +161,9 @@ lld_link() {
     lld-link "$dir/no_crt.obj" "$zip/lib/korvex.lib" /out:"$dir/by-name.exe"
     python3 "$binding" pe "$dir/by-name.exe" "$src/tests/install/no_crt.c" "$exports"
     wine "$dir/by-name.exe"
-    # An import library that names the ordinals only, as older programs were linked.
-    sed 's/^\( *[A-Za-z_0-9]* @[0-9]*\)$/\1 NONAME/' "$zip/lib/korvex.def" >"$dir/ordinals.def"
-    grep -q NONAME "$dir/ordinals.def"
-    llvm-dlltool -m i386 -d "$dir/ordinals.def" -D korvex.dll -l "$dir/ordinals.lib"
-    lld-link "$dir/no_crt.obj" "$dir/ordinals.lib" /out:"$dir/by-ordinal.exe"
+    # The shipped import library that names the ordinals only, as older programs
+    # were linked.  (It replaces one this check made from the .def with sed.)
+    lld-link "$dir/no_crt.obj" "$zip/lib/korvex_ordinals.lib" /out:"$dir/by-ordinal.exe"
     python3 "$binding" pe "$dir/by-ordinal.exe" "$src/tests/install/no_crt.c" "$exports" --by-ordinal
     wine "$dir/by-ordinal.exe"
     echo "by name and by ordinal: exit status 0 under Wine"
@@ -199,6 +201,7 @@ zip_contents() {
     python3 "$binding" debuglink "$zip/ucrt/bin/korvex.dll"
     python3 "$src/tests/check_exports.py" "$exports" --dll-ucrt "$zip/ucrt/bin/korvex.dll" --other "$zip/bin/korvex.dll"
     for f in lib/libkorvex.dll.a lib/korvex.lib lib/korvex.def include/korvex.h include/korvex_types.h README.txt \
+             lib/korvex_ordinals.lib lib/libkorvex_ordinals.dll.a \
              ucrt/bin/korvex.dll ucrt/bin/korvex.dll.debug ucrt/lib/libkorvex.dll.a ucrt/lib/korvex.lib; do
         [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
     done
@@ -214,6 +217,7 @@ check zip-contents zip_contents
 # ---- the zip's x64/: the 64-bit DLL's tables, and its import libraries used ----
 zip_x64() {
     for f in x64/bin/korvex.dll x64/bin/korvex.dll.debug x64/lib/libkorvex.dll.a x64/lib/korvex.lib x64/lib/korvex.def \
+             x64/lib/korvex_ordinals.lib x64/lib/libkorvex_ordinals.dll.a \
              x64/ucrt/bin/korvex.dll x64/ucrt/bin/korvex.dll.debug x64/ucrt/lib/libkorvex.dll.a x64/ucrt/lib/korvex.lib; do
         [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
     done
