@@ -332,6 +332,90 @@ cmake_package_mixes() {
 }
 check cmake-package-mixes cmake_package_mixes
 
+# ---- Debian packages: built from the tree, installed by dpkg, used ----
+# tools/debian-packages makes libkorvex1 and libkorvex-dev for i386 (from the
+# multiarch tree above) and amd64 (a tree of its own).  dpkg installs all four into a
+# scratch root (--root, with an empty database of its own) rather than the system:
+# the test must not change the machine it runs on, and this is still dpkg's own
+# unpacking, file-conflict checks (the two Multi-Arch: same -dev packages share the
+# header) and dependency checks.  libc6 is the host's, outside that root, so the two
+# library packages are installed with --force-depends and their libc6 requirement is
+# compared with the host's libc6 instead; the -dev packages then install without
+# forcing.
+debs=$work/debian
+debian_root=$debs/root
+debian_packages() {
+    bash "$src/tools/debian-packages" --out "$debs" --build i386="$work/multiarch-build"
+    local deb arch need have
+    for arch in i386 amd64; do
+        for deb in "libkorvex$major" libkorvex-dev; do
+            [ -f "$debs/${deb}_$version-1_$arch.deb" ] || { echo "no ${deb}_$version-1_$arch.deb"; ls "$debs"; exit 1; }
+        done
+        need=$(dpkg-deb -f "$debs/libkorvex${major}_$version-1_$arch.deb" Depends | sed -n 's/^libc6 (>= \(.*\))$/\1/p')
+        have=$(dpkg-query -W -f='${Version}' "libc6:$arch")
+        dpkg --compare-versions "$have" ge "$need" || { echo "libc6:$arch $have is older than the $need asked for"; exit 1; }
+    done
+    rm -rf "$debian_root"
+    mkdir -p "$debian_root/var/lib/dpkg/updates" "$debian_root/var/lib/dpkg/info"
+    touch "$debian_root/var/lib/dpkg/status" "$debian_root/var/lib/dpkg/available"
+    dpkg --root="$debian_root" --add-architecture i386
+    dpkg --root="$debian_root" --force-depends -i "$debs"/libkorvex${major}_*.deb
+    dpkg --root="$debian_root" -i "$debs"/libkorvex-dev_*.deb
+    dpkg --root="$debian_root" --verify
+    dpkg --root="$debian_root" -l 'libkorvex*' | grep -c '^ii' | grep -qx 4
+    # The soname link and the development link, as dpkg left them.
+    for arch in i386-linux-gnu x86_64-linux-gnu; do
+        [ "$(readlink "$debian_root/usr/lib/$arch/libkorvex.so.$major")" = "libkorvex.so.$version" ]
+        [ "$(readlink "$debian_root/usr/lib/$arch/libkorvex.so")" = "libkorvex.so.$major" ]
+    done
+    dpkg --root="$debian_root" -S /usr/include/korvex.h
+}
+check debian-packages debian_packages
+
+# A program of each architecture that finds the installed korvex through pkg-config
+# (its search path as it would be in that root), dynamically and from libkorvex.a.
+debian_pkgconfig() {
+    local arch triplet m32 dir=$debs/programs
+    mkdir -p "$dir"
+    for arch in i386 amd64; do
+        triplet=x86_64-linux-gnu m32=
+        [ "$arch" = i386 ] && triplet=i386-linux-gnu m32=-m32
+        local libdir=$debian_root/usr/lib/$triplet
+        export PKG_CONFIG_LIBDIR=$libdir/pkgconfig:$debian_root/usr/share/pkgconfig
+        [ "$(pkg-config --modversion korvex)" = "$version" ]
+        # shellcheck disable=SC2046
+        gcc $m32 -O2 -fno-builtin "$example" $(pkg-config --cflags --libs korvex) -lm -o "$dir/prog-$arch"
+        LD_LIBRARY_PATH=$libdir "$dir/prog-$arch"
+        python3 "$binding" elf "$dir/prog-$arch" "$example" "$exports" LD_LIBRARY_PATH="$libdir"
+        # shellcheck disable=SC2046
+        gcc $m32 -O2 -fno-builtin "$example" $(pkg-config --cflags korvex) "$libdir/libkorvex.a" -lm -o "$dir/static-$arch"
+        if readelf -d "$dir/static-$arch" | grep -q libkorvex; then echo "static-$arch loads libkorvex"; exit 1; fi
+        "$dir/static-$arch"
+        echo "$arch: pkg-config $(pkg-config --libs korvex); shared and static programs pass"
+    done
+}
+check debian-pkg-config debian_pkgconfig
+check cmake-package-debian cmake_package debian "$debian_root/usr" linux-i386
+
+# ---- libkorvex.a: the public names only, and the README's static line ----
+static_archive() {
+    local dir=$work/static extra
+    mkdir -p "$dir"
+    cp "$example" "$dir/prog.c"
+    # Globals of the archive that a program sees: the exports.  Besides them only
+    # hidden symbols (the PIC thunks) and weak or unique C++ names of korvex's own
+    # namespace (inline functions and constants, COMDAT signatures) may be global.
+    extra=$(readelf -sW "$lx/lib/libkorvex.a" | awk '$5 != "LOCAL" && $7 != "UND" && $6 != "HIDDEN" && NF >= 8 { print $8 }' |
+            grep -v -e '^Name$' -e '^_ZN2kx' | grep -v -x -F -f <(python3 -c "
+import sys; sys.path.insert(0, '$src/cmake')
+from exports_list import public_names
+print('\n'.join(public_names('$exports')))") || true)
+    [ -z "$extra" ] || { echo "libkorvex.a defines other globals: $extra"; exit 1; }
+    readme static "$lx" "$dir"
+    if readelf -d "$dir/prog" | grep -q libkorvex; then echo "the static program loads libkorvex"; exit 1; fi
+}
+check static-archive static_archive
+
 # ---- Fortran, through bind(C) interfaces ----
 fortran() {
     local dir=$work/fortran
