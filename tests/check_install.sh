@@ -293,6 +293,12 @@ cmake_package_ucrt() {
     python3 "$binding" pe "$dir/build/example.exe" "$dir/project/main.c" "$exports"
     grep -q "korvex: the msvcrt DLL" "$work/cmake-windows/configure.log"
     cmp "$work/cmake-windows/build/korvex.dll" "$win/bin/korvex.dll"
+    # Found without KORVEX_CRT from headers that say _UCRT, as MinGW-w64's do when
+    # built for the Universal CRT (MSYS2's UCRT64; Debian's are built for msvcrt, so
+    # the define stands in for them here).
+    cmake -S "$dir/project" -B "$dir/build-detect" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-i686.cmake" \
+        -DCMAKE_PREFIX_PATH="$win" -DCMAKE_C_FLAGS=-D_UCRT | tee "$dir/detect.log"
+    grep -q "korvex: the ucrt DLL" "$dir/detect.log"
 }
 check cmake-package-windows-ucrt cmake_package_ucrt
 
