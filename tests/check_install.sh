@@ -211,6 +211,7 @@ zip_contents() {
     grep -q "libkorvex.dll.a.*MinGW" "$zip/README.txt"
     grep -q "korvex.lib.*link.exe" "$zip/README.txt"
     if grep -q -- "-Lbin" "$zip/README.txt"; then echo "README.txt links bin/"; exit 1; fi
+    grep -q "ucrt/bin/korvex.dll is for" "$zip/README.txt"
 }
 check zip-contents zip_contents
 
