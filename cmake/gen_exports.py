@@ -5,6 +5,9 @@
 
 writes into OUTDIR:
     korvex.def / korvex_internal.def   export tables for the DLL and its internal test twin
+    korvex_ordinals.def                the public table with every name NONAME, from which
+                                       the import libraries that import by ordinal are made
+    korvex.syms                        the public names, one a line: the globals of libkorvex.a
     korvex.map / korvex_internal.map   version scripts for the shared objects
     kx_entries.h                       library-side declarations (internal forms)
     kx_table.inc                       rows {name, signature, attributes} for tools and tests
@@ -66,6 +69,13 @@ def main():
         names = "\n".join(f"        {r['name']};" for r in sel)
         write(os.path.join(out, f"{lib}.map"),
               "{\n    global:\n" + names + "\n    local:\n        *;\n};\n")
+
+    write(os.path.join(out, "korvex.syms"), "".join(f"{r['name']}\n" for r in public))
+
+    # Programs linked against this import by ordinal only, as old programs were:
+    # their import tables name no function, so the ordinals are the interface.
+    lines = ["LIBRARY korvex.dll", "EXPORTS"] + [f"    {r['name']} @{i} NONAME" for i, r in enumerate(public, 1)]
+    write(os.path.join(out, "korvex_ordinals.def"), "\n".join(lines) + "\n")
 
     h = [note, "#pragma once", '#include "korvex_types.h"', "",
          "// Every entry in its internal form: floating-point results come back as the",

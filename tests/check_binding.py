@@ -27,6 +27,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from exports_list import ListError, public_names  # noqa: E402
 
 OBJDUMP = "i686-w64-mingw32-objdump"
+OBJDUMP64 = "x86_64-w64-mingw32-objdump"  # the i686 one does not read PE32+
+
+
+def objdump_for(exe):
+    """The MinGW objdump that reads EXE: the x86-64 one for a PE32+ image."""
+    with open(exe, "rb") as fh:
+        head = fh.read(4096)
+    pe = struct.unpack_from("<I", head, 0x3C)[0]
+    return OBJDUMP64 if struct.unpack_from("<H", head, pe + 4)[0] == 0x8664 else OBJDUMP
 
 
 def fail(msg):
@@ -52,8 +61,8 @@ def calls(source, exports):
 
 
 def pe_imports(exe):
-    """{dll name (lower case): [(ordinal or None, name or None)]} from objdump -p."""
-    out = subprocess.run([OBJDUMP, "-p", exe], check=True, capture_output=True, text=True).stdout
+    """{dll name (lower case): [(ordinal, None) or (None, name)]} from objdump -p."""
+    out = subprocess.run([objdump_for(exe), "-p", exe], check=True, capture_output=True, text=True).stdout
     imports, dll = {}, None
     for line in out.splitlines():
         m = re.match(r"\s*DLL Name: (\S+)", line)
@@ -63,11 +72,16 @@ def pe_imports(exe):
             continue
         if dll is None:
             continue
-        m = re.match(r"\s*[0-9a-f]+\s+(\d+)\s+(\S+)", line)
+        m = re.match(r"\s*([0-9a-f]+)\s+([0-9a-f]+)\s+(\S+)", line)
         if m and not line.strip().startswith("vma"):
-            # objdump prints "<none>" for an import by ordinal only.
-            name = None if m.group(2) == "<none>" else m.group(2)
-            imports[dll].append((int(m.group(1)), name))
+            # objdump prints "<none>" for an import by ordinal only; the ordinal is
+            # then the low bits of the entry itself (the x86-64 objdump prints the
+            # second column in hexadecimal, the i686 one in decimal).
+            entry = int(m.group(1), 16)
+            if m.group(3) == "<none>" and entry >> (len(m.group(1)) * 4 - 1):
+                imports[dll].append((entry & 0xFFFF, None))
+            else:
+                imports[dll].append((None, m.group(3)))  # by name (the hint is not needed)
         elif not line.strip():
             dll = None
     return imports

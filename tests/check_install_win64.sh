@@ -4,7 +4,8 @@
 # Both builds are installed into prefixes of their own; docs/examples/cmake-consumer,
 # configured with the MinGW-w64 toolchain of each architecture and both prefixes on
 # CMAKE_PREFIX_PATH (the other architecture's first), must take the package of its
-# own architecture, link and run under Wine.
+# own architecture, link and run under Wine; and the Universal CRT DLL beside the
+# msvcrt one, each used by a program of its run-time.
 set -uo pipefail
 src=$1 build64=$2 build32=$3 work=$4
 rm -rf "$work"
@@ -36,4 +37,10 @@ if [ -f "$build32/bin/korvex.dll" ]; then
 else
     check cmake-package-win64 cmake_package win64 mingw-x86_64 "$t64" "$t64" "$build64"
 fi
+# The DLL of each C run-time, from a program of each (64-bit).
+# shellcheck source=SCRIPTDIR/install/crt.sh
+. "$src/tests/install/crt.sh"
+export src
+wine() { WINEPREFIX=$build64/wineprefix "$src/tools/wine-run" "$@"; }
+check crt-errno-win64 crt_errno "$t64" x86_64-pc-windows-msvc "$work/crt-win64"
 check_summary
