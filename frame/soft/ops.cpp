@@ -398,41 +398,36 @@ Kind kind(X80 x) {
 
 // ---- loads ----
 
-X80 load_double_bits(const uint64_t &bits) {
-    const bool sign = bits >> 63;
-    const unsigned e = unsigned(bits >> 52) & 0x7FF;
-    const uint64_t frac = bits & 0x000FFFFFFFFFFFFFull;
+namespace {
+
+// A load from a binary format with frac_bits fraction bits and exponent bias bias:
+// exact, a signalling NaN quieted with invalid, a denormal normalised with the
+// denormal-operand flag.
+X80 load_binary(uint64_t bits, int frac_bits, int bias) {
+    const int exp_bits = frac_bits == 52 ? 11 : 8;
+    const bool sign = (bits >> (frac_bits + exp_bits)) & 1;
+    const unsigned all_ones = (1u << exp_bits) - 1;
+    const unsigned e = unsigned(bits >> frac_bits) & all_ones;
+    const uint64_t frac = bits & ((uint64_t(1) << frac_bits) - 1);
+    const int to_field = 63 - frac_bits;  // the fraction's place below the integer bit
     set_c1(false);
-    if (e == 0x7FF) {
+    if (e == all_ones) {
         if (!frac) return infinity(sign);
-        if (!(frac >> 51)) raise(kInvalid);
-        return X80{kIntBit | kQuietBit | (frac << 11), uint16_t(s_of(sign) | kExpMax)};
+        if (!(frac >> (frac_bits - 1))) raise(kInvalid);
+        return X80{kIntBit | kQuietBit | (frac << to_field), uint16_t(s_of(sign) | kExpMax)};
     }
     if (e == 0) {
         if (!frac) return zero(sign);
         raise(kDenormal);
-        return exact(sign, 127 - 1074, frac);  // frac * 2^-1074
+        return exact(sign, 127 + 1 - bias - frac_bits, frac);  // frac * 2^(1 - bias - frac_bits)
     }
-    return X80{kIntBit | (frac << 11), uint16_t(s_of(sign) | (e - 1023 + kBias))};
+    return X80{kIntBit | (frac << to_field), uint16_t(s_of(sign) | (int(e) - bias + kBias))};
 }
 
-X80 load_float_bits(const uint32_t &bits) {
-    const bool sign = bits >> 31;
-    const unsigned e = (bits >> 23) & 0xFF;
-    const uint64_t frac = bits & 0x007FFFFF;
-    set_c1(false);
-    if (e == 0xFF) {
-        if (!frac) return infinity(sign);
-        if (!(frac >> 22)) raise(kInvalid);
-        return X80{kIntBit | kQuietBit | (frac << 40), uint16_t(s_of(sign) | kExpMax)};
-    }
-    if (e == 0) {
-        if (!frac) return zero(sign);
-        raise(kDenormal);
-        return exact(sign, 127 - 149, frac);  // frac * 2^-149
-    }
-    return X80{kIntBit | (frac << 40), uint16_t(s_of(sign) | (e - 127 + kBias))};
-}
+}  // namespace
+
+X80 load_double_bits(const uint64_t &bits) { return load_binary(bits, 52, 1023); }
+X80 load_float_bits(const uint32_t &bits) { return load_binary(bits, 23, 127); }
 
 X80 load(const double &x) {
     uint64_t b;
