@@ -44,7 +44,10 @@ struct Unit {
 // instead of a call to __tls_get_addr (in a shared library, 7 ns an fadd on this
 // host); its four bytes come from the static TLS space that the dynamic loader
 // keeps for libraries loaded later, so the library can still be dlopen'ed.
-inline Unit &unit() {
+// Hidden: with default visibility GCC makes the static of an inline function a
+// "unique" symbol (STB_GNU_UNIQUE), and the dynamic loader then never unloads the
+// library (dlclose leaves it mapped).  Each library holds its own unit.
+__attribute__((visibility("hidden"))) inline Unit &unit() {
     static thread_local Unit u __attribute__((tls_model("initial-exec"))) = {0x037F, 0};
     return u;
 }
