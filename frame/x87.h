@@ -47,12 +47,8 @@ constexpr uint16_t kC3 = 0x4000;
 
 // Control word: rounding control in bits 10-11, precision control in bits 8-9.
 constexpr uint16_t kRoundMask = 0x0C00;
-constexpr uint16_t kRoundNearest = 0x0000;
 constexpr uint16_t kRoundDown = 0x0400;
-constexpr uint16_t kRoundUp = 0x0800;
-constexpr uint16_t kRoundZero = 0x0C00;
 constexpr uint16_t kPrecisionMask = 0x0300;
-constexpr uint16_t kPrecisionSingle = 0x0000;
 constexpr uint16_t kPrecisionDouble = 0x0200;
 constexpr uint16_t kPrecisionExtended = 0x0300;
 

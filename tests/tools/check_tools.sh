@@ -249,7 +249,7 @@ case_stress_stuck_load() {
 # relations.cpp: a name that is not in the export list stops the build.
 case_relations_names() {
     local cxx=${KX_CXX:-g++}
-    local flags=(-m32 -std=c++17 -fsyntax-only -I"$src/tools/stress" -I"$src/tools/callkit" -I"$build_dir/generated")
+    local flags=(-m32 -std=c++17 -fsyntax-only -I"$src/tools/stress" -I"$src/tools/callkit" -I"$src" -I"$build_dir/generated")
     if "$cxx" "${flags[@]}" "$src/tools/stress/relations.cpp" 2>"$scratch/log"; then
         ok "relations.cpp compiles as it is"
     else

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/x87.h"
+
 namespace kx::callkit {
 
 constexpr unsigned kAttrErrno = 1;     // may store 33 or 34 into errno
@@ -87,9 +89,14 @@ private:
     std::string path_, error_;
 };
 
-// x87 status-word flags.
-constexpr uint16_t kInvalid = 0x01, kDenormal = 0x02, kZeroDivide = 0x04, kOverflow = 0x08,
-                   kUnderflow = 0x10, kInexact = 0x20, kStackFault = 0x40;
+// x87 status-word flags, as the library names them.
+using kx::x87::kDenormal;
+using kx::x87::kInexact;
+using kx::x87::kInvalid;
+using kx::x87::kOverflow;
+using kx::x87::kStackFault;
+using kx::x87::kUnderflow;
+using kx::x87::kZeroDivide;
 // The five IEEE flags; the unit's denormal-operand flag is not one of them.
 constexpr uint16_t kIeeeFlags = kInvalid | kZeroDivide | kOverflow | kUnderflow | kInexact;
 std::string flag_names(uint16_t flags);  // "invalid|inexact", or "none"
