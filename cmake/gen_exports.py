@@ -8,6 +8,7 @@ writes into OUTDIR:
     korvex.map / korvex_internal.map   version scripts for the shared objects
     kx_entries.h                       library-side declarations (internal forms)
     kx_table.inc                       rows {name, signature, attributes} for tools and tests
+    kx_refs.inc                        rows {name, the function it is measured through (ref=)}
     kx_header_check.c                  takes every public name through include/korvex.h
 
 The list is checked first (exports_list.py, the one reader of the list): unknown
@@ -82,6 +83,10 @@ def main():
                                               ("KX_ATTR_INTERNAL", r["internal"])) if on) or "0"
         t.append(f'KX_ENTRY("{r["name"]}", "{r["sig"]}", {flags})')
     write(os.path.join(out, "kx_table.inc"), "\n".join(t) + "\n")
+
+    # The functions the others are measured through (ref= in the list).
+    f = [note] + [f'KX_REF("{r["name"]}", "{r["ref"]}")' for r in rows if r["ref"]]
+    write(os.path.join(out, "kx_refs.inc"), "\n".join(f) + "\n")
 
     # Initialising a pointer of the listed type without a cast: a header that
     # declares another type fails to compile (the build treats the warning as an error).

@@ -53,6 +53,9 @@ bool read_unsigned(const std::string &s, uint64_t max, uint64_t *v);
 const Entry *entries();
 size_t entry_count();
 const Entry *find(const char *name);
+// The function whose reference, oracle and bound measure this one (a float form's
+// double function, a Fortran entry's C function: ref= in frame/exports.list), or null.
+const char *measured_through(const char *name);
 
 // A loaded build of the library.
 class Library {
