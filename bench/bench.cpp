@@ -18,14 +18,18 @@
 // same convention: the fixed cost of the call and the stores that every row carries.
 //
 //   korvex-bench [--lib PATH] [--rounds N] [--cpu N] [--filter TEXT] [--tsv FILE]
-//   korvex-bench --check [--lib PATH]
+//   korvex-bench --check [--floors] [--lib PATH]
 //
 // --tsv also writes every figure (min, quartiles, median, max per candidate), one
 // tab-separated line per row and mode, for tools/performance.
 //
-// --check runs no timing: it calls korvex and every bare sequence and floor on all
-// the inputs of their row through the recording trampoline, and fails unless the
-// 80-bit results agree bit for bit.  It runs under round-to-nearest with 64-bit
+// --check runs no timing: it calls korvex and every bare sequence (with --floors,
+// every floor too) on all the inputs of their row through the recording trampoline,
+// and fails unless the 80-bit results agree bit for bit.  The floors are a study of
+// where the portable family's time goes, written by hand after the algorithms: a
+// change of a portable algorithm leaves its floor behind until someone brings it
+// along, so they are checked on demand (tools/performance does, before it times
+// them), not by the tests.  It runs under round-to-nearest with 64-bit
 // precision (the process default the timings run under), except for the exact
 // functions (rounding, remainders, IEEE support), whose results do not depend on
 // the precision control: their sequences do the arithmetic prescribed for a unit
@@ -554,11 +558,11 @@ bool exact_function(const char *fn) {
     return false;
 }
 
-int check(const std::vector<Row> &all, const std::vector<Data> &data, ck::Library &korvex) {
+int check(const std::vector<Row> &all, const std::vector<Data> &data, ck::Library &korvex, bool floors) {
     int failed_rows = 0, checked = 0;
     for (size_t r = 0; r < all.size(); ++r) {
         const Row &row = all[r];
-        if (!row.seq) continue;
+        if (!row.seq || (row.kind == kFloor && !floors)) continue;
         const ck::Entry *e = ck::find(row.fn);
         void *ours = korvex.resolve(row.fn);
         if (!e || !ours) {
@@ -637,7 +641,7 @@ int pin(int cpu) {
 int main(int argc, char **argv) {
     std::string lib_path, filter, tsv;
     int rounds = 101, cpu = -1;
-    bool do_check = false;
+    bool do_check = false, floors = false;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--lib") && i + 1 < argc) lib_path = argv[++i];
         else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, atoi(argv[++i]));
@@ -645,10 +649,11 @@ int main(int argc, char **argv) {
         else if (!strcmp(argv[i], "--filter") && i + 1 < argc) filter = argv[++i];
         else if (!strcmp(argv[i], "--tsv") && i + 1 < argc) tsv = argv[++i];
         else if (!strcmp(argv[i], "--check")) do_check = true;
+        else if (!strcmp(argv[i], "--floors")) floors = true;
         else {
             fprintf(stderr,
                     "usage: korvex-bench [--lib PATH] [--rounds N] [--cpu N] [--filter TEXT] [--tsv FILE]\n"
-                    "       korvex-bench --check [--lib PATH]\n");
+                    "       korvex-bench --check [--floors] [--lib PATH]\n");
             return !strcmp(argv[i], "--help") ? 0 : 2;
         }
     }
@@ -667,7 +672,11 @@ int main(int argc, char **argv) {
     std::vector<Data> data;
     for (size_t r = 0; r < all.size(); ++r)
         data.push_back(make_data(all[r], std::hash<std::string>()(std::string(all[r].fn) + all[r].label)));
-    if (do_check) return check(all, data, korvex);
+    if (floors && !do_check) {
+        fprintf(stderr, "korvex-bench: --floors goes with --check (the timed run always times the floors)\n");
+        return 2;
+    }
+    if (do_check) return check(all, data, korvex, floors);
 
     void *libm = dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!libm) {
