@@ -44,6 +44,15 @@ def write(path, text):
         fh.write(text)
 
 
+def write_tables(out, lib, names):
+    """The DLL's export table (OUT/LIB.def, ordinals the positions from 1) and the
+    shared object's version script (OUT/LIB.map) for these names."""
+    lines = [f"LIBRARY {lib}.dll", "EXPORTS"] + [f"    {n} @{i}" for i, n in enumerate(names, 1)]
+    write(os.path.join(out, f"{lib}.def"), "\n".join(lines) + "\n")
+    body = "\n".join(f"        {n};" for n in names)
+    write(os.path.join(out, f"{lib}.map"), "{\n    global:\n" + body + "\n    local:\n        *;\n};\n")
+
+
 def main():
     if len(sys.argv) != 3:
         sys.stderr.write("usage: gen_exports.py LIST OUTDIR\n")
@@ -59,14 +68,11 @@ def main():
     internal = [r for r in rows if r["internal"]]
     note = "/* Generated from frame/exports.list; edit that file instead. */\n"
 
+    # Ordinals stay the public positions; internal rows follow them.  The x86-64
+    # builds link the product with these same two (gen_x86_64.py writes only the
+    # internal twin's, which also exports the internal forms).
     for lib, sel in (("korvex", public), ("korvex_internal", public + internal)):
-        lines = [f"LIBRARY {lib}.dll", "EXPORTS"]
-        # Ordinals stay the public positions; internal rows follow them.
-        lines += [f"    {r['name']} @{i}" for i, r in enumerate(sel, 1)]
-        write(os.path.join(out, f"{lib}.def"), "\n".join(lines) + "\n")
-        names = "\n".join(f"        {r['name']};" for r in sel)
-        write(os.path.join(out, f"{lib}.map"),
-              "{\n    global:\n" + names + "\n    local:\n        *;\n};\n")
+        write_tables(out, lib, [r["name"] for r in sel])
 
     h = [note, "#pragma once", '#include "korvex_types.h"', "",
          "// Every entry in its internal form: floating-point results come back as the",
