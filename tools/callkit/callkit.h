@@ -125,6 +125,9 @@ std::string hex(const Ext &x);  // "3FFF:8000000000000000"
 // A double's bits as the unit loads them into a register: exact, a subnormal
 // normalised, a signalling NaN quieted.
 Ext extend(uint64_t double_bits);
+// A float's bits as the unit widens them to a double: exact, a subnormal normalised,
+// a signalling NaN quieted.  Integer work only, so nothing on the way rounds or quiets.
+uint64_t widen(uint32_t float_bits);
 
 constexpr int kErrnoSentinel = 0x5EED;  // errno before every call
 
