@@ -52,9 +52,9 @@ const Want kPlusInfX = X(0x7FFF, 0x8000000000000000);
 const Want kMinusInfX = X(0xFFFF, 0x8000000000000000);
 const Want kPlusZeroX = X(0x0000, 0);
 const Want kMinusZeroX = X(0x8000, 0);
-const Want kOneX = X(0x3FFF, 0x8000000000000000);
+using special::kOneX;
+using special::kDefaultNaN;
 const Want kMinusOneX = X(0xBFFF, 0x8000000000000000);
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
 const Want kInfD = D(0x7FF0000000000000);
 const Want kMinusInfD = D(0xFFF0000000000000);
 
