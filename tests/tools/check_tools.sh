@@ -311,7 +311,7 @@ $(tail -n 1 <<<"$a")"
     done
 }
 
-# The launcher: --dll anywhere among the arguments, for both tools.
+# The launcher: --dll anywhere among the arguments, for every tool it runs.
 case_launcher() {
     if [ ! -f "$src/build/windows/bin/korvex-eval.exe" ] || [ ! -x "$src/build/linux/bin/korvex-eval" ]; then
         echo "skipped: the launcher needs both builds in $src/build"
@@ -329,6 +329,10 @@ case_launcher() {
     out=$("$src/tools/korvex-eval" --dll --compare --lib "$src/build/windows/fixtures/kx_good.dll" exp 1 2>&1)
     grep -q "result    3FFF:8000000000000000" <<<"$out" && grep -q "stored double 3.87e+15 ulp from exact" <<<"$out" &&
         ok "korvex-eval --dll --compare compares the DLL's result" || bad "--dll --compare gives: $out"
+    local dll=$src/build/windows/bin/korvex.dll
+    out=$("$src/tools/korvex-diff" "$dll" "$dll" --calls 10 --functions exp --jobs 1 --dll 2>&1)
+    grep -q "120 calls per library.*0 differences" <<<"$out" && ok "korvex-diff: --dll after the other arguments" ||
+        bad "korvex-diff: --dll last gives: $(tail -n 3 <<<"$out")"
     out=$("$src/tools/korvex-eval" --lib --dll exp 1 2>&1)
     grep -q "cannot load --dll" <<<"$out" && ok "the value of --lib is passed on" || bad "--lib --dll gives: $out"
 }
