@@ -549,13 +549,11 @@ std::vector<uint64_t> slots_of(const char *args, const Data &d, int i) {
     return s;
 }
 
-// Functions whose results are the same under every precision control.
+// Functions whose results are the same under every precision control: the export
+// list's `exact`.
 bool exact_function(const char *fn) {
-    static const char *const names[] = {"rint", "rintf", "floorf", "ceilf", "fmod", "fmodf", "remainder",
-                                        "copysign", "logb", "scalb", "finite", "fabs", "fabsf"};
-    for (const char *n : names)
-        if (!strcmp(n, fn)) return true;
-    return false;
+    const ck::Entry *e = ck::find(fn);
+    return e && e->exact();
 }
 
 int check(const std::vector<Row> &all, const std::vector<Data> &data, ck::Library &korvex, bool floors) {

@@ -4,7 +4,7 @@
     names = public_names(path)    the exported names in ordinal order
 
 A row is a dict: name, res and args (the signature's letters), sig, errno, internal,
-ref (the function it is measured through, or None), without (the instruments it has
+exact, ref (the function it is measured through, or None), without (the instruments it has
 no entry in, a set of INSTRUMENTS), line (1-based).  The checks: the fields, known
 letters and attributes, no name twice, public rows in ascending byte order of the
 names, since the ordinals are the row positions; a ref names a public row without a
@@ -18,7 +18,7 @@ ARGS = {
     "C": "korvex_complex", "c": "korvex_complexf",
     "Z": "const korvex_complex *", "Y": "const korvex_complexf *",
 }
-ATTRS = {"errno", "internal"}
+ATTRS = {"errno", "internal", "exact"}
 # What a public function is checked and measured by (tests/check_registry.py): its
 # case rows, the MPFR oracle and bound rows of korvex-ulp, korvex-eval --compare's
 # reference, a benchmark row, a function page.
@@ -67,10 +67,11 @@ def parse_lines(lines, path="exports.list"):
         for a in args:
             if a not in ARGS and not (a == "r" and internal):
                 raise ListError(path, lineno, f"bad argument letter {a!r} in {sig!r}")
-        if internal and (ref or without):
-            raise ListError(path, lineno, "ref= and no= describe public functions only")
+        if internal and (ref or without or "exact" in attrs):
+            raise ListError(path, lineno, "exact, ref= and no= describe public functions only")
         rows.append({"name": name, "res": res, "args": args, "sig": sig,
-                     "errno": "errno" in attrs, "internal": internal, "ref": ref, "without": without,
+                     "errno": "errno" in attrs, "internal": internal, "exact": "exact" in attrs,
+                     "ref": ref, "without": without,
                      "line": lineno})
     public = [r for r in rows if not r["internal"]]
     by_name = {r["name"]: r for r in public}

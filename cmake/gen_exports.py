@@ -86,7 +86,8 @@ def main():
     t = [note]
     for r in rows:
         flags = " | ".join(f for f, on in (("KX_ATTR_ERRNO", r["errno"]),
-                                              ("KX_ATTR_INTERNAL", r["internal"])) if on) or "0"
+                                              ("KX_ATTR_INTERNAL", r["internal"]),
+                                              ("KX_ATTR_EXACT", r["exact"])) if on) or "0"
         t.append(f'KX_ENTRY("{r["name"]}", "{r["sig"]}", {flags})')
     write(os.path.join(out, "kx_table.inc"), "\n".join(t) + "\n")
 

@@ -11,7 +11,8 @@ For each public row of frame/exports.list the check finds, in the tree:
   eval    a reference of korvex-eval --compare (tools/eval_compare.cpp)
   bench   a row of the benchmark (bench/bench.cpp)
   page    its name on a page of docs/functions/
-A row with ref=NAME (a float form, a Fortran entry) is measured through NAME: its
+An exact function needs no bound row.  A row with ref=NAME (a float form, a Fortran
+entry) is measured through NAME: its
 oracle, bound and eval reference may be NAME's, and its float-form pair in
 tests/cases/float_forms.cpp must be against NAME (where NAME has no entry on purpose,
 neither needs one).  A row with no=a,b has no entry in
@@ -107,6 +108,8 @@ def main():
         for inst in INSTRUMENTS:
             own = name in have[inst]
             via = ref is not None and inst in through and (ref in have[inst] or inst in by_name[ref]["without"])
+            if inst == "bound" and r["exact"]:
+                continue  # korvex-ulp holds an exact function to its oracle on every sample
             if inst in r["without"]:
                 if own:
                     faults.append(f"{name}: no={inst} in the list, but it has an entry there")

@@ -43,6 +43,7 @@ namespace {
 
 #define KX_ATTR_ERRNO kAttrErrno
 #define KX_ATTR_INTERNAL kAttrInternal
+#define KX_ATTR_EXACT kAttrExact
 #define KX_ENTRY(name, sig, attrs) {name, sig, attrs},
 const Entry kEntries[] = {
 #include "kx_table.inc"

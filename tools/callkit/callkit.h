@@ -15,6 +15,7 @@ namespace kx::callkit {
 
 constexpr unsigned kAttrErrno = 1;     // may store 33 or 34 into errno
 constexpr unsigned kAttrInternal = 2;  // not exported; only in the internal build
+constexpr unsigned kAttrExact = 4;     // the exact result, the same under every precision control
 
 // One row of the export list.
 struct Entry {
@@ -27,6 +28,7 @@ struct Entry {
     bool floating() const { return result() != 'i'; }
     bool sets_errno() const { return attrs & kAttrErrno; }
     bool internal() const { return attrs & kAttrInternal; }
+    bool exact() const { return attrs & kAttrExact; }
     // Registers the call leaves on the x87 stack: 1 for a result in ST(0), 0 for an
     // int result or one the entry stored into XMM0 (the x86-64 public entries).
     int grows() const;
