@@ -641,9 +641,19 @@ int main(int argc, char **argv) {
     int rounds = 101, cpu = -1;
     bool do_check = false, floors = false;
     for (int i = 1; i < argc; ++i) {
+        // callkit's one reader of unsigned integers: atoi would take "1O1" as 1 and "x" as 0.
+        auto number = [&](const char *opt, uint64_t lo, uint64_t hi) {
+            uint64_t v;
+            if (!ck::read_unsigned(argv[++i], hi, &v) || v < lo) {
+                fprintf(stderr, "korvex-bench: %s wants an integer from %llu to %llu, not '%s'\n", opt,
+                        (unsigned long long)lo, (unsigned long long)hi, argv[i]);
+                exit(2);
+            }
+            return int(v);
+        };
         if (!strcmp(argv[i], "--lib") && i + 1 < argc) lib_path = argv[++i];
-        else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, atoi(argv[++i]));
-        else if (!strcmp(argv[i], "--cpu") && i + 1 < argc) cpu = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = number("--rounds", 1, 1000000);
+        else if (!strcmp(argv[i], "--cpu") && i + 1 < argc) cpu = number("--cpu", 0, CPU_SETSIZE - 1);
         else if (!strcmp(argv[i], "--filter") && i + 1 < argc) filter = argv[++i];
         else if (!strcmp(argv[i], "--tsv") && i + 1 < argc) tsv = argv[++i];
         else if (!strcmp(argv[i], "--check")) do_check = true;

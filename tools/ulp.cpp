@@ -844,10 +844,10 @@ int main(int argc, char **argv) {
         };
         auto number = [&](long lo, long hi) {
             std::string v = value();
-            char *end;
-            long n = strtol(v.c_str(), &end, 10);
-            if (*end || v.empty() || n < lo || n > hi) usage("bad value '" + v + "' for " + a);
-            return n;
+            uint64_t n;
+            // callkit's one reader of unsigned integers, as the other tools read theirs.
+            if (!ck::read_unsigned(v, uint64_t(hi), &n) || n < uint64_t(lo)) usage("bad value '" + v + "' for " + a);
+            return long(n);
         };
         if (a == "--help" || a == "-h") {
             fputs(kUsage, stdout);

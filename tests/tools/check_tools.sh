@@ -201,6 +201,15 @@ case_stress_options() {
     expect 0 "120 calls per library" "$bin" korvex-diff "$lib" "$lib" --calls 010 --functions exp --jobs 1
     expect 2 "--calls wants" "$bin" korvex-diff "$lib" "$lib" --calls " 10" --functions exp
     expect 2 "--seed wants" "$bin" korvex-diff "$lib" "$lib" --seed 0x --functions exp
+    # korvex-ulp and korvex-bench (Linux builds) read theirs with the same reader.
+    if [ -x "$bin/korvex-ulp" ]; then
+        expect 2 "bad value ' 5' for --samples" "$bin" korvex-ulp --samples " 5" --function exp
+        expect 2 "bad value '1O' for --threads" "$bin" korvex-ulp --threads 1O --function exp
+    fi
+    if [ -x "$bin/korvex-bench" ]; then
+        expect 2 "--rounds wants an integer from 1" "$bin" korvex-bench --rounds 1O1 --filter exp
+        expect 2 "--cpu wants an integer from 0" "$bin" korvex-bench --cpu x
+    fi
 }
 
 # The repeat lines name the library that was tested (and the DLL build).
