@@ -73,11 +73,6 @@ exit_fn *exit_next;       // its first free slot
 // The static-initialiser list, the range [first, last) that _initterm walks: empty.
 exit_fn initialisers[1];
 
-#ifdef KX_ENTRY_PROBE
-// The internal test twin only: how often the loader entered the module, per reason.
-long entry_calls[4];
-#endif
-
 BOOL process_attach(HINSTANCE module) {
     // Allocate into a local first: a failed attach leaves the state as it was.
     exit_fn *table = static_cast<exit_fn *>(malloc(kExitTableEntries * sizeof(exit_fn)));
@@ -121,9 +116,6 @@ BOOL process_detach() {
 // handle and the reason.  Thread attach and detach need nothing (and are no longer
 // sent once process attach has turned them off).
 extern "C" BOOL WINAPI korvex_entry(HINSTANCE module, DWORD reason, LPVOID) {
-#ifdef KX_ENTRY_PROBE
-    if (reason < 4) ++entry_calls[reason];
-#endif
     switch (reason) {
     case DLL_PROCESS_ATTACH: return process_attach(module);
     case DLL_PROCESS_DETACH: return process_detach();
@@ -148,26 +140,3 @@ extern "C" int __cdecl atexit(exit_fn fn) {
     return r ? 0 : -1;
 #endif
 }
-
-#ifdef KX_ENTRY_PROBE
-// What the frame tests read in the internal twin.
-extern "C" {
-struct kx_entry_probe {
-    long calls[4];  // entries per reason: process detach, process attach, thread attach, thread detach
-    long attachments;
-    exit_fn *table, *next;
-};
-__declspec(dllexport) void __cdecl kx_entry_probe_read(kx_entry_probe *out) {
-    // Element by element: a loop or a structure copy may become a call of memcpy,
-    // which this link does not provide.
-    out->calls[0] = entry_calls[0];
-    out->calls[1] = entry_calls[1];
-    out->calls[2] = entry_calls[2];
-    out->calls[3] = entry_calls[3];
-    out->attachments = attachments;
-    out->table = exit_table;
-    out->next = exit_next;
-}
-__declspec(dllexport) int __cdecl kx_entry_probe_atexit(exit_fn fn) { return atexit(fn); }
-}
-#endif

@@ -260,12 +260,7 @@ check pkg-config-multiarch pkgconfig_multiarch
 # ---- the CMake package, from a copy of the consumer project alone ----
 cmake_package() {
     local name=$1 tree=$2 toolchain=$3 dir=$work/cmake-$1
-    mkdir -p "$dir"
-    cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
-    cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$toolchain.cmake" \
-        -DCMAKE_PREFIX_PATH="$tree" | tee "$dir/configure.log"
-    grep -q "korvex $version from $tree/lib" "$dir/configure.log"
-    cmake --build "$dir/build"
+    cmake_consumer "$name" "$toolchain" "$tree" "$tree"
     if [ "$toolchain" = mingw-i686 ]; then
         cp "$tree/bin/korvex.dll" "$dir/build/"
         wine "$dir/build/example.exe"

@@ -21,12 +21,7 @@ cmake --install "$build64" --prefix "$t64" >"$work/install-64.log" || { echo "in
 
 cmake_package() {  # NAME TOOLCHAIN WANT_TREE PREFIX_PATH WINE_BUILD
     local dir=$work/cmake-$1
-    mkdir -p "$dir"
-    cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
-    cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$2.cmake" \
-        -DCMAKE_PREFIX_PATH="$4" | tee "$dir/configure.log"
-    grep -q "korvex $version from $3/lib" "$dir/configure.log"
-    cmake --build "$dir/build"
+    cmake_consumer "$1" "$2" "$3" "$4"
     cp "$3/bin/korvex.dll" "$dir/build/"
     WINEPREFIX=$5/wineprefix "$src/tools/wine-run" "$dir/build/example.exe"
 }

@@ -46,12 +46,7 @@ check readme-linux64 readme_linux64
 
 cmake_package() {  # NAME TOOLCHAIN WANT_TREE PREFIX_PATH
     local dir=$work/cmake-$1
-    mkdir -p "$dir"
-    cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
-    cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$2.cmake" \
-        -DCMAKE_PREFIX_PATH="$4" | tee "$dir/configure.log"
-    grep -q "korvex $version from $3/lib" "$dir/configure.log"
-    cmake --build "$dir/build"
+    cmake_consumer "$@"
     LD_LIBRARY_PATH="$3/lib" "$dir/build/example"
 }
 check cmake-package-x86_64 cmake_package x86_64 linux-x86_64 "$t64" "$t32;$t64"
