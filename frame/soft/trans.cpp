@@ -32,6 +32,8 @@
 // 2^-115 relative of a grid point.
 #include "frame/soft/trans.h"
 
+#include "frame/soft/trans_detail.h"
+
 #include "frame/soft/trans_tables.h"
 #include "frame/soft/wide.h"
 
@@ -534,9 +536,9 @@ inline u128 reciprocal(u128 den) {
 
 }  // namespace fixed
 
-// sin x, cos x or tan x through the fixed-point path, or false when |r| < 2^-8 or
-// the rounding test cannot decide.
-bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
+// sin x, cos x or tan x through the fixed-point path: the value and its error
+// bound in units of its last bit, or false when |r| < 2^-8.
+bool trig_fast_value(X80 x, const Reduced &red, Which which, Wide<2> &v, int &err) {
     u128 r;
     if (red.small) {
         const int32_t ex = top_exponent(x);
@@ -559,8 +561,6 @@ bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
     const u128 S = dneg ? t1 - t2 : t1 + t2;  // sin |r| > 0
     const u128 C = dneg ? t3 + t4 : t3 - t4;  // cos |r| > 0.7
     const bool odd = red.quadrant & 1, upper = red.quadrant >= 2;
-    Wide<2> v;
-    int err;
     if (which == kTan) {
         // tan x = (q even) sin r / cos r, (q odd) -cos r / sin r.
         const u128 num = odd ? C : S, den = odd ? S : C;
@@ -577,7 +577,14 @@ bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
         v = from_u128<2>(f, -127, sign);
         err = 9 - v.e;
     }
-    return deliver(v, err, out);
+    return true;
+}
+
+// The fast path's result, or false when it does not apply or cannot decide.
+bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
+    Wide<2> v;
+    int err;
+    return trig_fast_value(x, red, which, v, err) && deliver(v, err, out);
 }
 
 // The value of fsin / fcos / fptan for a finite nonzero x below 2^63 in
@@ -626,6 +633,42 @@ TrigCase trig_special(X80 x, Which which, X80 &r) {
 }
 
 }  // namespace
+
+// ---- the approximations before rounding, for the tests of the error bounds ----
+namespace detail {
+
+namespace {
+Approx from(const Wide<2> &v, int err) {
+    return Approx{{v.m[0], v.m[1]}, v.e, v.neg, err, true};
+}
+}  // namespace
+
+Approx approx(TransOp op, X80 y, X80 x, bool fast) {
+    Approx none{{0, 0}, 0, false, 0, false};
+    if (op >= kOpSin) {
+        const Which which = op == kOpSin ? kSin : op == kOpCos ? kCos : kTan;
+        const Reduced red = reduce(x);
+        if (fast) {
+            Wide<2> v;
+            int err;
+            return trig_fast_value(x, red, which, v, err) ? from(v, err) : none;
+        }
+        return from(Trig{x, red, which}.eval<2>(), kErrBits);
+    }
+    if (fast) return none;
+    switch (op) {
+    case kOpF2xm1:
+        return from(Exp2m1{x}.eval<2>(), kErrBits);
+    case kOpYl2x:
+        return from(Yl2x{y, x}.eval<2>(), kErrBits);
+    case kOpYl2xp1:
+        return from(Yl2xp1{y, x}.eval<2>(), kErrBits);
+    default:
+        return from(Atan2{y, x}.eval<2>(), kErrBits);
+    }
+}
+
+}  // namespace detail
 
 // ---- the instructions ----
 
