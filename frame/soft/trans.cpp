@@ -680,6 +680,64 @@ bool yl2xp1_fast(X80 y, X80 x, Wide<2> &v, int &err) {
     return true;
 }
 
+// atan2(y, x) for finite nonzero operands.  For a smaller-over-larger magnitude
+// ratio q of at least 2^-9: q from a Newton reciprocal (Q1.127, within 4 units),
+// c = j/64 the nearest table point below 1, atan q = atan c + atan t with t =
+// (q - c) / (1 + q c), |t| < 2^-7, by Taylor to t^17 / 17 (the rest below
+// 2^-137); atan is 1-Lipschitz, so theta is within 12 units of 2^-127.  pi/2 -
+// theta and pi - theta add two units of the wide format at most; 2^-118 absolute
+// plus those go to the test, the result being at least 2^-10.  Below, see the
+// relative series.
+bool atan2_fast(X80 y, X80 x, Wide<2> &v, int &err) {
+    using tables::kInverse;
+    const int32_t ey = top_exponent(y), exx = top_exponent(x);
+    const uint64_t sy = y.sig << __builtin_clzll(y.sig), sx = x.sig << __builtin_clzll(x.sig);
+    const bool swap = ey > exx || (ey == exx && sy > sx);
+    const int32_t ediff = swap ? exx - ey : ey - exx;  // <= 0
+    const uint64_t num = swap ? sx : sy, den = swap ? sy : sx;
+    // rho = num / den in (1/2, 2), Q1.127; q = rho 2^ediff <= 1.
+    const u128 rho = fixed::mul(u128(num) << 64, fixed::reciprocal(u128(den) << 64));
+    Wide<2> r;
+    bool relative = false;
+    if (ediff < -8) {
+        // q < 2^-8: atan q = q (1 - q^2/3 + q^4/5 - ...), in q^2 < 2^-14 to the
+        // q^16 / 17 term (the rest below 2^-150), relative: within 2^-123.
+        // rho^2 must stay below 2: with rho >= 1 take rho / 2 and 2^(ediff + 1).
+        const bool big = rho >= fixed::kOneQ;
+        const u128 rh = big ? rho >> 1 : rho;
+        const int32_t eq = big ? ediff + 1 : ediff;
+        const int sh = -2 * eq;
+        const u128 q2 = sh >= 128 ? 0 : fixed::mul(rh, rh) >> sh;
+        u128 p = (u128(1) << 127) / 17;
+        for (int k = 15; k >= 1; k -= 2) p = kInverse[k] - fixed::mul(q2, p);
+        r = from_u128<2>(fixed::mul(rh, p), -127 + eq, false);
+        relative = true;
+    } else {
+        u128 q = rho >> -ediff;
+        if (q > fixed::kOneQ) q = fixed::kOneQ;
+        unsigned j = unsigned((q + (u128(1) << 120)) >> 121);
+        if (j > 63) j = 63;
+        const u128 c = u128(j) << 121;
+        const bool tneg = q < c;
+        const u128 dq = tneg ? c - q : q - c;
+        const u128 den2 = fixed::kOneQ + fixed::mul(q, c);  // 1 + q c in [1, 2)
+        const u128 t = fixed::mul(dq, fixed::reciprocal(den2));
+        const u128 t2 = fixed::mul(t, t);
+        u128 p = (u128(1) << 127) / 17;  // a constant: the table ends at 1/16
+        for (int k = 15; k >= 1; k -= 2) p = kInverse[k] - fixed::mul(t2, p);
+        const u128 at = fixed::mul(t, p);
+        const u128 theta = tneg ? tables::kAtan[j] - at : tables::kAtan[j] + at;
+        r = from_u128<2>(theta, -127, false);
+    }
+    const Wide<2> pi = constant<2>(kPi, 1);
+    if (swap) r = sub(scale(pi, -1), r);
+    if (negative(x)) r = sub(pi, r);
+    r.neg = negative(y);
+    v = r;
+    err = relative && !swap && !negative(x) ? 9 : 10 - v.e;
+    return true;
+}
+
 // The value of fsin / fcos / fptan for a finite nonzero x below 2^63 in
 // magnitude.  Below 2^-33 sin x, tan x and cos x lie closer to x (or 1) than any
 // rounding boundary: |x|^3 / 6 is below a quarter unit of x's last place, x^2 / 2
@@ -754,7 +812,7 @@ Approx approx(TransOp op, X80 y, X80 x, bool fast) {
         const bool ok = op == kOpF2xm1 ? exp2m1_fast(x, v, err)
                         : op == kOpYl2x ? yl2x_fast(y, x, v, err)
                         : op == kOpYl2xp1 ? yl2xp1_fast(y, x, v, err)
-                                          : false;
+                                          : atan2_fast(y, x, v, err);
         return ok ? from(v, err) : none;
     }
     switch (op) {
@@ -890,6 +948,10 @@ X80 fpatan(X80 y, X80 x) {
             return round_pack(sy, q.e, m - 1, true, 64, rc());
         }
     }
+    Wide<2> v;
+    int err;
+    X80 r;
+    if (atan2_fast(y, x, v, err) && deliver(v, err, r)) return r;
     return rounded(Atan2{y, x});
 }
 

@@ -364,7 +364,6 @@ double check_bounds(long per_op, bool print) {
     double worst_all = 0;
     for (int o = 0; o < kOpCount; ++o) {
         for (int fast = 0; fast < 2; ++fast) {
-            if (fast && o == kFpatan) continue;
             const Op op = Op(o);
             double worst = 0;
             long used = 0;

@@ -91,4 +91,21 @@ for k in range(1, 17):
     print("    %s," % hexs((1 << 127) // k))
 print("};")
 print("")
+
+def atan_fixed(num, den):  # atan(num/den) at P bits, 0 <= num/den <= 1
+    x = (num << P) // den
+    for _ in range(3):  # atan x = 2 atan(x / (1 + sqrt(1 + x^2)))
+        x = (x << P) // (one + math.isqrt((one * one) + x * x))
+    r = 0; t = x; k = 0; x2 = x * x // one
+    while t:
+        r += t // (2 * k + 1) if k % 2 == 0 else -(t // (2 * k + 1))
+        t = t * x2 // one; k += 1
+    return 8 * r
+print("")
+print("// atan(j/64) for j = 0..63, Q1.127, truncated.")
+print("constexpr u128 kAtan[64] = {")
+for j in range(64):
+    print("    %s," % hexs(q127(atan_fixed(j, 64))))
+print("};")
+print("")
 print("}  // namespace kx::soft::tables")
