@@ -12,6 +12,8 @@
 //   korvex-soft-trans --bounds N      N random arguments per operation and path: the
 //                                     largest error of each approximation before its
 //                                     rounding test, as a fraction of its stated bound
+//   korvex-soft-trans --hard N        of N random arguments per operation, the three
+//                                     nearest to a rounding boundary, as table rows
 //
 // Nothing here asserts that the model equals the host's instruction: its last bit
 // differs between processors.  The special table's values are exact or are
@@ -389,6 +391,39 @@ double check_bounds(long per_op, bool print) {
     return worst_all;
 }
 
+// The hardest of N random arguments per operation (nearest to a rounding
+// boundary), printed as rows for the hard-case table.
+void find_hard(long per_op) {
+    for (int o = 0; o < kOpCount; ++o) {
+        const Op op = Op(o);
+        struct Found {
+            double c;
+            X80 y, x;
+        } best[3] = {};
+        for (long i = 0; i < per_op; ++i) {
+            X80 y, x;
+            random_args(op, y, x, op >= kFsin ? int(i % 4) : 0);
+            if (op >= kFsin && (x.se & 0x7FFF) < 16383 - 33) continue;  // the shortcut's range
+            const double c = boundary_closeness(op, y, x);
+            // Beyond 300 bits the leading term is exact and the rest below the
+            // reference's precision (sin x of a tiny x): the model's shortcut
+            // cases, proven apart and tested in kHard.
+            if (c <= best[2].c || c > 300) continue;
+            best[2] = Found{c, y, x};
+            for (int k = 2; k > 0 && best[k].c > best[k - 1].c; --k) {
+                const Found t = best[k];
+                best[k] = best[k - 1];
+                best[k - 1] = t;
+            }
+        }
+        for (const Found &f : best)
+            printf("    {%s, v(0x%04X, 0x%016" PRIX64 "), v(0x%04X, 0x%016" PRIX64 ")},  // 2^-%.1f ulp from a boundary\n",
+                   op == kF2xm1 ? "kF2xm1" : op == kFyl2x ? "kFyl2x" : op == kFyl2xp1 ? "kFyl2xp1" : op == kFpatan ? "kFpatan"
+                   : op == kFsin ? "kFsin" : op == kFcos ? "kFcos" : "kFptan",
+                   f.y.se, f.y.sig, f.x.se, f.x.sig, f.c);
+    }
+}
+
 // The long run: counts per operation (and per range of |x| for the trigonometric
 // ones) of results equal to MPFR's, and of agreement with the host's instruction.
 int long_run(long n, int only) {
@@ -427,11 +462,13 @@ int long_run(long n, int only) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    long n = 0, bounds = 0;
+    long n = 0, bounds = 0, hard = 0;
     int only = -1;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--random") && i + 1 < argc) {
             n = atol(argv[++i]);
+        } else if (!strcmp(argv[i], "--hard") && i + 1 < argc) {
+            hard = atol(argv[++i]);
         } else if (!strcmp(argv[i], "--bounds") && i + 1 < argc) {
             bounds = atol(argv[++i]);
         } else if (!strcmp(argv[i], "--seed") && i + 1 < argc) {
@@ -445,9 +482,13 @@ int main(int argc, char **argv) {
                 return 2;
             }
         } else {
-            fprintf(stderr, "usage: korvex-soft-trans [--random N [--op NAME] | --bounds N] [--seed S]\n");
+            fprintf(stderr, "usage: korvex-soft-trans [--random N [--op NAME] | --bounds N | --hard N] [--seed S]\n");
             return 2;
         }
+    }
+    if (hard > 0) {
+        find_hard(hard);
+        return 0;
     }
     if (bounds > 0) {
         check_bounds(bounds, true);
