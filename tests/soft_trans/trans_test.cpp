@@ -308,6 +308,19 @@ const Hard kHard[] = {
     {kFptan, ONE, v(0xC03D, 0xFFFFFFFFFFFFFFFF)},
     {kFsin, ONE, v(0x4014, 0xC90FDAA22168C234)},  // 2^20 pi (to 64 bits)
     {kFcos, ONE, v(0x4030, 0xC90FDAA22168C235)},
+    // The nearest to a rounding boundary of 1,500,000 random arguments per
+    // operation (korvex-soft-trans --hard, two seeds).
+    {kF2xm1, v(0x3FFF, 0x8000000000000000), v(0x0000, 0x000000000035B26F)},  // found by --hard: 2^-19.9 ulp from a boundary
+    {kFyl2x, v(0xBFFF, 0xD04441FF634DC789), v(0x2024, 0x9A98967F7566321F)},  // found by --hard: 2^-20.0 ulp from a boundary
+    {kFyl2xp1, v(0x3FF7, 0x95927D38FB2CFADD), v(0x3E47, 0x9E902DD3DCBB26C1)},  // found by --hard: 2^-20.0 ulp from a boundary
+    {kFpatan, v(0xBFF3, 0xA0653E557CC530E7), v(0x3FFB, 0xE2E8618C5E393D9D)},  // found by --hard: 2^-21.3 ulp from a boundary
+    {kFsin, v(0x3FFF, 0x8000000000000000), v(0x4019, 0xADCA66FA1F828FBE)},  // found by --hard: 2^-20.0 ulp from a boundary
+    {kFcos, v(0x3FFF, 0x8000000000000000), v(0xBFED, 0xFC0B4112FA54AC54)},  // found by --hard: 2^-22.8 ulp from a boundary
+    {kFptan, v(0x3FFF, 0x8000000000000000), v(0xC021, 0xB6E2F6F571FE57C2)},  // found by --hard: 2^-18.4 ulp from a boundary
+    {kF2xm1, v(0x3FFF, 0x8000000000000000), v(0x8000, 0x0001AA2A96878056)},  // found by --hard: 2^-18.8 ulp from a boundary
+    {kFyl2x, v(0x3FEC, 0xB5F85027F0B4C116), v(0x72EB, 0xBF8DFC6914BB2A57)},  // found by --hard: 2^-20.4 ulp from a boundary
+    {kFyl2xp1, v(0x8235, 0xABD7B6C11AFE7E77), v(0x3FF6, 0x95B5DAB272642AE2)},  // found by --hard: 2^-20.7 ulp from a boundary
+    {kFpatan, v(0x3FF5, 0xE4C36345704459FE), v(0x3FE6, 0xD2321B9E264BE958)},  // found by --hard: 2^-19.7 ulp from a boundary
 };
 
 void check_hard() {
