@@ -178,9 +178,6 @@ inline uint16_t fxam(long double x) {
 
 // Signalling comparison of a with b: a NaN operand raises invalid and the result
 // is unordered, which reads as below and equal at once.
-struct Order {
-    bool below, equal, unordered;
-};
 inline Order fcom(long double a, long double b) {
     bool below, equal, unordered;
     asm volatile("fcomi %%st(1), %%st"

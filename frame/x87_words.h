@@ -1,4 +1,4 @@
-// The bits of the x87 status and control words.
+// The bits of the x87 status and control words, and what a comparison reports.
 //
 // Shared by the wrappers of frame/x87.h and by the software model of the unit
 // (frame/soft/), which keeps words of the same layout; this header names no
@@ -32,5 +32,11 @@ constexpr uint16_t kPrecisionMask = 0x0300;
 constexpr uint16_t kPrecisionSingle = 0x0000;
 constexpr uint16_t kPrecisionDouble = 0x0200;
 constexpr uint16_t kPrecisionExtended = 0x0300;
+
+// What a comparison of a with b reports (fcomi's CF, ZF and PF): unordered reads
+// as below and equal at once.
+struct Order {
+    bool below, equal, unordered;
+};
 
 }  // namespace kx::x87

@@ -40,8 +40,15 @@ struct Unit {
 };
 
 // The calling thread's unit.  Constant-initialised thread_local: no guard, no heap.
-inline Unit &unit() {
-    static thread_local Unit u{0x037F, 0};
+// The initial-exec model makes every access one load from the thread pointer
+// instead of a call to __tls_get_addr (in a shared library, 7 ns an fadd on this
+// host); its four bytes come from the static TLS space that the dynamic loader
+// keeps for libraries loaded later, so the library can still be dlopen'ed.
+// Hidden: with default visibility GCC makes the static of an inline function a
+// "unique" symbol (STB_GNU_UNIQUE), and the dynamic loader then never unloads the
+// library (dlclose leaves it mapped).  Each library holds its own unit.
+__attribute__((visibility("hidden"))) inline Unit &unit() {
+    static thread_local Unit u __attribute__((tls_model("initial-exec"))) = {0x037F, 0};
     return u;
 }
 
@@ -74,7 +81,7 @@ constexpr uint64_t kQuietBit = uint64_t(1) << 62;
 
 // The rounding control as 0 (nearest), 1 (down), 2 (up), 3 (toward zero), and the
 // precision control as significand bits (24, 53 or 64; the reserved setting 1 acts
-// as 64 here).
+// as 64, as on the unit).
 inline unsigned rounding(uint16_t cw) { return (cw >> 10) & 3; }
 inline int precision(uint16_t cw) {
     switch ((cw >> 8) & 3) {
@@ -102,58 +109,82 @@ inline bool rounds_up(bool half, bool rest, bool odd, bool sign, unsigned rc) {
     }
 }
 
-// (-1)^sign * m * 2^(e - 127), with `sticky` standing for nonzero bits below m,
-// rounded to `prec` significand bits under rounding control `rc`; the flags it
-// raises go to unit().sw, and C1 tells whether it rounded up in magnitude.
-//
+// One rounding of (-1)^sign * m * 2^(e - 127) to a format with `prec` significand
+// bits, smallest normal exponent emin and largest exponent emax: the extended
+// registers (-16382, 16383) and the stores to double and float.  The value
+// delivered is sig * 2^(exp - 63): a normal result has bit 63 of sig set; a tiny
+// one has exp == emin and the denormal's fraction in sig (bit 63 set when it
+// rounded up to the smallest normal); on overflow `inf` tells which of infinity
+// and the largest finite value (then in sig and exp) the direction gives.
+struct Rounded {
+    uint64_t sig;
+    int32_t exp;
+    uint16_t flags;  // precision, underflow, overflow
+    bool up;         // rounded up in magnitude: the unit's C1
+    bool inf;
+};
+
 // Method.  The exponent is that of m's top bit (bit 127): the value lies in
 // [2^e, 2^(e+1)).  A normal result keeps the `prec` bits from the top bit down.
-// The unit keeps its full exponent range under every precision control, and a
-// value below 2^-16382 is denormalised and rounded once, at the same bit of the
-// significand field as a normal result of the precision (bit 64 - prec): a 53-bit
-// denormal has zeros below bit 11, a 24-bit one below bit 40, so its grid is
-// 2^(-16381 - prec), coarser than the 64-bit denormal grid 2^-16445.
+// A value below 2^emin is denormalised and rounded once, at the grid
+// 2^(emin - prec + 1): the bit of the significand field where a normal result of
+// the precision ends.  The extended registers keep their full exponent range
+// under every precision control, so a 53-bit denormal register has zeros below
+// bit 11, a 24-bit one below bit 40.
 //
-// Tininess is judged after rounding, at the precision control's width: a value
-// below 2^-16382 that rounds to 2^-16382 when rounded to `prec` bits with an
-// unbounded exponent is not tiny (at 53 bits, (1 - 2^-64) * 2^-16382 raises no
-// underflow; at 64 bits it does, though both deliver 2^-16382).  Under the masked
-// response underflow is raised only for a tiny result that is also inexact (an
-// exact denormal raises nothing); precision is raised for every inexact one.
+// Tininess is judged after rounding, at the precision's width: a value below
+// 2^emin that rounds to 2^emin when rounded to `prec` bits with an unbounded
+// exponent is not tiny (for the registers at 53 bits, (1 - 2^-64) * 2^-16382
+// raises no underflow; at 64 bits it does, though both deliver 2^-16382).  Under
+// the masked response underflow is raised only for a tiny result that is also
+// inexact (an exact denormal raises nothing); precision for every inexact one.
 //
-// Overflow: a rounded value at or above 2^16384 raises overflow and precision and
-// delivers infinity where the rounding direction leads away from zero, the largest
-// value of the precision (all `prec` significand bits set, exponent 0x7FFE)
-// otherwise.
+// Overflow: a rounded value at or above 2^(emax + 1) raises overflow and
+// precision and delivers infinity where the rounding direction leads away from
+// zero, the largest finite value of the precision otherwise.
 //
 // m need not be normalised: a clear bit 127 is shifted up here (the exponent
-// follows); m == 0 gives a zero of the sign (what `sticky` says is then lost:
-// the callers pass a normalised m whenever anything is nonzero).
-inline X80 round_pack(bool sign, int32_t e, unsigned __int128 m, bool sticky, int prec, unsigned rc) {
+// follows).  m == 0 gives a zero (what `sticky` says is then lost: the callers
+// pass a normalised m whenever anything is nonzero).
+inline Rounded round_to(bool sign, int32_t e, unsigned __int128 m, bool sticky, int prec, unsigned rc,
+                        int32_t emin, int32_t emax) {
     typedef unsigned __int128 u128;
-    Unit &u = unit();
-    const uint16_t s = sign ? kSignBit : 0;
-    if (m == 0) {
-        u.sw &= uint16_t(~kC1);
-        return X80{0, s};
-    }
+    if (m == 0) return Rounded{0, emin, 0, false, false};
     if (!(m >> 127)) {
         const uint64_t hi = uint64_t(m >> 64);
         const int z = hi ? __builtin_clzll(hi) : 64 + __builtin_clzll(uint64_t(m));
         m <<= z;
         e -= z;
     }
-    // Biased exponent of the exact value; below 1 it is tiny.
-    const int32_t be = e + kBias;
-    const bool tiny = be < 1;
-    // Bits of m below the rounding point.
-    int32_t shift = 128 - prec;
-    if (tiny) {
-        // Denormalised, the value keeps the precision's bit positions of the
-        // significand field: its rounding point lies (1 - be) bits further down
-        // from the normal one, on the grid 2^(-16381 - prec).
-        shift += 1 - be;
+    if (e >= emin) {
+        // The common case in 64-bit halves: the rounding point lies in the high
+        // half, s bits up from its bottom (0 at 64 bits, 11 at 53, 40 at 24).
+        const uint64_t hi = uint64_t(m >> 64), lo = uint64_t(m);
+        const int s = 64 - prec;
+        const uint64_t unit_bit = uint64_t(1) << s;
+        const uint64_t below = hi & (unit_bit - 1);
+        const bool half = s ? ((below >> (s - 1)) & 1) != 0 : (lo >> 63) != 0;
+        const bool rest = (s ? ((below & ((unit_bit >> 1) - 1)) | lo) != 0 : (lo << 1) != 0) || sticky;
+        const bool up = rounds_up(half, rest, (hi >> s) & 1, sign, rc);
+        Rounded r{hi - below, e, uint16_t(half || rest ? kInexact : 0), up, false};
+        if (up) {
+            r.sig += unit_bit;
+            if (r.sig == 0) {  // carried out of all ones: the next binade
+                r.sig = uint64_t(1) << 63;
+                ++r.exp;
+            }
+        }
+        if (r.exp > emax) {
+            r.inf = rc == 0 || (rc == 1 && sign) || (rc == 2 && !sign);
+            r.up = r.inf;
+            r.flags = kOverflow | kInexact;
+            r.sig = ~uint64_t(0) << s;
+            r.exp = emax;
+        }
+        return r;
     }
+    // A tiny value is cut (emin - e) bits above the normal rounding point.
+    const int32_t shift = 128 - prec + (emin - e);
     u128 kept;
     bool half, rest;
     if (shift < 128) {
@@ -171,44 +202,47 @@ inline X80 round_pack(bool sign, int32_t e, unsigned __int128 m, bool sticky, in
         rest = true;
     }
     const bool inexact = half || rest;
-    // Just below 2^-16382: tiny only if rounding at the normal point keeps it there.
-    bool tiny_after = be < 0;
-    if (be == 0) {
-        const int32_t ns = 128 - prec;
-        const u128 nhalf = u128(1) << (ns - 1);
-        const u128 nkept = m >> ns;
-        const bool h = (m & nhalf) != 0, r = (m & (nhalf - 1)) != 0 || sticky;
-        const bool nup = rounds_up(h, r, nkept & 1, sign, rc);
-        tiny_after = !(nup && ((nkept + 1) >> prec));
-    }
     const bool up = rounds_up(half, rest, kept & 1, sign, rc);
     kept += up;
-    uint16_t flags = inexact ? kInexact : 0;
-    int32_t out_exp;
-    uint64_t sig;
-    if (!tiny) {
-        out_exp = be;
-        if (kept >> prec) {  // carried into a new binade
-            kept >>= 1;
-            ++out_exp;
+    Rounded r{0, e, uint16_t(inexact ? kInexact : 0), up, false};
+    // kept counts units of the rounding point, bit 64 - prec of the field.
+    r.sig = uint64_t(kept) << (64 - prec);
+    r.exp = emin;
+    if (inexact) {
+        // Just below 2^emin: not tiny if rounding at the normal point reaches 2^emin.
+        bool tiny_after = true;
+        if (e == emin - 1) {
+            const int32_t ns = 128 - prec;
+            const u128 nhalf = u128(1) << (ns - 1);
+            const u128 nkept = m >> ns;
+            const bool nup = rounds_up((m & nhalf) != 0, (m & (nhalf - 1)) != 0 || sticky, nkept & 1, sign, rc);
+            tiny_after = !(nup && ((nkept + 1) >> prec));
         }
-        if (out_exp >= kExpMax) {
-            // Overflow: infinity when rounding leads away from zero, else the largest.
-            const bool to_inf = rc == 0 || (rc == 1 && sign) || (rc == 2 && !sign);
-            u.sw = uint16_t((u.sw & ~kC1) | kOverflow | kInexact | (to_inf ? kC1 : 0));
-            if (to_inf) return X80{kIntBit, uint16_t(s | kExpMax)};
-            return X80{~uint64_t(0) << (64 - prec), uint16_t(s | (kExpMax - 1))};
-        }
-        sig = uint64_t(kept) << (64 - prec);
-    } else {
-        // kept counts units of the rounding point, bit 64 - prec of the field.  A
-        // carry into bit 63 is the smallest normal.
-        sig = uint64_t(kept) << (64 - prec);
-        out_exp = (sig >> 63) ? 1 : 0;
-        if (inexact && tiny_after) flags |= kUnderflow;
+        if (tiny_after) r.flags |= kUnderflow;
     }
-    u.sw = uint16_t((u.sw & ~kC1) | flags | (up ? kC1 : 0));
-    return X80{sig, uint16_t(s | out_exp)};
+    return r;
+}
+
+constexpr int32_t kExtMinExp = 1 - kBias;      // -16382
+constexpr int32_t kExtMaxExp = kExpMax - 1 - kBias;  // 16383
+
+// The extended register holding a rounded value.
+inline X80 pack(bool sign, const Rounded &r) {
+    const uint16_t s = sign ? kSignBit : 0;
+    if (r.inf) return X80{kIntBit, uint16_t(s | kExpMax)};
+    if (!(r.sig >> 63)) return X80{r.sig, s};  // denormal or zero
+    return X80{r.sig, uint16_t(s | (r.exp + kBias))};
+}
+
+// (-1)^sign * m * 2^(e - 127), with `sticky` standing for nonzero bits below m,
+// rounded to `prec` significand bits under rounding control `rc` into an extended
+// register (round_to above); the flags it raises go to unit().sw, and C1 tells
+// whether it rounded up in magnitude.
+inline X80 round_pack(bool sign, int32_t e, unsigned __int128 m, bool sticky, int prec, unsigned rc) {
+    const Rounded r = round_to(sign, e, m, sticky, prec, rc, kExtMinExp, kExtMaxExp);
+    Unit &u = unit();
+    u.sw = uint16_t((u.sw & ~kC1) | r.flags | (r.up ? kC1 : 0));
+    return pack(sign, r);
 }
 
 }  // namespace kx::soft
