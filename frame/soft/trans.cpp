@@ -32,6 +32,7 @@
 // 2^-115 relative of a grid point.
 #include "frame/soft/trans.h"
 
+#include "frame/soft/ops.h"
 #include "frame/soft/trans_detail.h"
 
 #include "frame/soft/trans_tables.h"
@@ -54,21 +55,29 @@ constexpr uint64_t kLog2e[8] = {0xB8AA3B295C17F0BB, 0xBE87FED0691D3E88, 0xEB577A
 
 constexpr int kErrBits = 12;
 
-constexpr X80 kDefaultNaN{0xC000000000000000, 0xFFFF};
 constexpr X80 kOne{kIntBit, 0x3FFF};
 
 // ---- operands ----
 
-enum Kind { kZeroKind, kDenormalKind, kFiniteKind, kInfKind, kNaNKind };
-
-// Read as the model reads every register (unit.h): exponent 0 is zero or a
-// denormal whatever the integer bit; 0x7FFF is an infinity when the fraction is
-// zero, else a NaN; any other exponent a finite number of the significand's value.
-Kind kind(X80 x) {
-    const uint16_t ex = x.se & kExpMax;
-    if (ex == 0) return x.sig ? kDenormalKind : kZeroKind;
-    if (ex == kExpMax) return (x.sig << 1) ? kNaNKind : kInfKind;
-    return x.sig ? kFiniteKind : kZeroKind;
+// The classes of ops.h's cls() as these instructions tell them apart: the two
+// NaN kinds in one (nan_result looks at the quiet bit), the encodings the unit
+// rejects (unnormals, pseudo-infinities, pseudo-NaNs) on their own.
+enum Cls { kZeroKind, kDenormalKind, kFiniteKind, kInfKind, kNaNKind, kUnsupportedKind };
+Cls cls(X80 x) {
+    switch (kind(x)) {
+    case Kind::Zero:
+        return kZeroKind;
+    case Kind::Denormal:
+        return kDenormalKind;
+    case Kind::Normal:
+        return kFiniteKind;
+    case Kind::Infinity:
+        return kInfKind;
+    case Kind::Unsupported:
+        return kUnsupportedKind;
+    default:
+        return kNaNKind;
+    }
 }
 bool negative(X80 x) { return x.se & kSignBit; }
 X80 with_sign(X80 x, bool neg) { return X80{x.sig, uint16_t((x.se & kExpMax) | (neg ? kSignBit : 0))}; }
@@ -96,21 +105,21 @@ Wide<N> to_wide(X80 x) {
     return from_u128<N>(x.sig, (ex ? ex : 1) - kBias - 63, negative(x));
 }
 
-// NaN operands: a signalling one raises invalid.  Of two NaNs the quiet one wins
-// over a signalling one, else the larger significand (the positive one at equal
-// significands); the result is quieted.  Measured on the unit.
+// NaN operands: a signalling one raises invalid.  Of two NaNs the larger
+// significand as it is read wins (so a quiet one over a signalling one), the
+// positive one at equal significands; the result is quieted.  Measured on the
+// unit for these instructions: the same rule as the arithmetic's.
 X80 quiet(X80 x) { return X80{x.sig | kQuietBit, x.se}; }
-bool signalling(X80 x) { return kind(x) == kNaNKind && !(x.sig & kQuietBit); }
+bool signalling(X80 x) { return cls(x) == kNaNKind && !(x.sig & kQuietBit); }
 X80 nan_result(X80 a) {
     if (signalling(a)) raise(kInvalid);
     return special(quiet(a));
 }
 X80 nan_result(X80 a, X80 b) {
-    const bool an = kind(a) == kNaNKind, bn = kind(b) == kNaNKind;
+    const bool an = cls(a) == kNaNKind, bn = cls(b) == kNaNKind;
     if (signalling(a) || signalling(b)) raise(kInvalid);
     if (!(an && bn)) return special(quiet(an ? a : b));
-    const bool aq = a.sig & kQuietBit, bq = b.sig & kQuietBit;
-    if (aq != bq) return special(quiet(aq ? a : b));
+    // The quiet one's significand, read as it is, is the larger: ops.cpp's rule.
     if (a.sig != b.sig) return special(quiet(a.sig > b.sig ? a : b));
     return special(quiet(negative(a) ? b : a));
 }
@@ -135,10 +144,24 @@ bool offset(const Wide<N> &v, int k, bool up, uint64_t (&out)[N]) {
     return limb >= 0 && (out[0] >> 63);
 }
 
-// Bit i from the top of a limb array.
+// Whether the leading `bits` bits of a and b agree, and whether a has a set bit
+// below them, limb by limb.
 template <int N>
-bool bit(const uint64_t (&a)[N], int i) {
-    return (a[i / 64] >> (63 - i % 64)) & 1;
+void compare_prefix(const uint64_t (&a)[N], const uint64_t (&b)[N], int bits, bool &same, bool &rest) {
+    same = true;
+    rest = false;
+    for (int i = 0; i < N; ++i) {
+        const int in = bits - 64 * i;  // prefix bits inside limb i
+        if (in >= 64) {
+            same = same && a[i] == b[i];
+        } else if (in > 0) {
+            const uint64_t high = ~uint64_t(0) << (64 - in);
+            same = same && ((a[i] ^ b[i]) & high) == 0;
+            rest = rest || (a[i] & ~high) != 0;
+        } else {
+            rest = rest || a[i] != 0;
+        }
+    }
 }
 
 // Whether the true value, within 2^err units of v, rounds as v does; if so the
@@ -158,11 +181,10 @@ bool deliver(const Wide<N> &v, int err, X80 &out) {
     uint64_t lo[N], hi[N];
     if (!offset(v, err, false, lo) || !offset(v, err, true, hi)) return false;
     if (cell > 0) {
-        for (int i = 0; i < cell; ++i)
-            if (bit(lo, i) != bit(hi, i)) return false;
-        bool rest = false;  // lo strictly inside the cell, not on its lower end
-        for (int i = cell; i < 64 * N && !rest; ++i) rest = bit(lo, i);
-        if (!rest) return false;
+        // lo strictly inside the cell (not on its lower end) and hi in the same.
+        bool same, rest;
+        compare_prefix(lo, hi, cell, same, rest);
+        if (!same || !rest) return false;
     }
     const u128 m = (u128(v.m[0]) << 64) | v.m[1];
     out = round_pack(v.neg, v.e, m, true, 64, rc());
@@ -743,7 +765,7 @@ bool atan2_fast(X80 y, X80 x, Wide<2> &v, int &err) {
 // rounding boundary: |x|^3 / 6 is below a quarter unit of x's last place, x^2 / 2
 // below a quarter unit of 1's.
 X80 trig_value(X80 x, Which which) {
-    if (kind(x) == kDenormalKind) raise(kDenormal);
+    if (cls(x) == kDenormalKind) raise(kDenormal);
     if (top_exponent(x) < -33) {
         if (which == kCos) return round_pack(false, -1, ~u128(0), true, 64, rc());
         return beside(x, which == kSin);
@@ -758,14 +780,15 @@ constexpr int32_t kTrigLimit = 63;  // |x| >= 2^63 is out of range
 
 enum TrigCase { kTrigValue, kTrigDone, kTrigOutOfRange };
 
-// The special operands of the trigonometric instructions: NaN, infinity (invalid,
-// the default NaN), zero (sin, tan: x; cos: 1, exact), out of range.
+// The special operands of the trigonometric instructions: NaN, infinity or an
+// unsupported encoding (invalid, the default NaN), zero (sin, tan: x; cos: 1, exact), out of range.
 TrigCase trig_special(X80 x, Which which, X80 &r) {
     unit().sw &= uint16_t(~(kC1 | kC2));
-    switch (kind(x)) {
+    switch (cls(x)) {
     case kNaNKind:
         r = nan_result(x);
         return kTrigDone;
+    case kUnsupportedKind:
     case kInfKind:
         r = invalid();
         return kTrigDone;
@@ -832,8 +855,10 @@ Approx approx(TransOp op, X80 y, X80 x, bool fast) {
 // ---- the instructions ----
 
 X80 f2xm1(X80 x) {
-    const Kind k = kind(x);
+    const Cls k = cls(x);
     switch (k) {
+    case kUnsupportedKind:
+        return invalid();
     case kNaNKind:
         return nan_result(x);
     case kZeroKind:
@@ -859,7 +884,8 @@ X80 f2xm1(X80 x) {
 }
 
 X80 fyl2x(X80 y, X80 x) {
-    const Kind ky = kind(y), kx = kind(x);
+    const Cls ky = cls(y), kx = cls(x);
+    if (ky == kUnsupportedKind || kx == kUnsupportedKind) return invalid();
     if (ky == kNaNKind || kx == kNaNKind) return nan_result(y, x);
     const uint16_t den = (ky == kDenormalKind || kx == kDenormalKind) ? kDenormal : 0;
     const bool sy = negative(y), sx = negative(x);
@@ -893,7 +919,8 @@ X80 fyl2x(X80 y, X80 x) {
 }
 
 X80 fyl2xp1(X80 y, X80 x) {
-    const Kind ky = kind(y), kx = kind(x);
+    const Cls ky = cls(y), kx = cls(x);
+    if (ky == kUnsupportedKind || kx == kUnsupportedKind) return invalid();
     if (ky == kNaNKind || kx == kNaNKind) return nan_result(y, x);
     const uint16_t den = (ky == kDenormalKind || kx == kDenormalKind) ? kDenormal : 0;
     const bool sy = negative(y), sx = negative(x);
@@ -925,7 +952,8 @@ X80 fyl2xp1(X80 y, X80 x) {
 }
 
 X80 fpatan(X80 y, X80 x) {
-    const Kind ky = kind(y), kx = kind(x);
+    const Cls ky = cls(y), kx = cls(x);
+    if (ky == kUnsupportedKind || kx == kUnsupportedKind) return invalid();
     if (ky == kNaNKind || kx == kNaNKind) return nan_result(y, x);
     const uint16_t den = (ky == kDenormalKind || kx == kDenormalKind) ? kDenormal : 0;
     const bool sy = negative(y), sx = negative(x);
@@ -987,7 +1015,7 @@ void fsincos(X80 x, X80 &s, X80 &c) {
     const TrigCase t = trig_special(x, kSin, r);
     if (t != kTrigValue) {
         s = r;
-        c = t == kTrigDone && kind(x) == kZeroKind ? kOne : r;
+        c = t == kTrigDone && cls(x) == kZeroKind ? kOne : r;
         return;
     }
     s = trig_value(x, kSin);
@@ -1003,7 +1031,7 @@ uint16_t fptan_push(X80 &x, X80 &pushed) {
     }
     if (t == kTrigValue) r = trig_value(x, kTan);
     // The unit pushes 1.0 above a tangent, the NaN itself above a NaN.
-    pushed = kind(r) == kNaNKind ? r : kOne;
+    pushed = cls(r) == kNaNKind ? r : kOne;
     x = r;
     return unit().sw;
 }

@@ -232,6 +232,12 @@ const Special kSpecials[] = {
     S(kFcos, ONE, DEN, 0x077F, v(0x3FFE, 0xFFFFFFFFFFFFFFFF), 0x22),
     S(kFptan, ONE, DEN, 0x0B7F, v(0x0000, 0x0000000663278E63), 0x32),
     S(kFsin, ONE, SNAN, 0x037F, v(0x7FFF, 0xC000000000000005), 0x01),
+    // Encodings the unit rejects (an unnormal, a pseudo-infinity): invalid, the
+    // default NaN, as the arithmetic gives.
+    S(kFsin, ONE, v(0x3FFF, 0x4000000000000000), 0x037F, DNAN, 0x01),
+    S(kF2xm1, ONE, v(0x3FFF, 0x4000000000000000), 0x037F, DNAN, 0x01),
+    S(kFyl2x, v(0x7FFF, 0), ONE, 0x037F, DNAN, 0x01),
+    S(kFpatan, ONE, v(0x3FFF, 0x4000000000000000), 0x037F, DNAN, 0x01),
 };
 #undef S
 
