@@ -2,9 +2,11 @@
 // fsin, fcos, fsincos, fptan.
 //
 // Method.  Every result is the exact value of the operation, rounded once by
-// round_pack.  The value is first approximated in wide binary floating point
-// (wide.h) with N = 2 limbs (128 bits) and a proven error bound of 2^kErrBits
-// units of the last limb bit, then a rounding test (deliver) asks whether the
+// round_pack.  Most arguments go through a fast path in Q1.127 fixed point (tables
+// and short polynomials, below, each with its own bound); the others, and those
+// the fast path's test cannot decide, are approximated in wide binary floating
+// point (wide.h) with N = 2 limbs (128 bits) and a proven error bound of 2^kErrBits
+// units of the last limb bit.  Then a rounding test (deliver) asks whether the
 // whole interval [v - err, v + err] lies strictly inside one cell of the half-ulp
 // grid of the result format (64 bits; the coarser grid of a denormal result).  If
 // it does, the true value lies in that open cell as well, so v's bits with a
@@ -21,20 +23,23 @@
 // arguments) the correction is too small for the grid and its sign is known, so
 // the result is delivered directly as "just below / just above" that value.  For
 // the rest the irrationality measures of ln 2 and pi bound how close a value built
-// from 64-bit operands can come to a 65-bit grid point, far above 2^-370; and no
-// operand set found by the hard-case search needed more than the 128-bit pass.
+// from 64-bit operands can come to a 65-bit grid point, far above 2^-370.  In the
+// random long runs no argument needed the 384-bit pass; the constructed hard cases
+// (a reduced argument near 2^-60 whose sine lies just below it, a quotient just
+// representable) do, and it decides them.
 //
 // Error bound.  One wide operation errs by below one unit of its last bit (wide.h).
 // The kernels below use at most about a hundred operations on values of the
 // result's magnitude or smaller, with at most a factor 4 of cancellation (stated
 // at each kernel), so their error stays below 2^10 units; kErrBits = 12 leaves a
 // factor 4 of margin.  At N = 2 the test then decides unless the value lies within
-// 2^-115 relative of a grid point.
+// 2^-115 relative of a grid point.  The tests measure every path's error against
+// the bound it hands to the test (trans_detail.h): a bound argued too small shows
+// there, where a random sample of rounded results would almost never catch it.
 #include "frame/soft/trans.h"
 
 #include "frame/soft/ops.h"
 #include "frame/soft/trans_detail.h"
-
 #include "frame/soft/trans_tables.h"
 #include "frame/soft/wide.h"
 
