@@ -244,11 +244,14 @@ Wide<N> expm1_series(const Wide<N> &u) {
     return sum;
 }
 
-// atanh(s) = s + s^3/3 + s^5/5 + ..., |s| <= 0.1716 (s^2 <=
-// 0.0295): every term is below 2^-5 of the one before, all of s's sign.
+// s + s^3/3 + s^5/5 + ... = atanh s, or with alternate signs s - s^3/3 + ... =
+// atan s.  The callers keep |s| <= 0.1716 for atanh (s^2 <= 0.0295: every term
+// below 2^-5 of the one before, all of s's sign) and |s| <= 0.4143 for atan
+// (s^2 <= 0.1717: alternating, decreasing, |atan s| > 0.94 |s|).
 template <int N>
-Wide<N> atanh_series(const Wide<N> &s) {
-    const Wide<N> s2 = square(s);
+Wide<N> odd_power_series(const Wide<N> &s, bool alternate) {
+    const Wide<N> sq = square(s);
+    const Wide<N> s2 = alternate ? negate(sq) : sq;
     Wide<N> sum = s, power = s;
     for (uint64_t k = 3;; k += 2) {
         power = mul(power, s2);
@@ -258,20 +261,13 @@ Wide<N> atanh_series(const Wide<N> &s) {
     }
     return sum;
 }
-
-// atan(t) = t - t^3/3 + t^5/5 - ..., |t| <= 0.4143 (t^2 <= 0.1717): alternating,
-// decreasing, |atan t| > 0.94 |t|.
+template <int N>
+Wide<N> atanh_series(const Wide<N> &s) {
+    return odd_power_series(s, false);
+}
 template <int N>
 Wide<N> atan_series(const Wide<N> &t) {
-    const Wide<N> t2 = negate(square(t));  // -t^2: the terms alternate
-    Wide<N> sum = t, power = t;
-    for (uint64_t k = 3;; k += 2) {
-        power = mul(power, t2);
-        const Wide<N> term = div_small(power, k);
-        if (is_zero(term) || term.e < sum.e - 64 * N - 2) break;
-        sum = add(sum, term);
-    }
-    return sum;
+    return odd_power_series(t, true);
 }
 
 // sin r and cos r for |r| <= pi/4 + 2^-60, Taylor series: alternating, the terms
