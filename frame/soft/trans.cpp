@@ -454,8 +454,12 @@ Reduced reduce(X80 x) {
     const int shift = ex + 4;  // 3 .. 66
     const uint64_t sig = x.sig;
     // k from the reciprocal: sig * (2^192 / C) >> (192 - shift), at most 1 below
-    // floor(X / C) as the reciprocal and the product are truncated.  The remainder
-    // X - k C is below 2C < 2^69, so it is exact modulo 2^128.
+    // floor(X / C) as the reciprocal and the product are truncated, and then only
+    // for X / C within about 2^-66 above an integer.  The remainder X - k C is below
+    // 2C < 2^69, so it is exact modulo 2^128, and one subtraction corrects k.  (The
+    // 64-bit arguments nearest to multiples of pi/2, from continued fractions of
+    // (pi/2) / ulp in every binade, all get k right at once: the correction is the
+    // proof's, not a case seen.)
     const u128 t = u128(sig) * uint64_t(kInvPiUnit >> 64) + ((u128(sig) * uint64_t(kInvPiUnit)) >> 64);
     uint64_t k = uint64_t(t >> (128 - shift));
     const u128 X = shift < 128 ? u128(sig) << shift : 0;  // modulo 2^128

@@ -121,6 +121,7 @@ void check_rounding(const char *what, Op op, X80 y, X80 x) {
 }
 
 X80 v(uint16_t se, uint64_t sig) { return X80{sig, se}; }
+X80 with_sign_bit(X80 x) { return X80{x.sig, uint16_t(x.se | 0x8000)}; }
 
 // ---- special operands: results and flags as the unit delivers them ----
 struct Special {
@@ -329,8 +330,28 @@ const Hard kHard[] = {
     {kFpatan, v(0x3FF5, 0xE4C36345704459FE), v(0x3FE6, 0xD2321B9E264BE958)},  // found by --hard: 2^-19.7 ulp from a boundary
 };
 
+// The 64-bit arguments nearest to a multiple of the unit's pi/2 (continued
+// fractions of (pi/2) / ulp for each binade from 2^0 to 2^62; the nearest lies
+// 8.7e-19 of its last place away): the reduced argument is then near 2^-65, the
+// reciprocal's estimate of k can be one short, and the 128-bit pass cannot decide.
+const X80 kNearPiHalf[] = {
+    v(0x4039, 0xCC1B087436354FC0),
+    v(0x4033, 0xC2CB7485332362D0),
+    v(0x402E, 0xC88CC39DC8ABEC98),
+    v(0x4026, 0x83170458BCD59CC0),
+    v(0x4023, 0xF478B83D6109DD2D),
+    v(0x4024, 0xF478B83D6109DD2D),
+    v(0x4021, 0xADA3766CFE846BE1),
+    v(0x4022, 0xADA3766CFE846BE1),
+};
+
 void check_hard() {
     for (const Hard &h : kHard) check_rounding("hard", h.op, h.y, h.x);
+    for (const X80 &x : kNearPiHalf)
+        for (Op op : {kFsin, kFcos, kFptan}) {
+            check_rounding("near pi/2", op, ONE, x);
+            check_rounding("near pi/2", op, ONE, with_sign_bit(x));
+        }
     // Multiples of pi/2 and pi/4 (the unit's 66-bit pi) rounded to 64 bits, from
     // 1 to 2^62 times: the reduced argument is as small as the grid allows.
     const unsigned __int128 p = ((unsigned __int128)0xC << 64) | 0x90FDAA22168C234C;  // pi * 2^66
