@@ -298,9 +298,15 @@ const Hard kHard[] = {
     {kFpatan, v(0x3FDD, 0x8000000000000000), MONE},  // pi - 2^-34
     {kFpatan, v(0x3FDD, 0xC000000000000000), v(0x3FFF, 0xC000000000000000)},  // exact 2^-34 again
     {kFpatan, v(0x3FDD, 0xAAAAAAAAAAAAAAAB), v(0x3FFF, 0xC000000000000000)},  // inexact quotient
+    // Exact quotients below 2^-34: atan q delivered as just below q.
+    {kFpatan, v(0x3FD7, 0x8000000000000000), ONE},  // 2^-40
+    {kFpatan, v(0xBFD7, 0xC000000000000000), v(0x3FFF, 0xC000000000000000)},  // -2^-40
+    {kFpatan, v(0x0100, 0xA000000000000000), v(0x3FF5, 0xA000000000000000)},  // 2^-16137
     {kFpatan, v(0x0000, 0x0000000000000001), v(0x7FFE, 0xFFFFFFFFFFFFFFFF)},  // underflows to 0
     {kFsin, ONE, v(0x3FDE, 0x8000000000000000)},  // 2^-33: the series, not the shortcut
     {kFsin, ONE, v(0x3FDD, 0xFFFFFFFFFFFFFFFF)},  // just below 2^-33: the shortcut
+    {kFptan, ONE, v(0xBFDD, 0xFFFFFFFFFFFFFFFF)},  // tan x just above x
+    {kFcos, ONE, v(0x3FDD, 0xFFFFFFFFFFFFFFFF)},  // cos x just below 1
     {kFptan, ONE, v(0x3FDE, 0x8000000000000000)},
     {kFcos, ONE, v(0x3FDE, 0x8000000000000000)},
     {kFsin, ONE, v(0x4000, 0xC90FDAA22168C235)},  // pi rounded: sin is tiny
