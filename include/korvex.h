@@ -96,6 +96,20 @@
 #define KORVEX_NOTHROW
 #endif
 
+/* MinGW-w64's <math.h> defines expf, sinhf, coshf, tanhf, powf, hypotf, fabs, fabsf
+   and copysign inline (expf as (float)exp((double)x), fabs with GCC's built-in), and
+   at -O2 those bodies win over any declaration: the calls never reach korvex, so
+   sinhf(200) leaves errno alone and a signalling NaN comes back quiet without the
+   invalid flag.  When this header comes first it includes <math.h> itself with the
+   inline definitions switched off; <math.h> is guarded, so a later #include of it
+   adds nothing.  Where <math.h> came first it is too late: compile with
+   -D__CRT__NO_INLINE (the documented MinGW line does). */
+#if defined(__MINGW32__) && !defined(_MATH_H_) && !defined(__CRT__NO_INLINE) && !defined(__NO_INLINE__)
+#define __CRT__NO_INLINE 1
+#include <math.h>
+#undef __CRT__NO_INLINE
+#endif
+
 struct _exception;
 
 #ifdef __cplusplus

@@ -27,6 +27,18 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from exports_list import ListError, public_names  # noqa: E402
 
 OBJDUMP = "i686-w64-mingw32-objdump"
+OBJDUMP64 = "x86_64-w64-mingw32-objdump"
+
+
+def objdump_for(path):
+    """The MinGW objdump that reads PATH: the i686 one knows PE32 only."""
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    if len(head) >= 0x40 and head[:2] == b"MZ":
+        (at,) = struct.unpack_from("<I", head, 0x3C)
+        if head[at:at + 4] == b"PE\0\0" and struct.unpack_from("<H", head, at + 4)[0] == 0x8664:
+            return OBJDUMP64
+    return OBJDUMP
 
 
 def fail(msg):
@@ -53,7 +65,7 @@ def calls(source, exports):
 
 def pe_imports(exe):
     """{dll name (lower case): [(ordinal or None, name or None)]} from objdump -p."""
-    out = subprocess.run([OBJDUMP, "-p", exe], check=True, capture_output=True, text=True).stdout
+    out = subprocess.run([objdump_for(exe), "-p", exe], check=True, capture_output=True, text=True).stdout
     imports, dll = {}, None
     for line in out.splitlines():
         m = re.match(r"\s*DLL Name: (\S+)", line)
@@ -147,7 +159,7 @@ def check_versioninfo(dll, version):
 
 
 def check_debuglink(dll):
-    heads = subprocess.run([OBJDUMP, "-h", dll], check=True, capture_output=True, text=True).stdout
+    heads = subprocess.run([objdump_for(dll), "-h", dll], check=True, capture_output=True, text=True).stdout
     names = re.findall(r"^\s*\d+\s+(\.\S+)", heads, flags=re.M)
     debug = [n for n in names if n.startswith(".debug")]
     if debug:
@@ -155,7 +167,7 @@ def check_debuglink(dll):
     if ".gnu_debuglink" not in names:
         fail(f"{dll} has no .gnu_debuglink")
     # objcopy -O binary leaves out a debugging section: read objdump's hex dump.
-    dump = subprocess.run([OBJDUMP, "-s", "-j", ".gnu_debuglink", dll], check=True,
+    dump = subprocess.run([objdump_for(dll), "-s", "-j", ".gnu_debuglink", dll], check=True,
                           capture_output=True, text=True).stdout
     link = b"".join(bytes.fromhex("".join(m.group(1).split()))
                     for m in re.finditer(r"^ [0-9a-f]+ ((?:[0-9a-f]{2,8} ){1,4})", dump, flags=re.M))
@@ -167,7 +179,7 @@ def check_debuglink(dll):
         fail(f"{dll}: the debug link names {name}, which is not beside it")
     if zlib.crc32(open(path, "rb").read()) != crc:
         fail(f"{dll}: {name} does not match the debug link's CRC")
-    info = subprocess.run([OBJDUMP, "--dwarf=info", path], check=True, capture_output=True, text=True).stdout
+    info = subprocess.run([objdump_for(dll), "--dwarf=info", path], check=True, capture_output=True, text=True).stdout
     if not re.search(r"DW_AT_name\s*:.*portable/\w+\.cpp", info):
         fail(f"{name} holds no debug information of korvex's own sources")
     print(f"{os.path.basename(dll)}: stripped, debug information in {name}")

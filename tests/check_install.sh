@@ -105,8 +105,8 @@ check license license
 headers() {
     local list=$work/header-compilations cc std order
     : >"$list"
-    for cc in "gcc -m32|$lx|c" "i686-w64-mingw32-gcc|$win|c" \
-              "g++ -m32|$lx|cpp" "i686-w64-mingw32-g++-posix|$win|cpp"; do
+    for cc in "gcc -m32|$lx|c" "i686-w64-mingw32-gcc|$win|c" "x86_64-w64-mingw32-gcc|$win|c" \
+              "g++ -m32|$lx|cpp" "i686-w64-mingw32-g++-posix|$win|cpp" "x86_64-w64-mingw32-g++-posix|$win|cpp"; do
         IFS='|' read -r compiler tree lang <<<"$cc"
         if [ "$lang" = c ]; then stds="c89 gnu89 c99 c11" file=beside_math.c; else
             stds="c++98 c++11 c++17 c++20" file=beside_cmath.cpp; fi
@@ -133,6 +133,7 @@ readme_windows() {
 }
 check readme-mingw-installed readme_windows "$win" installed
 check readme-mingw-zip readme_windows "$zip" zip
+check math-h-mingw math_h_programs "tests/check_install.sh: windows" "$win" i686-w64-mingw32-gcc "$work/math-h"
 
 # The Microsoft-format korvex.lib with GNU ld too, and libkorvex.dll.a named directly.
 mingw_libs() {
