@@ -209,6 +209,64 @@ if [ -f "$windows64_build/bin/korvex.dll" ]; then
     check zip-x64 zip_x64
 fi
 
+# ---- the control word each kind of program starts with (docs/control-word.md) ----
+# docs/examples/control-word/startup_cw.c prints the word at its first instruction
+# (and on a new thread) with korvex's jn(3, 2.5) under it; the values are the page's.
+startup_control_word() {
+    local dir=$work/startup-cw prog=$src/docs/examples/control-word/startup_cw.c
+    local w53="control word 027F, jn(3, 2.5) = 0x3FCBB98FC5E82AD8"
+    local w64="control word 037F, jn(3, 2.5) = 0x3FCBB98FC5E82AC4"
+    # expect NAME LINE...: the standard input (CR LF or LF) is exactly the lines.
+    expect() {
+        local name=$1 got want
+        shift
+        got=$(tr -d '\r')
+        want=$(printf '%s\n' "$@")
+        printf '%s:\n%s\n' "$name" "$got"
+        [ "$got" = "$want" ] || { printf 'want:\n%s\n' "$want"; return 1; }
+    }
+    mkdir -p "$dir/32" "$dir/64"
+    cp "$win/bin/korvex.dll" "$dir/32/"
+    printf 'LIBRARY kernel32.dll\nEXPORTS\nGetStdHandle@4\nWriteFile@20\n' >"$dir/32/kernel32.def"
+    llvm-dlltool -m i386 -k -d "$dir/32/kernel32.def" -l "$dir/32/kernel32.lib"
+    clang --target=i686-pc-windows-msvc -O2 -fno-builtin -DKX_NO_CRT -I"$win/include" -c "$prog" -o "$dir/32/no-crt.obj"
+    lld-link "$dir/32/no-crt.obj" "$win/lib/korvex.lib" "$dir/32/kernel32.lib" /subsystem:console /out:"$dir/32/no-crt.exe"
+    i686-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -I"$win/include" "$prog" -L"$win/lib" -lkorvex -o "$dir/32/mingw.exe"
+    i686-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -DKX_SET_CW=0x27F -I"$win/include" "$prog" \
+        -L"$win/lib" -lkorvex -o "$dir/32/mingw-set.exe"
+    (cd "$dir/32" && wine no-crt.exe) | expect "32-bit, no run-time" "entry: $w53"
+    (cd "$dir/32" && wine mingw.exe) | expect "32-bit MinGW" "main: $w64" "thread: $w53"
+    (cd "$dir/32" && wine mingw-set.exe) | expect "32-bit MinGW, fldcw 027F" "main: $w53" "thread: $w53"
+    gcc -m32 -O2 -fno-builtin -pthread -I"$lx/include" "$prog" -L"$lx/lib" -lkorvex -Wl,-rpath,"$lx/lib" -o "$dir/32/linux"
+    "$dir/32/linux" | expect "Linux i386" "main: $w64" "thread: $w64"
+    # A Linux thread inherits its creator's word.
+    gcc -m32 -O2 -fno-builtin -pthread -DKX_SET_CW=0x27F -I"$lx/include" "$prog" -L"$lx/lib" -lkorvex \
+        -Wl,-rpath,"$lx/lib" -o "$dir/32/linux-set"
+    "$dir/32/linux-set" | expect "Linux i386, fldcw 027F" "main: $w53" "thread: $w53"
+    if [ -f "$zip/x64/bin/korvex.dll" ]; then
+        local x64=$zip/x64
+        cp "$x64/bin/korvex.dll" "$dir/64/"
+        printf 'LIBRARY kernel32.dll\nEXPORTS\nGetStdHandle\nWriteFile\n' >"$dir/64/kernel32.def"
+        llvm-dlltool -m i386:x86-64 -d "$dir/64/kernel32.def" -l "$dir/64/kernel32.lib"
+        clang --target=x86_64-pc-windows-msvc -O2 -fno-builtin -DKX_NO_CRT -I"$zip/include" -c "$prog" -o "$dir/64/no-crt.obj"
+        lld-link "$dir/64/no-crt.obj" "$x64/lib/korvex.lib" "$dir/64/kernel32.lib" /subsystem:console /out:"$dir/64/no-crt.exe"
+        x86_64-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -I"$zip/include" "$prog" -L"$x64/lib" -lkorvex \
+            -o "$dir/64/mingw.exe"
+        x86_64-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -DKX_SET_CW=0x27F -I"$zip/include" "$prog" \
+            -L"$x64/lib" -lkorvex -o "$dir/64/mingw-set.exe"
+        export WINEPREFIX=$windows64_build/wineprefix
+        (cd "$dir/64" && wine no-crt.exe) | expect "64-bit, no run-time" "entry: $w53"
+        (cd "$dir/64" && wine mingw.exe) | expect "64-bit MinGW" "main: $w64" "thread: $w53"
+        (cd "$dir/64" && wine mingw-set.exe) | expect "64-bit MinGW, fldcw 027F" "main: $w53" "thread: $w53"
+    fi
+    local linux64=$linux_build/../linux64/bin
+    if [ -f "$linux64/libkorvex.so" ]; then
+        gcc -O2 -fno-builtin -pthread -I"$src/include" "$prog" -L"$linux64" -lkorvex -Wl,-rpath,"$linux64" -o "$dir/64/linux"
+        "$dir/64/linux" | expect "Linux x86-64" "main: $w64" "thread: $w64"
+    fi
+}
+check startup-control-word startup_control_word
+
 # ---- Linux: the README's commands, pkg-config with korvex before -lm ----
 readme_linux() {
     local dir=$work/readme-linux
