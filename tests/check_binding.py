@@ -8,7 +8,8 @@
         run EXE with every symbol bound at start: every korvex function that SOURCE
         calls is an undefined symbol of EXE and binds to libkorvex.so
     check_binding.py versioninfo DLL VERSION
-        the DLL's VERSIONINFO resource states VERSION (fixed part and strings)
+        the DLL's VERSIONINFO resource states VERSION (fixed part and strings), and
+        its FileDescription the DLL's architecture (32-bit x86 or x86-64)
     check_binding.py debuglink DLL
         the DLL has no debug sections, and its .gnu_debuglink names a file beside it
         whose CRC matches and which holds the debug information of korvex's sources
@@ -145,17 +146,29 @@ def check_versioninfo(dll, version):
     want_ms, want_ls = parts[0] << 16 | parts[1], parts[2] << 16 | parts[3]
     if (file_ms, file_ls, prod_ms, prod_ls) != (want_ms, want_ls, want_ms, want_ls):
         fail(f"{dll}: VERSIONINFO says {file_ms >> 16}.{file_ms & 0xFFFF}.{file_ls >> 16}, want {version}")
-    for key in ("FileVersion", "ProductVersion"):
+    def string(key):
         entry = (key + "\0").encode("utf-16-le")
         i = data.find(entry)
         if i < 0:
             fail(f"{dll}: no {key} string")
         j = i + len(entry)
         j += (-(j - at)) % 4  # the value is 32-bit aligned, like the fixed part
-        value = data[j:data.index(b"\0\0", j) + 1].decode("utf-16-le").rstrip("\0")
+        # UTF-16 code units end at an aligned pair of zero bytes.
+        k = j
+        while data[k:k + 2] != b"\0\0":
+            k += 2
+        return data[j:k].decode("utf-16-le")
+
+    for key in ("FileVersion", "ProductVersion"):
+        value = string(key)
         if value != version:
             fail(f"{dll}: {key} is {value!r}, want {version!r}")
-    print(f"{os.path.basename(dll)}: VERSIONINFO {version}")
+    # The description names the DLL's own architecture.
+    description = string("FileDescription")
+    want, wrong = ("x86-64", "32-bit") if objdump_for(dll) == OBJDUMP64 else ("32-bit x86", "x86-64")
+    if want not in description or wrong in description:
+        fail(f"{dll}: FileDescription {description!r} does not name {want} alone")
+    print(f"{os.path.basename(dll)}: VERSIONINFO {version}, {description!r}")
 
 
 def check_debuglink(dll):

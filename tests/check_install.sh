@@ -194,6 +194,12 @@ zip_contents() {
     grep -q "libkorvex.dll.a.*MinGW" "$zip/README.txt"
     grep -q "korvex.lib.*link.exe" "$zip/README.txt"
     if grep -q -- "-Lbin" "$zip/README.txt"; then echo "README.txt links bin/"; exit 1; fi
+    # Read alone: links that lead somewhere, a readme for Windows with the version.
+    python3 "$src/tests/install/check_zip.py" "$zip" "$version"
+    for f in lib/cmake/korvex/korvexConfig.cmake lib/pkgconfig/korvex.pc x64/include/korvex.h \
+             x64/lib/cmake/korvex/korvexConfig.cmake x64/lib/pkgconfig/korvex.pc; do
+        [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
+    done
 }
 check zip-contents zip_contents
 
@@ -203,6 +209,7 @@ zip_x64() {
         [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
     done
     python3 "$src/tests/check_exports.py" "$src/frame/exports.list" --dll "$zip/x64/bin/korvex.dll"
+    python3 "$binding" versioninfo "$zip/x64/bin/korvex.dll" "$version"
     WINEPREFIX=$windows64_build/wineprefix bash "$src/tests/check_implib64.sh" "$src" "$zip/x64" "$work/zip-x64"
 }
 if [ -f "$windows64_build/bin/korvex.dll" ]; then
@@ -301,7 +308,11 @@ cmake_package() {
         -DCMAKE_PREFIX_PATH="$tree" | tee "$dir/configure.log"
     grep -q "korvex $version from $tree/lib" "$dir/configure.log"
     cmake --build "$dir/build"
-    if [ "$toolchain" = mingw-i686 ]; then
+    if [ "$toolchain" = mingw-x86_64 ]; then
+        cp "$tree/bin/korvex.dll" "$dir/build/"
+        WINEPREFIX=$windows64_build/wineprefix wine "$dir/build/example.exe"
+        python3 "$binding" pe "$dir/build/example.exe" "$dir/project/main.c" "$exports"
+    elif [ "$toolchain" = mingw-i686 ]; then
         cp "$tree/bin/korvex.dll" "$dir/build/"
         wine "$dir/build/example.exe"
         python3 "$binding" pe "$dir/build/example.exe" "$dir/project/main.c" "$exports"
@@ -313,6 +324,27 @@ cmake_package() {
 check cmake-package-linux cmake_package linux "$lx" linux-i386
 check cmake-package-multiarch cmake_package multiarch "$multi" linux-i386
 check cmake-package-windows cmake_package windows "$win" mingw-i686
+# The zip as it is unpacked: its top for 32-bit projects, x64/ for 64-bit ones.
+check cmake-package-zip cmake_package zip "$zip" mingw-i686
+if [ -f "$zip/x64/bin/korvex.dll" ]; then
+    check cmake-package-zip-x64 cmake_package zip-x64 "$zip/x64" mingw-x86_64
+fi
+
+# The readme's pkg-config line, run from the unpacked zip's top.
+zip_pkgconfig() {
+    local dir=$work/zip-pkgconfig line
+    mkdir -p "$dir"
+    # The export line and the compiler line after it.
+    line=$(tr -d '\r' <"$zip/README.txt" | awk '/^ *export PKG_CONFIG_PATH=/ { n = 2 } n-- > 0' | sed 's/^ *//')
+    [ "$(printf '%s\n' "$line" | wc -l)" = 2 ] || { echo "README.txt has no pkg-config lines"; exit 1; }
+    echo "$line"
+    cp "$example" "$zip/prog.c"
+    (cd "$zip" && bash -euo pipefail -c "$line" && mv prog.exe "$dir/" && rm prog.c)
+    cp "$zip/bin/korvex.dll" "$dir/"
+    python3 "$binding" pe "$dir/prog.exe" "$example" "$exports"
+    (cd "$dir" && wine prog.exe >/dev/null)
+}
+check zip-pkg-config zip_pkgconfig
 
 # ---- Fortran, through bind(C) interfaces ----
 fortran() {
