@@ -389,6 +389,20 @@ preload() {
     local out
     out=$(PATH=$dir/mawk/usr/bin:$PATH readme preload "$lx" "$dir" | tail -1)
     [ "$out" = "$(head -1 "$dir/want")" ] || { echo "README recipe printed '$out'"; exit 1; }
+    # The amd64 Debian recipe, as written, in a directory of its own. Its download
+    # is the cached package: apt-get here stands in for the network only.
+    local amd64=$dir/amd64
+    mkdir -p "$amd64"
+    apt-get() {
+        [ "$*" = "download mawk:i386" ] || { echo "unexpected: apt-get $*"; return 1; }
+        cp "$deb" .
+    }
+    export -f apt-get
+    export deb
+    out=$(readme preload-amd64 "$lx" "$amd64" | tail -1)
+    unset -f apt-get
+    [ -x "$amd64/mawk-i386/usr/bin/mawk" ] || { echo "no mawk-i386/usr/bin/mawk"; exit 1; }
+    [ "$out" = "$(head -1 "$dir/want")" ] || { echo "README amd64 recipe printed '$out'"; exit 1; }
 }
 check ld-preload preload
 

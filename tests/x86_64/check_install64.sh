@@ -44,6 +44,26 @@ readme_linux64() {
 }
 check readme-linux64 readme_linux64
 
+# The README's recipe for a 64-bit program: the system's mawk with the x86-64 build
+# preloaded prints korvex's sin(1e18) (as a program linked to it computes it, and
+# unlike glibc's) and binds sin to libkorvex.so.1.
+preload64() {
+    local dir=$work/preload64 out
+    mkdir -p "$dir"
+    file -L "$(command -v mawk)" | grep -q "ELF 64-bit"
+    gcc -O2 -fno-builtin -I"$t64/include" "$src/tests/install/preload_values.c" -L"$t64/lib" -lkorvex -lm \
+        -Wl,-rpath,"$t64/lib" -o "$dir/values"
+    "$dir/values" | head -1 >"$dir/want"
+    mawk 'BEGIN { printf "%.17g\n", sin(1e18) }' >"$dir/glibc"
+    if cmp -s "$dir/want" "$dir/glibc"; then echo "glibc gives the same value"; exit 1; fi
+    out=$(run_readme_block "tests/x86_64/check_install64.sh: preload64" "$t64" "$dir")
+    printf '%s\n' "$out"
+    [ "$(printf '%s\n' "$out" | tail -2 | head -1)" = "$(cat "$dir/want")" ] ||
+        { echo "want $(cat "$dir/want")"; exit 1; }
+    printf '%s\n' "$out" | tail -1 | grep -q "to $t64/lib/libkorvex.so.1 \[0\]: normal symbol \`sin'"
+}
+check preload64 preload64
+
 cmake_package() {  # NAME TOOLCHAIN WANT_TREE PREFIX_PATH
     local dir=$work/cmake-$1
     mkdir -p "$dir"
