@@ -360,6 +360,59 @@ fortran() {
 }
 check fortran fortran
 
+# ---- Fortran intrinsics: docs/fortran.md's blocks, run as written ----
+# tests/install/fortran: variables.f90 (47 intrinsic calls on VOLATILE arguments, no
+# module) and constants.f90 (the same calls on constants, through korvex_intrinsics)
+# must print the bits values.c prints calling korvex from C; variables.f90 must
+# import or bind all 47 from korvex.
+fortran_intrinsics() {  # BLOCK PREFIX C-COMPILER RUN-PREFIX
+    local block=$1 tree=$2 dir=$work/fortran-$1 fsrc=$src/tests/install/fortran prog
+    local names=$fsrc/names.txt
+    mkdir -p "$dir/c"
+    if [ "$block" = fortran-linux ] || [ "$block" = fortran-linux-module ]; then
+        gcc -m32 -O2 -fno-builtin -I"$tree/include" "$fsrc/values.c" -L"$tree/lib" -lkorvex -lm \
+            -Wl,-rpath,"$tree/lib" -o "$dir/c/values"
+        "$dir/c/values" >"$dir/want"
+    else
+        cp "$tree/bin/korvex.dll" "$dir/c/"
+        $3 -O2 -fno-builtin -D__CRT__NO_INLINE -I"$tree/include" "$fsrc/values.c" -L"$tree/lib" -lkorvex \
+            -o "$dir/c/values.exe"
+        (cd "$dir/c" && wine values.exe) | tr -d '\r' >"$dir/want"
+    fi
+    [ "$(wc -l <"$dir/want")" = 47 ]
+    for prog in variables constants; do
+        # The module's blocks run both programs; the plain Linux block the first only.
+        [ "$block" = fortran-linux ] && [ "$prog" = constants ] && continue
+        mkdir -p "$dir/$prog"
+        cp "$fsrc/$prog.f90" "$dir/$prog/prog.f90"
+        run_readme_block "tests/check_install.sh: $block" "$tree" "$dir/$prog" docs/fortran.md |
+            tr -d '\r' | grep -v '^\(gfortran\|i686\|x86_64\|cp\|wine\|\./prog\)' >"$dir/$prog/got"
+        diff "$dir/want" "$dir/$prog/got"
+        echo "$block: $prog.f90 gives korvex's 47 results"
+    done
+    if [ -f "$dir/variables/prog.exe" ]; then
+        python3 "$binding" pe "$dir/variables/prog.exe" "$names" "$exports"
+    else
+        python3 "$binding" elf "$dir/variables/prog" "$names" "$exports"
+    fi
+    # Linux: libgfortran's own jn/yn calls reach korvex too.
+    if [ "$block" = fortran-linux ]; then
+        mkdir -p "$dir/array"
+        cp "$fsrc/array_form.f90" "$dir/array/prog.f90"
+        run_readme_block "tests/check_install.sh: $block" "$tree" "$dir/array" docs/fortran.md |
+            grep '^[jy]n ' >"$dir/array/got"
+        diff <(grep '^[jy]n ' "$dir/want") "$dir/array/got"
+        echo "$block: the array forms start from korvex's jn and yn"
+    fi
+}
+check fortran-intrinsics-linux fortran_intrinsics fortran-linux "$lx"
+check fortran-intrinsics-linux-module fortran_intrinsics fortran-linux-module "$lx"
+check fortran-intrinsics-mingw fortran_intrinsics fortran-mingw "$zip" i686-w64-mingw32-gcc
+if [ -f "$zip/x64/bin/korvex.dll" ]; then
+    WINEPREFIX=$windows64_build/wineprefix check fortran-intrinsics-mingw64 fortran_intrinsics fortran-mingw64 \
+        "$zip/x64" x86_64-w64-mingw32-gcc
+fi
+
 # ---- Linux drop-in: Debian's i386 mawk on korvex through LD_PRELOAD ----
 # The package is fetched once into build/debs (tools/install-deps.sh does it too) and
 # unpacked here; it is never installed.

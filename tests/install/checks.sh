@@ -26,15 +26,16 @@ check_summary() {
     [ "$failed" -eq 0 ]
 }
 
-# run_readme_block TAG PREFIX DIR: the commands of the README block after
-# "<!-- run by TAG -->", exactly as written, run by bash in DIR with PREFIX set.
+# run_readme_block TAG PREFIX DIR [PAGE]: the commands of the README block (or the
+# block of PAGE, a path under the source tree) after "<!-- run by TAG -->", exactly
+# as written, run by bash in DIR with PREFIX set.
 run_readme_block() {
-    local commands
+    local commands page=${4:-README.md}
     commands=$(awk -v tag="<!-- run by $1 -->" '
         $0 == tag { want = 1; next }
         want && /^```/ { if (inside) exit; inside = 1; next }
-        inside { print }' "$src/README.md")
-    [ -n "$commands" ] || { echo "README.md has no block '$1'"; return 1; }
+        inside { print }' "$src/$page")
+    [ -n "$commands" ] || { echo "$page has no block '$1'"; return 1; }
     printf '%s\n' "$commands"
     (cd "$3" && PREFIX=$2 bash -euo pipefail -c "$commands")
 }
