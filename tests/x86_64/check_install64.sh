@@ -64,6 +64,23 @@ preload64() {
 }
 check preload64 preload64
 
+# docs/fortran.md's Linux line without -m32: intrinsics on variables and, through
+# korvex_intrinsics, on constants give the results of the same calls made from C.
+fortran64() {
+    local dir=$work/fortran64 fsrc=$src/tests/install/fortran prog
+    local link=(-L"$t64/lib" -Wl,--no-as-needed -lkorvex -Wl,--as-needed -Wl,-rpath,"$t64/lib")
+    mkdir -p "$dir"
+    gcc -O2 -fno-builtin -I"$t64/include" "$fsrc/values.c" "${link[@]}" -lm -o "$dir/values"
+    "$dir/values" >"$dir/want"
+    gfortran -O2 "$fsrc/variables.f90" "${link[@]}" -o "$dir/variables"
+    (cd "$dir" && gfortran -O2 "$t64/include/korvex_intrinsics.f90" "$fsrc/constants.f90" "${link[@]}" -o constants)
+    for prog in variables constants; do
+        "$dir/$prog" | diff "$dir/want" -
+    done
+    python3 "$src/tests/check_binding.py" elf "$dir/variables" "$fsrc/names.txt" "$src/frame/exports.list"
+}
+check fortran64 fortran64
+
 cmake_package() {  # NAME TOOLCHAIN WANT_TREE PREFIX_PATH
     local dir=$work/cmake-$1
     mkdir -p "$dir"
