@@ -105,8 +105,8 @@ check license license
 headers() {
     local list=$work/header-compilations cc std order
     : >"$list"
-    for cc in "gcc -m32|$lx|c" "i686-w64-mingw32-gcc|$win|c" \
-              "g++ -m32|$lx|cpp" "i686-w64-mingw32-g++-posix|$win|cpp"; do
+    for cc in "gcc -m32|$lx|c" "i686-w64-mingw32-gcc|$win|c" "x86_64-w64-mingw32-gcc|$win|c" \
+              "g++ -m32|$lx|cpp" "i686-w64-mingw32-g++-posix|$win|cpp" "x86_64-w64-mingw32-g++-posix|$win|cpp"; do
         IFS='|' read -r compiler tree lang <<<"$cc"
         if [ "$lang" = c ]; then stds="c89 gnu89 c99 c11" file=beside_math.c; else
             stds="c++98 c++11 c++17 c++20" file=beside_cmath.cpp; fi
@@ -133,6 +133,7 @@ readme_windows() {
 }
 check readme-mingw-installed readme_windows "$win" installed
 check readme-mingw-zip readme_windows "$zip" zip
+check math-h-mingw math_h_programs "tests/check_install.sh: windows" "$win" i686-w64-mingw32-gcc "$work/math-h"
 
 # The Microsoft-format korvex.lib with GNU ld too, and libkorvex.dll.a named directly.
 mingw_libs() {
@@ -212,6 +213,12 @@ zip_contents() {
     grep -q "korvex.lib.*link.exe" "$zip/README.txt"
     if grep -q -- "-Lbin" "$zip/README.txt"; then echo "README.txt links bin/"; exit 1; fi
     grep -q "ucrt/bin/korvex.dll is for" "$zip/README.txt"
+    # Read alone: links that lead somewhere, a readme for Windows with the version.
+    python3 "$src/tests/install/check_zip.py" "$zip" "$version"
+    for f in lib/cmake/korvex/korvexConfig.cmake lib/pkgconfig/korvex.pc x64/include/korvex.h \
+             x64/lib/cmake/korvex/korvexConfig.cmake x64/lib/pkgconfig/korvex.pc; do
+        [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
+    done
 }
 check zip-contents zip_contents
 
@@ -226,11 +233,70 @@ zip_x64() {
     python3 "$src/tests/check_exports.py" "$src/frame/exports.list" --dll-ucrt "$zip/x64/ucrt/bin/korvex.dll" \
         --other "$zip/x64/bin/korvex.dll"
     WINEPREFIX=$windows64_build/wineprefix crt_errno "$zip/x64" x86_64-pc-windows-msvc "$work/crt-zip-x64" "$zip/include"
+    python3 "$binding" versioninfo "$zip/x64/bin/korvex.dll" "$version"
     WINEPREFIX=$windows64_build/wineprefix bash "$src/tests/check_implib64.sh" "$src" "$zip/x64" "$work/zip-x64"
 }
 if [ -f "$windows64_build/bin/korvex.dll" ]; then
     check zip-x64 zip_x64
 fi
+
+# ---- the control word each kind of program starts with (docs/control-word.md) ----
+# docs/examples/control-word/startup_cw.c prints the word at its first instruction
+# (and on a new thread) with korvex's jn(3, 2.5) under it; the values are the page's.
+startup_control_word() {
+    local dir=$work/startup-cw prog=$src/docs/examples/control-word/startup_cw.c
+    local w53="control word 027F, jn(3, 2.5) = 0x3FCBB98FC5E82AD8"
+    local w64="control word 037F, jn(3, 2.5) = 0x3FCBB98FC5E82AC4"
+    # expect NAME LINE...: the standard input (CR LF or LF) is exactly the lines.
+    expect() {
+        local name=$1 got want
+        shift
+        got=$(tr -d '\r')
+        want=$(printf '%s\n' "$@")
+        printf '%s:\n%s\n' "$name" "$got"
+        [ "$got" = "$want" ] || { printf 'want:\n%s\n' "$want"; return 1; }
+    }
+    mkdir -p "$dir/32" "$dir/64"
+    cp "$win/bin/korvex.dll" "$dir/32/"
+    printf 'LIBRARY kernel32.dll\nEXPORTS\nGetStdHandle@4\nWriteFile@20\n' >"$dir/32/kernel32.def"
+    llvm-dlltool -m i386 -k -d "$dir/32/kernel32.def" -l "$dir/32/kernel32.lib"
+    clang --target=i686-pc-windows-msvc -O2 -fno-builtin -DKX_NO_CRT -I"$win/include" -c "$prog" -o "$dir/32/no-crt.obj"
+    lld-link "$dir/32/no-crt.obj" "$win/lib/korvex.lib" "$dir/32/kernel32.lib" /subsystem:console /out:"$dir/32/no-crt.exe"
+    i686-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -I"$win/include" "$prog" -L"$win/lib" -lkorvex -o "$dir/32/mingw.exe"
+    i686-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -DKX_SET_CW=0x27F -I"$win/include" "$prog" \
+        -L"$win/lib" -lkorvex -o "$dir/32/mingw-set.exe"
+    (cd "$dir/32" && wine no-crt.exe) | expect "32-bit, no run-time" "entry: $w53"
+    (cd "$dir/32" && wine mingw.exe) | expect "32-bit MinGW" "main: $w64" "thread: $w53"
+    (cd "$dir/32" && wine mingw-set.exe) | expect "32-bit MinGW, fldcw 027F" "main: $w53" "thread: $w53"
+    gcc -m32 -O2 -fno-builtin -pthread -I"$lx/include" "$prog" -L"$lx/lib" -lkorvex -Wl,-rpath,"$lx/lib" -o "$dir/32/linux"
+    "$dir/32/linux" | expect "Linux i386" "main: $w64" "thread: $w64"
+    # A Linux thread inherits its creator's word.
+    gcc -m32 -O2 -fno-builtin -pthread -DKX_SET_CW=0x27F -I"$lx/include" "$prog" -L"$lx/lib" -lkorvex \
+        -Wl,-rpath,"$lx/lib" -o "$dir/32/linux-set"
+    "$dir/32/linux-set" | expect "Linux i386, fldcw 027F" "main: $w53" "thread: $w53"
+    if [ -f "$zip/x64/bin/korvex.dll" ]; then
+        local x64=$zip/x64
+        cp "$x64/bin/korvex.dll" "$dir/64/"
+        printf 'LIBRARY kernel32.dll\nEXPORTS\nGetStdHandle\nWriteFile\n' >"$dir/64/kernel32.def"
+        llvm-dlltool -m i386:x86-64 -d "$dir/64/kernel32.def" -l "$dir/64/kernel32.lib"
+        clang --target=x86_64-pc-windows-msvc -O2 -fno-builtin -DKX_NO_CRT -I"$zip/include" -c "$prog" -o "$dir/64/no-crt.obj"
+        lld-link "$dir/64/no-crt.obj" "$x64/lib/korvex.lib" "$dir/64/kernel32.lib" /subsystem:console /out:"$dir/64/no-crt.exe"
+        x86_64-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -I"$zip/include" "$prog" -L"$x64/lib" -lkorvex \
+            -o "$dir/64/mingw.exe"
+        x86_64-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -DKX_SET_CW=0x27F -I"$zip/include" "$prog" \
+            -L"$x64/lib" -lkorvex -o "$dir/64/mingw-set.exe"
+        export WINEPREFIX=$windows64_build/wineprefix
+        (cd "$dir/64" && wine no-crt.exe) | expect "64-bit, no run-time" "entry: $w53"
+        (cd "$dir/64" && wine mingw.exe) | expect "64-bit MinGW" "main: $w64" "thread: $w53"
+        (cd "$dir/64" && wine mingw-set.exe) | expect "64-bit MinGW, fldcw 027F" "main: $w53" "thread: $w53"
+    fi
+    local linux64=$linux_build/../linux64/bin
+    if [ -f "$linux64/libkorvex.so" ]; then
+        gcc -O2 -fno-builtin -pthread -I"$src/include" "$prog" -L"$linux64" -lkorvex -Wl,-rpath,"$linux64" -o "$dir/64/linux"
+        "$dir/64/linux" | expect "Linux x86-64" "main: $w64" "thread: $w64"
+    fi
+}
+check startup-control-word startup_control_word
 
 # ---- Linux: the README's commands, pkg-config with korvex before -lm ----
 readme_linux() {
@@ -261,7 +327,11 @@ check pkg-config-multiarch pkgconfig_multiarch
 cmake_package() {
     local name=$1 tree=$2 toolchain=$3 dir=$work/cmake-$1
     cmake_consumer "$name" "$toolchain" "$tree" "$tree"
-    if [ "$toolchain" = mingw-i686 ]; then
+    if [ "$toolchain" = mingw-x86_64 ]; then
+        cp "$tree/bin/korvex.dll" "$dir/build/"
+        WINEPREFIX=$windows64_build/wineprefix wine "$dir/build/example.exe"
+        python3 "$binding" pe "$dir/build/example.exe" "$dir/project/main.c" "$exports"
+    elif [ "$toolchain" = mingw-i686 ]; then
         cp "$tree/bin/korvex.dll" "$dir/build/"
         wine "$dir/build/example.exe"
         python3 "$binding" pe "$dir/build/example.exe" "$dir/project/main.c" "$exports"
@@ -417,6 +487,27 @@ print('\n'.join(public_names('$exports')))") || true)
     if readelf -d "$dir/prog" | grep -q libkorvex; then echo "the static program loads libkorvex"; exit 1; fi
 }
 check static-archive static_archive
+# The zip as it is unpacked: its top for 32-bit projects, x64/ for 64-bit ones.
+check cmake-package-zip cmake_package zip "$zip" mingw-i686
+if [ -f "$zip/x64/bin/korvex.dll" ]; then
+    check cmake-package-zip-x64 cmake_package zip-x64 "$zip/x64" mingw-x86_64
+fi
+
+# The readme's pkg-config line, run from the unpacked zip's top.
+zip_pkgconfig() {
+    local dir=$work/zip-pkgconfig line
+    mkdir -p "$dir"
+    # The export line and the compiler line after it.
+    line=$(tr -d '\r' <"$zip/README.txt" | awk '/^ *export PKG_CONFIG_PATH=/ { n = 2 } n-- > 0' | sed 's/^ *//')
+    [ "$(printf '%s\n' "$line" | wc -l)" = 2 ] || { echo "README.txt has no pkg-config lines"; exit 1; }
+    echo "$line"
+    cp "$example" "$zip/prog.c"
+    (cd "$zip" && bash -euo pipefail -c "$line" && mv prog.exe "$dir/" && rm prog.c)
+    cp "$zip/bin/korvex.dll" "$dir/"
+    python3 "$binding" pe "$dir/prog.exe" "$example" "$exports"
+    (cd "$dir" && wine prog.exe >/dev/null)
+}
+check zip-pkg-config zip_pkgconfig
 
 # ---- Fortran, through bind(C) interfaces ----
 fortran() {
@@ -431,6 +522,59 @@ fortran() {
     wine "$dir/fortran.exe"
 }
 check fortran fortran
+
+# ---- Fortran intrinsics: docs/fortran.md's blocks, run as written ----
+# tests/install/fortran: variables.f90 (47 intrinsic calls on VOLATILE arguments, no
+# module) and constants.f90 (the same calls on constants, through korvex_intrinsics)
+# must print the bits values.c prints calling korvex from C; variables.f90 must
+# import or bind all 47 from korvex.
+fortran_intrinsics() {  # BLOCK PREFIX C-COMPILER RUN-PREFIX
+    local block=$1 tree=$2 dir=$work/fortran-$1 fsrc=$src/tests/install/fortran prog
+    local names=$fsrc/names.txt
+    mkdir -p "$dir/c"
+    if [ "$block" = fortran-linux ] || [ "$block" = fortran-linux-module ]; then
+        gcc -m32 -O2 -fno-builtin -I"$tree/include" "$fsrc/values.c" -L"$tree/lib" -lkorvex -lm \
+            -Wl,-rpath,"$tree/lib" -o "$dir/c/values"
+        "$dir/c/values" >"$dir/want"
+    else
+        cp "$tree/bin/korvex.dll" "$dir/c/"
+        $3 -O2 -fno-builtin -D__CRT__NO_INLINE -I"$tree/include" "$fsrc/values.c" -L"$tree/lib" -lkorvex \
+            -o "$dir/c/values.exe"
+        (cd "$dir/c" && wine values.exe) | tr -d '\r' >"$dir/want"
+    fi
+    [ "$(wc -l <"$dir/want")" = 47 ]
+    for prog in variables constants; do
+        # The module's blocks run both programs; the plain Linux block the first only.
+        [ "$block" = fortran-linux ] && [ "$prog" = constants ] && continue
+        mkdir -p "$dir/$prog"
+        cp "$fsrc/$prog.f90" "$dir/$prog/prog.f90"
+        run_readme_block "tests/check_install.sh: $block" "$tree" "$dir/$prog" docs/fortran.md |
+            tr -d '\r' | grep -v '^\(gfortran\|i686\|x86_64\|cp\|wine\|\./prog\)' >"$dir/$prog/got"
+        diff "$dir/want" "$dir/$prog/got"
+        echo "$block: $prog.f90 gives korvex's 47 results"
+    done
+    if [ -f "$dir/variables/prog.exe" ]; then
+        python3 "$binding" pe "$dir/variables/prog.exe" "$names" "$exports"
+    else
+        python3 "$binding" elf "$dir/variables/prog" "$names" "$exports"
+    fi
+    # Linux: libgfortran's own jn/yn calls reach korvex too.
+    if [ "$block" = fortran-linux ]; then
+        mkdir -p "$dir/array"
+        cp "$fsrc/array_form.f90" "$dir/array/prog.f90"
+        run_readme_block "tests/check_install.sh: $block" "$tree" "$dir/array" docs/fortran.md |
+            grep '^[jy]n ' >"$dir/array/got"
+        diff <(grep '^[jy]n ' "$dir/want") "$dir/array/got"
+        echo "$block: the array forms start from korvex's jn and yn"
+    fi
+}
+check fortran-intrinsics-linux fortran_intrinsics fortran-linux "$lx"
+check fortran-intrinsics-linux-module fortran_intrinsics fortran-linux-module "$lx"
+check fortran-intrinsics-mingw fortran_intrinsics fortran-mingw "$zip" i686-w64-mingw32-gcc
+if [ -f "$zip/x64/bin/korvex.dll" ]; then
+    WINEPREFIX=$windows64_build/wineprefix check fortran-intrinsics-mingw64 fortran_intrinsics fortran-mingw64 \
+        "$zip/x64" x86_64-w64-mingw32-gcc
+fi
 
 # ---- Linux drop-in: Debian's i386 mawk on korvex through LD_PRELOAD ----
 # The package is fetched once into build/debs (tools/install-deps.sh does it too) and
@@ -461,6 +605,20 @@ preload() {
     local out
     out=$(PATH=$dir/mawk/usr/bin:$PATH readme preload "$lx" "$dir" | tail -1)
     [ "$out" = "$(head -1 "$dir/want")" ] || { echo "README recipe printed '$out'"; exit 1; }
+    # The amd64 Debian recipe, as written, in a directory of its own. Its download
+    # is the cached package: apt-get here stands in for the network only.
+    local amd64=$dir/amd64
+    mkdir -p "$amd64"
+    apt-get() {
+        [ "$*" = "download mawk:i386" ] || { echo "unexpected: apt-get $*"; return 1; }
+        cp "$deb" .
+    }
+    export -f apt-get
+    export deb
+    out=$(readme preload-amd64 "$lx" "$amd64" | tail -1)
+    unset -f apt-get
+    [ -x "$amd64/mawk-i386/usr/bin/mawk" ] || { echo "no mawk-i386/usr/bin/mawk"; exit 1; }
+    [ "$out" = "$(head -1 "$dir/want")" ] || { echo "README amd64 recipe printed '$out'"; exit 1; }
 }
 check ld-preload preload
 

@@ -25,6 +25,12 @@ cmake_package() {  # NAME TOOLCHAIN WANT_TREE PREFIX_PATH WINE_BUILD
     cp "$3/bin/korvex.dll" "$dir/build/"
     WINEPREFIX=$5/wineprefix "$src/tools/wine-run" "$dir/build/example.exe"
 }
+# The README's commands say "wine"; here that is Wine in the 64-bit build's prefix.
+wine() { WINEPREFIX=$build64/wineprefix "$src/tools/wine-run" "$@"; }
+export -f wine
+export src build64
+check math-h-mingw64 math_h_programs "tests/check_install_win64.sh: windows64" "$t64" x86_64-w64-mingw32-gcc \
+    "$work/math-h"
 if [ -f "$build32/bin/korvex.dll" ]; then
     cmake --install "$build32" --prefix "$t32" >"$work/install-32.log" || { echo "installing $build32 failed"; exit 1; }
     check cmake-package-win64 cmake_package win64 mingw-x86_64 "$t64" "$t32;$t64" "$build64"
