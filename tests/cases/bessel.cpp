@@ -29,10 +29,10 @@ namespace ck = kx::callkit;
 constexpr uint64_t ib(int32_t n) { return uint64_t(uint32_t(n)); }
 constexpr uint64_t kSign = 0x8000000000000000;
 
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
-const Want kOneX = X(0x3FFF, 0x8000000000000000);
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kMinusZero = X(0x8000, 0x0000000000000000);
+using special::kDefaultNaN;
+using special::kMinusZero;
+using special::kOneX;
+using special::kPlusZero;
 
 constexpr uint64_t kPlusInf = 0x7FF0000000000000, kMinusInf = 0xFFF0000000000000;
 constexpr uint64_t kQNaN = 0x7FF8000000000123, kSNaN = 0x7FF0000000000001;
@@ -404,19 +404,18 @@ TEST(Bessel, BelowTheOrder) {
 // Arguments that make the running values NaNs from the first steps on: the result and
 // flags of all 2^31 steps (measured on the full recurrence), at once.
 TEST(Bessel, NaNRecurrencesEndEarly) {
-    const Want default_nan = kDefaultNaN;
     run_cases({
-        ROW("jn", RN64, default_nan, IE | PE, ERR_NONE, ib(INT_MAX), db(1e300)),  // j0, j1 of a phase beyond 2^63
-        ROW("jn", RZ53, default_nan, IE | PE, ERR_NONE, ib(INT_MAX), kPlusInf),
-        ROW("jn", RN64, default_nan, IE | PE, ERR_NONE, ib(-INT_MAX), kMinusInf),
+        ROW("jn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(INT_MAX), db(1e300)),  // j0, j1 of a phase beyond 2^63
+        ROW("jn", RZ53, kDefaultNaN, IE | PE, ERR_NONE, ib(INT_MAX), kPlusInf),
+        ROW("jn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(-INT_MAX), kMinusInf),
         ROW("jn", RN64, X(0x7FFF, 0xC000000000091800), IE, ERR_NONE, ib(INT_MIN), kQNaN),  // r = 1/x a NaN too
         ROW("jn", RN64, X(0x7FFF, 0xE000000000000800), IE, ERR_NONE, ib(INT_MIN), 0x7FF4000000000001),
         ROW("jn", RD64, X(0x7FFF, 0xC00000000022B000), IE, ERR_NONE, ib(INT_MAX - 1), 0xFFF8000000000456),
         ROW("jn", RN53, X(0x7FFF, 0xC00000000022B000), IE, ERR_NONE, ib(1000001), 0xFFF8000000000456),
         ROW("jn", RD24, X(0x7FFF, 0xC000000000000000), IE | PE, ERR_NONE, ib(-INT_MAX), 0x7FF8000000000000),
-        ROW("yn", RU24, default_nan, IE | PE, ERR_NONE, ib(INT_MAX), db(1e300)),
-        ROW("yn", RN64, default_nan, IE | PE, ERR_NONE, ib(INT_MIN), kPlusInf),
-        ROW("yn", RN64, default_nan, IE | PE, ERR_NONE, ib(1000000), kPlusInf),
+        ROW("yn", RU24, kDefaultNaN, IE | PE, ERR_NONE, ib(INT_MAX), db(1e300)),
+        ROW("yn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(INT_MIN), kPlusInf),
+        ROW("yn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(1000000), kPlusInf),
     });
 }
 
@@ -435,7 +434,7 @@ TEST(Bessel, OrderIntMin) {
 // overflow flag of the operation that overflowed.  Carried on, the two infinities
 // would meet two steps later and make a NaN.
 TEST(Bessel, RecurrenceOverflowEndsAtTheLimit) {
-    const Want minus_inf = X(0xFFFF, 0x8000000000000000), plus_inf = X(0x7FFF, 0x8000000000000000);
+    const Want minus_inf = special::kMinusInf, plus_inf = special::kPlusInf;
     run_cases({
         // J20(1e-20) is about 3.9e-425, far below the doubles, and positive: b passes
         // the double range where it is rounded, after 15 of its 19 steps
