@@ -838,7 +838,7 @@ ALIGNED_FUNC(floor_gamma)
 9:  addl $FRAME, %esp
     ret
 END(floor_lgamma)
-.size floor_gamma, .-floor_gamma
+END(floor_gamma)
 
 /* erf and erfc: the near-zero rational form of erf in t = x^2, the tail form of
    erfc in x with its inline e^(-x^2), and the identities between them on the row's
@@ -1687,7 +1687,9 @@ ALIGNED_FUNC(floor_yn)
     ret
 END(floor_yn)
 
+#ifdef __ELF__
     .section .note.GNU-stack,"",@progbits
+#endif
 
 /* jn for n >= 2, as the case tables of jn take it for their references (the
    benchmark times jn without a floor: near x = n the library lengthens the
