@@ -9,7 +9,7 @@ public rows in ascending byte order of the names, since the ordinals are the row
 positions.
 """
 
-RESULTS = {"d": "long double", "f": "long double", "x": "long double", "i": "int"}
+RESULTS = {"d": "kx::ext", "f": "kx::ext", "x": "kx::ext", "i": "int"}
 ARGS = {
     "d": "double", "f": "float", "i": "int", "p": "void *",
     "D": "double *", "F": "float *",

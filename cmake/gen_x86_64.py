@@ -43,7 +43,7 @@ def main():
     os.makedirs(os.path.join(out, "x86_64"), exist_ok=True)
     note = "/* Generated from frame/exports.list by cmake/gen_x86_64.py; edit that file instead. */\n"
 
-    h = [note, "#pragma once", '#include "korvex_types.h"', "",
+    h = [note, "#pragma once", '#include "frame/ext.h"', '#include "korvex_types.h"', "",
          "// Every entry in its internal form: floating-point results come back as the",
          "// extended value in ST(0).  On x86-64 the public double and float forms return",
          "// in XMM0 instead, so the functions' own definitions, and every call between",
@@ -78,7 +78,7 @@ def main():
         params = ", ".join(f"{t} a{i}" for i, t in enumerate(types)) or "void"
         names = ", ".join(f"a{i}" for i in range(len(types)))
         kind = "double" if r["res"] == "d" else "float"
-        c.append(f"long double {PREFIX}{r['name']}({', '.join(types) or 'void'});")
+        c.append(f"kx::ext {PREFIX}{r['name']}({', '.join(types) or 'void'});")
         c.append(f"{kind} {r['name']}({params}) {{ return kx::abi64::deliver_{kind}({PREFIX}{r['name']}({names})); }}")
     c += ["}", ""]
     gx.write(os.path.join(out, "kx_public64.cpp"), "\n".join(c))

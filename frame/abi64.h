@@ -26,7 +26,7 @@
 
 namespace kx::abi64 {
 
-inline double deliver_double(long double x) { return kx::x87::store_double(x); }
-inline float deliver_float(long double x) { return kx::x87::store_float(x); }
+inline double deliver_double(ext x) { return kx::x87::store_double(x); }
+inline float deliver_float(ext x) { return kx::x87::store_float(x); }
 
 }  // namespace kx::abi64

@@ -86,37 +86,37 @@ const double kZero = 0.0, kHalf = 0.5, kMinusHalf = -0.5, kOne = 1.0, kTwo = 2.0
 // 1756, far more than the chain's rounding could take back).
 const double kGammaOverflows = 1756.0;
 // The largest finite extended value: its square is the chain's overflow.
-constexpr long double kHuge = kx::ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+constexpr kx::ext kHuge = kx::from_ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);
 // More downward steps than any y <= 1756 takes.
 constexpr int kMaxSteps = 2048;
 const double kInfinity = from_bits(0x7FF0000000000000);
 
 // ln v = ln 2 * log2 v, one fyl2x.
-inline long double ln(long double v) { return u::fyl2x(u::fldln2(), v); }
+inline kx::ext ln(kx::ext v) { return u::fyl2x(u::fldln2(), v); }
 
 // Gamma(x) on 2 <= x <= 3.  t lies in [0, 1], finite and never subnormal: the chains
 // start at the first entry that is not 0 (horner_from), which is exact.
 static_assert(kP[0] == 0.0 && kP[1] != 0.0 && kQ[0] != 0.0, "where the chains of P and Q start");
-[[gnu::always_inline]] inline long double gamma_base(long double x) {
-    const long double t = x + kMinusTwo;  // exact
-    const long double n = horner_from<1>(kP, t);
-    const long double d = horner_from<0>(kQ, t);
+[[gnu::always_inline]] inline kx::ext gamma_base(kx::ext x) {
+    const kx::ext t = x + kMinusTwo;  // exact
+    const kx::ext n = horner_from<1>(kP, t);
+    const kx::ext d = horner_from<0>(kQ, t);
     return n / d;
 }
 
 // A NaN from an invalid operation (0 * inf): the result of a chain that cannot
 // reach its base.
-long double chain_broken() {
-    long double z = kZero;
+kx::ext chain_broken() {
+    kx::ext z = u::widen(kZero);
     u::hide(z);
     return z * kInfinity;
 }
 
 // Gamma(x) for x >= 2 (a double's value) and +inf.
-long double gamma_from_two(long double x) {
-    if (!u::greater_ordered(x, kThree)) return gamma_base(x);
-    if (u::greater_ordered(x, kGammaOverflows)) {
-        long double h = kHuge;
+kx::ext gamma_from_two(kx::ext x) {
+    if (!u::greater_ordered(x, u::widen(kThree))) return gamma_base(x);
+    if (u::greater_ordered(x, u::widen(kGammaOverflows))) {
+        kx::ext h = kHuge;
         u::hide(h);
         return h * h;
     }
@@ -128,13 +128,13 @@ long double gamma_from_two(long double x) {
     // is not made (its store and load were most of a step).  Then back up,
     // Gamma(x) = ((Gamma(x_n) x_n) x_(n-1)) ... x_1, recovering each x_(i-1) as
     // x_i + 1, which undoes an exact step exactly.
-    long double xi = x;
+    kx::ext xi = x;
     int steps = 0;
     do {
         xi = xi - kOne;
         if (++steps == kMaxSteps) return chain_broken();
-    } while (u::greater_ordered(xi, kThree));
-    long double g = gamma_base(xi);
+    } while (u::greater_ordered(xi, u::widen(kThree)));
+    kx::ext g = gamma_base(xi);
     for (;;) {
         g = g * xi;
         if (--steps == 0) return g;
@@ -157,16 +157,16 @@ long double gamma_from_two(long double x) {
 // (x + 1 is x once |x| >= 2^53; below that, one step per unit) until the machine
 // stack ran out.  Bounded, a third step below 2 gives a NaN, and the call returns
 // with the stack-fault flag that the overflow raised.
-inline long double gamma_positive(long double x) {
-    const u::Order two = u::fcom(x, kTwo);
+inline kx::ext gamma_positive(kx::ext x) {
+    const u::Order two = u::fcom(x, u::widen(kTwo));
     if (!two.below) return gamma_from_two(x);
     if (two.unordered) return x;
-    const long double x1 = u::round_double(x + kOne);
-    const u::Order two1 = u::fcom(x1, kTwo);
+    const kx::ext x1 = u::round_double(x + kOne);
+    const u::Order two1 = u::fcom(x1, u::widen(kTwo));
     if (!two1.below) return gamma_from_two(x1) / x;
     if (two1.unordered) return x1 / x;
-    const long double x2 = u::round_double(x1 + kOne);
-    const u::Order two2 = u::fcom(x2, kTwo);
+    const kx::ext x2 = u::round_double(x1 + kOne);
+    const u::Order two2 = u::fcom(x2, u::widen(kTwo));
     if (!two2.below) return (gamma_from_two(x2) / x1) / x;
     if (two2.unordered) return (x2 / x1) / x;
     return (chain_broken() / x1) / x;
@@ -175,39 +175,39 @@ inline long double gamma_positive(long double x) {
 // ln Gamma(x) for x > 8.  w is finite and normal in extended (+inf gives 0): the
 // series' chain starts at its first entry.
 static_assert(kS[0] != 0.0, "where the series' chain starts");
-long double lgamma_asymptotic(long double x) {
-    const long double w = kOne / (x * x);
-    const long double s = u::round_double(horner_from<0>(kS, w));
-    const long double l = ln(x);
-    const long double h = x + kMinusHalf;
+kx::ext lgamma_asymptotic(kx::ext x) {
+    const kx::ext w = kOne / (x * x);
+    const kx::ext s = u::round_double(horner_from<0>(kS, w));
+    const kx::ext l = ln(x);
+    const kx::ext h = x + kMinusHalf;
     return (((h * l) + kLnSqrtTwoPi) - x) + s / x;
 }
 
 // ln|Gamma(x)| for x <= 0 or NaN, through Gamma(x) Gamma(1 - x) = pi / sin(pi x).
-long double lgamma_reflect(long double x) {
-    const long double y = u::round_double(u::fchs(x));
+kx::ext lgamma_reflect(kx::ext x) {
+    const kx::ext y = u::round_double(u::fchs(x));
     // k = floor(y), rounded under round-down for this one instruction.
-    const long double k_down = kx::portable::round_down(y);
-    long double k = u::round_double(k_down);
+    const kx::ext k_down = kx::portable::round_down(y);
+    kx::ext k = u::round_double(k_down);
     // The nearest integer, a fraction of exactly one half going down; d = |y - k|.
-    if (u::greater_ordered(y - k, kHalf)) k = k + kOne;
-    long double d = u::round_double(y - k);
-    if (u::less_ordered(d, kZero)) d = u::fchs(d);
-    const long double g = gamma_positive(y);
-    long double s = kPi * d;  // 0 <= pi d <= pi/2: in fsin's range
+    if (u::greater_ordered(y - k, u::widen(kHalf))) k = k + kOne;
+    kx::ext d = u::round_double(y - k);
+    if (u::less_ordered(d, u::widen(kZero))) d = u::fchs(d);
+    const kx::ext g = gamma_positive(y);
+    kx::ext s = kPi * d;  // 0 <= pi d <= pi/2: in fsin's range
     u::fsin(s);
-    const long double v = s * (g * y);
+    const kx::ext v = s * (g * y);
     return u::fchs(ln(v / kPi));
 }
 
 }  // namespace
 
-extern "C" long double lgamma(kx::arg_double x) {
-    const long double v = u::load(x);
-    const u::Order zero = u::fcom(v, kZero);
+extern "C" kx::ext lgamma(kx::arg_double x) {
+    const kx::ext v = u::load(x);
+    const u::Order zero = u::fcom(v, u::widen(kZero));
     if (zero.below || zero.equal) return lgamma_reflect(v);  // x <= 0, or unordered
-    if (!u::greater_ordered(v, kEight)) return ln(gamma_positive(v));
+    if (!u::greater_ordered(v, u::widen(kEight))) return ln(gamma_positive(v));
     return lgamma_asymptotic(v);
 }
 
-extern "C" long double gamma(kx::arg_double x) { return lgamma(x); }
+extern "C" kx::ext gamma(kx::arg_double x) { return lgamma(x); }
