@@ -1,0 +1,698 @@
+// The transcendental instructions of the model: f2xm1, fyl2x, fyl2xp1, fpatan,
+// fsin, fcos, fsincos, fptan.
+//
+// Method.  Every result is the exact value of the operation, rounded once by
+// round_pack.  The value is first approximated in wide binary floating point
+// (wide.h) with N = 2 limbs (128 bits) and a proven error bound of 2^kErrBits
+// units of the last limb bit, then a rounding test (deliver) asks whether the
+// whole interval [v - err, v + err] lies strictly inside one cell of the half-ulp
+// grid of the result format (64 bits; the coarser grid of a denormal result).  If
+// it does, the true value lies in that open cell as well, so v's bits with a
+// sticky bit round exactly as the true value does, in every rounding mode; if it
+// does not, the same evaluation runs again with N = 6 limbs (384 bits).
+//
+// Why the test always decides.  The test fails only when the true value lies
+// within about 2^(kErrBits - 64N) relative of a grid point.  Exact values are
+// taken out beforehand: 2^x - 1 is rational only for integer x, log2 x only for a
+// power of two, atan of a nonzero rational and sin, cos, tan of a nonzero rational
+// are irrational (Lindemann, Lambert), and the reduced trigonometric argument is
+// never zero (below).  Where the leading term of a series is itself on the grid
+// (sin x ~ x, tan x ~ x, cos x ~ 1, atan q ~ q for tiny exactly representable
+// arguments) the correction is too small for the grid and its sign is known, so
+// the result is delivered directly as "just below / just above" that value.  For
+// the rest the irrationality measures of ln 2 and pi bound how close a value built
+// from 64-bit operands can come to a 65-bit grid point, far above 2^-370; and no
+// operand set found by the hard-case search needed more than the 128-bit pass.
+//
+// Error bound.  One wide operation errs by below one unit of its last bit (wide.h).
+// The kernels below use at most about a hundred operations on values of the
+// result's magnitude or smaller, with at most a factor 4 of cancellation (stated
+// at each kernel), so their error stays below 2^10 units; kErrBits = 12 leaves a
+// factor 4 of margin.  At N = 2 the test then decides unless the value lies within
+// 2^-115 relative of a grid point.
+#include "frame/soft/trans.h"
+
+#include "frame/soft/wide.h"
+
+namespace kx::soft {
+namespace {
+
+using namespace wide;
+
+// pi, ln 2 and log2 e to 512 bits (top bit set), computed with integer arithmetic
+// (Machin's formula, 2 atanh(1/3)).  Exponents: pi in [2, 4), ln 2 in [1/2, 1),
+// log2 e in [1, 2).
+constexpr uint64_t kPi[8] = {0xC90FDAA22168C234, 0xC4C6628B80DC1CD1, 0x29024E088A67CC74, 0x020BBEA63B139B22,
+                             0x514A08798E3404DD, 0xEF9519B3CD3A431B, 0x302B0A6DF25F1437, 0x4FE1356D6D51C245};
+constexpr uint64_t kLn2[8] = {0xB17217F7D1CF79AB, 0xC9E3B39803F2F6AF, 0x40F343267298B62D, 0x8A0D175B8BAAFA2B,
+                              0xE7B876206DEBAC98, 0x559552FB4AFA1B10, 0xED2EAE35C1382144, 0x27573B291169B825};
+constexpr uint64_t kLog2e[8] = {0xB8AA3B295C17F0BB, 0xBE87FED0691D3E88, 0xEB577AA8DD695A58, 0x8B25166CD1A13247,
+                                0xDE1C43F755176CD6, 0x24D92F75C16BE0B3, 0xEA90B9E60C4A909F, 0xC4BFAF0353DF39B3};
+
+constexpr int kErrBits = 12;
+
+constexpr X80 kDefaultNaN{0xC000000000000000, 0xFFFF};
+constexpr X80 kOne{kIntBit, 0x3FFF};
+
+// ---- operands ----
+
+enum Kind { kZeroKind, kDenormalKind, kFiniteKind, kInfKind, kNaNKind };
+
+// Read as the model reads every register (unit.h): exponent 0 is zero or a
+// denormal whatever the integer bit; 0x7FFF is an infinity when the fraction is
+// zero, else a NaN; any other exponent a finite number of the significand's value.
+Kind kind(X80 x) {
+    const uint16_t ex = x.se & kExpMax;
+    if (ex == 0) return x.sig ? kDenormalKind : kZeroKind;
+    if (ex == kExpMax) return (x.sig << 1) ? kNaNKind : kInfKind;
+    return x.sig ? kFiniteKind : kZeroKind;
+}
+bool negative(X80 x) { return x.se & kSignBit; }
+X80 with_sign(X80 x, bool neg) { return X80{x.sig, uint16_t((x.se & kExpMax) | (neg ? kSignBit : 0))}; }
+X80 infinity(bool neg) { return X80{kIntBit, uint16_t(kExpMax | (neg ? kSignBit : 0))}; }
+X80 zero_of(bool neg) { return X80{0, uint16_t(neg ? kSignBit : 0)}; }
+
+void raise(uint16_t flags) { unit().sw |= flags; }
+unsigned rc() { return rounding(unit().cw); }
+
+// A special result delivered as it is: C1 clear, flags as given.
+X80 special(X80 r, uint16_t flags = 0) {
+    unit().sw = uint16_t((unit().sw & ~kC1) | flags);
+    return r;
+}
+
+// Exponent of the top significand bit of a finite nonzero x: x in [2^e, 2^(e+1)).
+int32_t top_exponent(X80 x) {
+    const int ex = x.se & kExpMax;
+    return (ex ? ex : 1) - kBias - __builtin_clzll(x.sig);
+}
+
+template <int N>
+Wide<N> to_wide(X80 x) {
+    const int ex = x.se & kExpMax;
+    return from_u128<N>(x.sig, (ex ? ex : 1) - kBias - 63, negative(x));
+}
+
+// NaN operands: a signalling one raises invalid.  Of two NaNs the quiet one wins
+// over a signalling one, else the larger significand (the positive one at equal
+// significands); the result is quieted.  Measured on the unit.
+X80 quiet(X80 x) { return X80{x.sig | kQuietBit, x.se}; }
+bool signalling(X80 x) { return kind(x) == kNaNKind && !(x.sig & kQuietBit); }
+X80 nan_result(X80 a) {
+    if (signalling(a)) raise(kInvalid);
+    return special(quiet(a));
+}
+X80 nan_result(X80 a, X80 b) {
+    const bool an = kind(a) == kNaNKind, bn = kind(b) == kNaNKind;
+    if (signalling(a) || signalling(b)) raise(kInvalid);
+    if (!(an && bn)) return special(quiet(an ? a : b));
+    const bool aq = a.sig & kQuietBit, bq = b.sig & kQuietBit;
+    if (aq != bq) return special(quiet(aq ? a : b));
+    if (a.sig != b.sig) return special(quiet(a.sig > b.sig ? a : b));
+    return special(quiet(negative(a) ? b : a));
+}
+X80 invalid() { return special(kDefaultNaN, kInvalid); }
+
+// ---- the rounding test ----
+
+// v + d * 2^k (d = +1 or -1) in units of the last bit, into out; false if the
+// top bit moves (a carry out of the limbs or a borrow below the binade).
+template <int N>
+bool offset(const Wide<N> &v, int k, bool up, uint64_t (&out)[N]) {
+    for (int i = 0; i < N; ++i) out[i] = v.m[i];
+    int limb = N - 1 - k / 64;
+    uint64_t add = uint64_t(1) << (k % 64);
+    for (; limb >= 0; --limb) {
+        const uint64_t old = out[limb];
+        out[limb] = up ? old + add : old - add;
+        const bool carry = up ? out[limb] < old : old < add;
+        if (!carry) break;
+        add = 1;
+    }
+    return limb >= 0 && (out[0] >> 63);
+}
+
+// Bit i from the top of a limb array.
+template <int N>
+bool bit(const uint64_t (&a)[N], int i) {
+    return (a[i / 64] >> (63 - i % 64)) & 1;
+}
+
+// Whether the true value, within 2^err units of v, rounds as v does; if so the
+// result is rounded into out.
+template <int N>
+bool deliver(const Wide<N> &v, int err, X80 &out) {
+    if (is_zero(v)) {
+        out = round_pack(v.neg, 0, 0, false, 64, rc());
+        return true;
+    }
+    // Bits the result keeps: 64, or fewer for a denormal.  At a biased exponent of
+    // 0 round_pack also rounds at the 64-bit point to judge tininess, so the finer
+    // grid is the one to clear.
+    const int32_t be = v.e + kBias;
+    const int keep = be >= 0 ? 64 : 63 + be;
+    const int cell = keep + 1;  // leading bits that name v's half-ulp cell
+    uint64_t lo[N], hi[N];
+    if (!offset(v, err, false, lo) || !offset(v, err, true, hi)) return false;
+    if (cell > 0) {
+        for (int i = 0; i < cell; ++i)
+            if (bit(lo, i) != bit(hi, i)) return false;
+        bool rest = false;  // lo strictly inside the cell, not on its lower end
+        for (int i = cell; i < 64 * N && !rest; ++i) rest = bit(lo, i);
+        if (!rest) return false;
+    }
+    const u128 m = (u128(v.m[0]) << 64) | v.m[1];
+    out = round_pack(v.neg, v.e, m, true, 64, rc());
+    return true;
+}
+
+// Evaluate op at 128 bits, and at 384 where the test cannot decide.  An operand
+// set that the 384-bit pass cannot decide either is rounded from that pass (the
+// comment at the top explains why there is none).
+template <class Op>
+X80 rounded(const Op &op) {
+    X80 r;
+    if (deliver(op.template eval<2>(), kErrBits, r)) return r;
+    const Wide<6> v = op.template eval<6>();
+    if (deliver(v, kErrBits, r)) return r;
+    return round_pack(v.neg, v.e, (u128(v.m[0]) << 64) | v.m[1], true, 64, rc());
+}
+
+// A tiny argument whose function value lies just below (below = true) or just
+// above the exactly representable magnitude |lead| (sin x, atan q: below x; tan x:
+// above x), closer than any rounding boundary: rounded as that.
+X80 beside(X80 lead, bool below) {
+    const int32_t e = top_exponent(lead);
+    const u128 m = u128(lead.sig << __builtin_clzll(lead.sig)) << 64;
+    return round_pack(negative(lead), e, below ? m - 1 : m, true, 64, rc());
+}
+
+// An exact nonzero result: rounded once, and precision raised as the unit raises
+// it for every nonzero result of these instructions (underflow too when tiny).
+X80 exact_result(bool neg, int32_t e, u128 m) {
+    const X80 r = round_pack(neg, e, m, false, 64, rc());
+    uint16_t flags = kInexact;
+    if (e + kBias < 1) flags |= kUnderflow;
+    raise(flags);
+    return r;
+}
+
+// ---- series ----
+
+// e^u - 1 for |u| < 2^-8: sum of u^n / n!.  Terms fall by 2^-8 / n a step; each
+// carries at most 2 units of error per step, relative; the tail after the last
+// added term is below one unit.  The sum has no cancellation worth naming
+// (|e^u - 1| > |u| / 2).
+template <int N>
+Wide<N> expm1_series(const Wide<N> &u) {
+    Wide<N> sum = u, term = u;
+    for (uint64_t n = 2;; ++n) {
+        term = div_small(mul(term, u), n);
+        if (is_zero(term) || term.e < sum.e - 64 * N - 2) break;
+        sum = add(sum, term);
+    }
+    return sum;
+}
+
+// atanh(s) = s + s^3/3 + s^5/5 + ..., |s| <= 0.1716 (s^2 <=
+// 0.0295): every term is below 2^-5 of the one before, all of s's sign.
+template <int N>
+Wide<N> atanh_series(const Wide<N> &s) {
+    const Wide<N> s2 = square(s);
+    Wide<N> sum = s, power = s;
+    for (uint64_t k = 3;; k += 2) {
+        power = mul(power, s2);
+        const Wide<N> term = div_small(power, k);
+        if (is_zero(term) || term.e < sum.e - 64 * N - 2) break;
+        sum = add(sum, term);
+    }
+    return sum;
+}
+
+// atan(t) = t - t^3/3 + t^5/5 - ..., |t| <= 0.4143 (t^2 <= 0.1717): alternating,
+// decreasing, |atan t| > 0.94 |t|.
+template <int N>
+Wide<N> atan_series(const Wide<N> &t) {
+    const Wide<N> t2 = negate(square(t));  // -t^2: the terms alternate
+    Wide<N> sum = t, power = t;
+    for (uint64_t k = 3;; k += 2) {
+        power = mul(power, t2);
+        const Wide<N> term = div_small(power, k);
+        if (is_zero(term) || term.e < sum.e - 64 * N - 2) break;
+        sum = add(sum, term);
+    }
+    return sum;
+}
+
+// sin r and cos r for |r| <= pi/4 + 2^-60, Taylor series: alternating, the terms
+// falling by r^2 / ((2n)(2n+1)) <= 0.21 a step; sin r > 0.9 r and cos r > 0.7.
+template <int N>
+void sin_cos_series(const Wide<N> &r, Wide<N> *s, Wide<N> *c) {
+    const Wide<N> r2 = negate(square(r));
+    if (s) {
+        Wide<N> sum = r, term = r;
+        for (uint64_t n = 2;; n += 2) {
+            term = div_small(mul(term, r2), n * (n + 1));
+            if (is_zero(term) || term.e < sum.e - 64 * N - 2) break;
+            sum = add(sum, term);
+        }
+        *s = sum;
+    }
+    if (c) {
+        Wide<N> sum = from_u128<N>(1, 0, false), term = sum;
+        for (uint64_t n = 1;; n += 2) {
+            term = div_small(mul(term, r2), n * (n + 1));
+            if (is_zero(term) || term.e < sum.e - 64 * N - 2) break;
+            sum = add(sum, term);
+        }
+        *c = sum;
+    }
+}
+
+template <int N>
+Wide<N> one() {
+    return from_u128<N>(1, 0, false);
+}
+
+// ---- f2xm1 ----
+
+// 2^x - 1 = e^t - 1 with t = x ln 2, |t| <= 0.694.  t is halved k times to below
+// 2^-8, and e^(2u) - 1 = E (E + 2) = 2E + E^2 brings it back: for E > 0 a step
+// multiplies the relative error by at most 1 + E/2, for -1/2 < E < 0 by at most
+// (2 + 2|E|) / (2 - |E|); over the at most 9 steps the growth stays below 5, with
+// 2 units added a step.  Error below 2^7 units.
+struct Exp2m1 {
+    X80 x;
+    template <int N>
+    Wide<N> eval() const {
+        const Wide<N> t = mul(to_wide<N>(x), constant<N>(kLn2, -1));
+        const int k = t.e >= -8 ? t.e + 9 : 0;
+        Wide<N> e = expm1_series(scale(t, -k));
+        for (int i = 0; i < k; ++i) e = add(scale(e, 1), square(e));
+        return e;
+    }
+};
+
+// ---- logarithms ----
+
+// log2 z for z > 0 given exactly (or truncated where |ln z| > 0.2): z = 2^E m with
+// m in [sqrt(1/2), sqrt(2)), ln m = 2 atanh((m - 1) / (m + 1)), m - 1 exact, so
+// |s| <= 0.1716 and the series has no cancellation.  log2 z = E + ln m log2 e:
+// for E = +-1 the two parts may have opposite signs, |ln m log2 e| <= 1/2, a
+// factor 2 of cancellation at most.  Error below 2^6 units.
+template <int N>
+Wide<N> log2_of(const Wide<N> &z) {
+    int32_t E = z.e;
+    if (z.m[0] >= 0xB504F333F9DE6484) ++E;  // above sqrt(2) (the cut need not be exact)
+    const Wide<N> m = scale(z, -E);
+    const Wide<N> s = div(sub(m, one<N>()), add(m, one<N>()));
+    const Wide<N> ln_m = scale(atanh_series(s), 1);
+    const Wide<N> part = mul(ln_m, constant<N>(kLog2e, 0));
+    if (E == 0) return part;
+    return add(from_u128<N>(E < 0 ? -int64_t(E) : E, 0, E < 0), part);
+}
+
+struct Yl2x {
+    X80 y, x;
+    template <int N>
+    Wide<N> eval() const {
+        return mul(to_wide<N>(y), log2_of(to_wide<N>(x)));
+    }
+};
+
+// y log2(1 + x).  For |x| < 1/4, ln(1 + x) = 2 atanh(x / (2 + x)) straight from x
+// (|s| < 0.143; no 1 + x is formed, so a tiny x keeps its relative precision);
+// otherwise log2_of(1 + x), where 1 + x is exact up to |x| < 2^64 and |ln(1 + x)|
+// > 0.28 beyond, so that its truncation costs one unit.
+struct Yl2xp1 {
+    X80 y, x;
+    template <int N>
+    Wide<N> eval() const {
+        const Wide<N> xw = to_wide<N>(x);
+        Wide<N> l;
+        if (xw.e < -2) {
+            const Wide<N> s = div(xw, add(from_u128<N>(2, 0, false), xw));
+            l = mul(scale(atanh_series(s), 1), constant<N>(kLog2e, 0));
+        } else {
+            l = log2_of(add(one<N>(), xw));
+        }
+        return mul(to_wide<N>(y), l);
+    }
+};
+
+// y * k exactly for an integer k != 0 (log2 of an exact power of two).
+X80 times_integer(X80 y, int32_t k) {
+    const uint64_t mag = k < 0 ? uint64_t(-int64_t(k)) : uint64_t(k);
+    const u128 p = u128(y.sig) * mag;  // < 2^80
+    const int ex = y.se & kExpMax;
+    // p * 2^((ex ? ex : 1) - bias - 63); round_pack wants the exponent of bit 127.
+    const int hiz = uint64_t(p >> 64) ? __builtin_clzll(uint64_t(p >> 64)) : 64 + __builtin_clzll(uint64_t(p));
+    const int32_t e = (ex ? ex : 1) - kBias - 63 + (127 - hiz);
+    return exact_result(negative(y) != (k < 0), e, p << hiz);
+}
+
+// ---- arctangent ----
+
+// theta = atan(|y| / |x|) in [0, pi/2], from a = |y|, b = |x| exact.  With
+// q = min/max <= 1: q > tan(pi/8) goes through atan q = pi/4 + atan((a - b) /
+// (a + b)) (ordered as min, max; a - b exact as the exponents differ by at most
+// 2), so the series sees |t| <= 0.4143; then pi/2 - theta if the operands were
+// swapped, pi - theta for x < 0, each at most a factor 1.3 of cancellation.  Error
+// below 2^7 units.
+struct Atan2 {
+    X80 y, x;
+    template <int N>
+    Wide<N> eval() const {
+        Wide<N> a = to_wide<N>(y), b = to_wide<N>(x);
+        a.neg = b.neg = false;
+        const bool swap = a.e > b.e || (a.e == b.e && compare_limbs(a.m, b.m, N) > 0);
+        const Wide<N> &num = swap ? b : a, &den = swap ? a : b;
+        const Wide<N> q = div(num, den);
+        const Wide<N> pi = constant<N>(kPi, 1);
+        Wide<N> theta;
+        if (q.e == 0 || (q.e == -1) || (q.e == -2 && q.m[0] >= 0xD413CCCFE779A000))
+            theta = add(scale(pi, -2), atan_series(div(sub(num, den), add(num, den))));
+        else
+            theta = atan_series(q);
+        if (swap) theta = sub(scale(pi, -1), theta);
+        if (negative(x)) theta = sub(pi, theta);
+        theta.neg = negative(y);
+        return theta;
+    }
+};
+
+// A multiple of pi/4 (k = 1, 2, 3, 4 for pi/4, pi/2, 3pi/4, pi) rounded, with
+// precision: the special results of fpatan.
+struct PiQuarter {
+    int k;
+    bool neg;
+    template <int N>
+    Wide<N> eval() const {
+        const Wide<N> pi = constant<N>(kPi, 1);
+        Wide<N> r = k == 3 ? add(pi, scale(pi, -1)) : pi;  // 3pi/2 for 3pi/4
+        r = scale(r, k == 1 ? -2 : k == 2 ? -1 : k == 3 ? -1 : 0);
+        r.neg = neg;
+        return r;
+    }
+};
+X80 pi_quarters(int k, bool neg) { return rounded(PiQuarter{k, neg}); }
+
+// ---- trigonometric reduction ----
+
+// The reduced argument: r = R * 2^-67 (or x itself when |x| < 1/2), its sign, and
+// the quadrant k mod 4 of x = k pi/2 + r.
+struct Reduced {
+    u128 R;
+    bool neg;
+    unsigned quadrant;
+    bool small;  // |x| < 1/2: r = x, no reduction
+};
+
+// pi rounded to 66 bits as the unit reduces by it: C * 2^-66, C below, and pi/2
+// = C * 2^-67.
+constexpr u128 kPiUnit = (u128(0xC) << 64) | 0x90FDAA22168C234C;
+
+// x = k (pi/2) + r with k the nearest integer to x / (pi/2), pi the unit's 66-bit
+// value, computed exactly: x = sig 2^(ex - 63) with ex <= 62, so x 2^67 = sig
+// 2^(ex + 4) is an integer of at most 130 bits, and its long division by C gives
+// k (below 2^63) and a remainder below C < 2^68.  The remainder is never zero, nor
+// a tie: C is 4 times an odd number of 66 bits, which cannot divide a 64-bit
+// significand.
+Reduced reduce(X80 x) {
+    const bool neg = negative(x);
+    const int32_t ex = top_exponent(x);
+    if (ex < -1) return Reduced{0, neg, 0, true};
+    const int shift = ex + 4;
+    const uint64_t sig = x.sig;
+    u128 rem = 0;
+    uint64_t k = 0;
+    for (int i = 63 + shift; i >= 0; --i) {
+        const uint64_t b = i >= shift ? (sig >> (i - shift)) & 1 : 0;
+        rem = (rem << 1) | b;
+        k <<= 1;
+        if (rem >= kPiUnit) {
+            rem -= kPiUnit;
+            k |= 1;
+        }
+    }
+    bool rneg = neg;
+    if (2 * rem > kPiUnit) {
+        ++k;
+        rem = kPiUnit - rem;
+        rneg = !rneg;
+    }
+    const unsigned quadrant = unsigned(neg ? (0 - k) & 3 : k & 3);
+    return Reduced{rem, rneg, quadrant, false};
+}
+
+enum Which { kSin, kCos, kTan };
+
+// sin, cos or tan of x from its reduction: by quadrant q, sin x = (S, C, -S, -C)
+// and cos x = (C, -S, -C, S) for S = sin r, C = cos r; tan = sin / cos (one more
+// division).  Error below 2^7 units.
+struct Trig {
+    X80 x;
+    Reduced red;
+    Which which;
+    template <int N>
+    Wide<N> eval() const {
+        const Wide<N> r = red.small ? to_wide<N>(x) : from_u128<N>(red.R, -67, red.neg);
+        Wide<N> S, C;
+        const bool swap = red.quadrant & 1;
+        const bool need_s = which == kTan || (which == kSin) != swap;
+        const bool need_c = which == kTan || (which == kSin) == swap;
+        sin_cos_series(r, need_s ? &S : nullptr, need_c ? &C : nullptr);
+        Wide<N> sn{}, cs{};
+        if (which != kCos) {
+            sn = swap ? C : S;
+            if (red.quadrant >= 2) sn = negate(sn);
+        }
+        if (which != kSin) {
+            cs = swap ? negate(S) : C;
+            if (red.quadrant >= 2) cs = negate(cs);
+        }
+        if (which == kSin) return sn;
+        if (which == kCos) return cs;
+        return div(sn, cs);
+    }
+};
+
+// The value of fsin / fcos / fptan for a finite nonzero x below 2^63 in
+// magnitude.  Below 2^-33 sin x, tan x and cos x lie closer to x (or 1) than any
+// rounding boundary: |x|^3 / 6 is below a quarter unit of x's last place, x^2 / 2
+// below a quarter unit of 1's.
+X80 trig_value(X80 x, Which which) {
+    if (kind(x) == kDenormalKind) raise(kDenormal);
+    if (top_exponent(x) < -33) {
+        if (which == kCos) return round_pack(false, -1, ~u128(0), true, 64, rc());
+        return beside(x, which == kSin);
+    }
+    return rounded(Trig{x, reduce(x), which});
+}
+
+constexpr int32_t kTrigLimit = 63;  // |x| >= 2^63 is out of range
+
+enum TrigCase { kTrigValue, kTrigDone, kTrigOutOfRange };
+
+// The special operands of the trigonometric instructions: NaN, infinity (invalid,
+// the default NaN), zero (sin, tan: x; cos: 1, exact), out of range.
+TrigCase trig_special(X80 x, Which which, X80 &r) {
+    unit().sw &= uint16_t(~(kC1 | kC2));
+    switch (kind(x)) {
+    case kNaNKind:
+        r = nan_result(x);
+        return kTrigDone;
+    case kInfKind:
+        r = invalid();
+        return kTrigDone;
+    case kZeroKind:
+        r = which == kCos ? kOne : x;
+        return kTrigDone;
+    default:
+        break;
+    }
+    if (top_exponent(x) >= kTrigLimit) {
+        unit().sw |= kC2;
+        r = x;
+        return kTrigOutOfRange;
+    }
+    return kTrigValue;
+}
+
+}  // namespace
+
+// ---- the instructions ----
+
+X80 f2xm1(X80 x) {
+    const Kind k = kind(x);
+    switch (k) {
+    case kNaNKind:
+        return nan_result(x);
+    case kZeroKind:
+        return special(x);
+    case kInfKind:
+        return special(negative(x) ? with_sign(kOne, true) : x);  // 2^-inf - 1 = -1
+    default:
+        break;
+    }
+    if (k == kDenormalKind) raise(kDenormal);
+    const int32_t e = top_exponent(x);
+    const bool neg = negative(x);
+    // Out of range the unit leaves x as it is (with precision).
+    if (e > 0 || (e == 0 && x.sig << 1)) return special(x, kInexact);
+    if (e == 0) {  // x = +-1: 2^1 - 1 = 1, 2^-1 - 1 = -1/2, exact
+        return exact_result(neg, neg ? -1 : 0, u128(1) << 127);
+    }
+    return rounded(Exp2m1{x});
+}
+
+X80 fyl2x(X80 y, X80 x) {
+    const Kind ky = kind(y), kx = kind(x);
+    if (ky == kNaNKind || kx == kNaNKind) return nan_result(y, x);
+    const uint16_t den = (ky == kDenormalKind || kx == kDenormalKind) ? kDenormal : 0;
+    const bool sy = negative(y), sx = negative(x);
+    if (sx && kx != kZeroKind) return invalid();  // log of a negative number
+    if (kx == kZeroKind) {
+        if (ky == kZeroKind) return invalid();
+        // y * -inf: divide-by-zero for a finite y, which then hides the denormal
+        // flag of a denormal y (measured).
+        return special(infinity(!sy), ky == kInfKind ? 0 : kZeroDivide);
+    }
+    if (kx == kInfKind) {
+        if (ky == kZeroKind) return invalid();
+        return special(infinity(sy), den);
+    }
+    // x finite positive.
+    const bool x_one = x.sig == kIntBit && (x.se & kExpMax) == kBias;
+    const bool below_one = top_exponent(x) < 0;
+    if (ky == kInfKind) {
+        if (x_one) return invalid();
+        return special(infinity(sy != below_one), den);
+    }
+    if (ky == kZeroKind || x_one) return special(zero_of(x_one ? sy : sy != below_one), den);
+    raise(den);
+    unit().sw &= uint16_t(~kC1);
+    if ((x.sig & (x.sig - 1)) == 0) return times_integer(y, top_exponent(x));
+    return rounded(Yl2x{y, x});
+}
+
+X80 fyl2xp1(X80 y, X80 x) {
+    const Kind ky = kind(y), kx = kind(x);
+    if (ky == kNaNKind || kx == kNaNKind) return nan_result(y, x);
+    const uint16_t den = (ky == kDenormalKind || kx == kDenormalKind) ? kDenormal : 0;
+    const bool sy = negative(y), sx = negative(x);
+    if (kx == kInfKind) {
+        if (sx || ky == kZeroKind) return invalid();
+        return special(infinity(sy), den);
+    }
+    if (kx == kZeroKind) {
+        if (ky == kInfKind) return invalid();
+        return special(zero_of(sx != sy), den);
+    }
+    // x finite nonzero; at or below -1 the unit delivers x (with precision).
+    const int32_t ex = top_exponent(x);
+    if (sx && ex >= 0) return ky == kZeroKind ? special(zero_of(!sy), den) : special(x, uint16_t(den | kInexact));
+    if (ky == kInfKind) return special(infinity(sy != sx), den);
+    if (ky == kZeroKind) return special(zero_of(sy != sx), den);
+    raise(den);
+    unit().sw &= uint16_t(~kC1);
+    // 1 + x a power of two (x = 2^k - 1, so -1 < x < 2^64): log2 is the integer k.
+    if (ex >= -64 && ex < 64) {
+        const Wide<4> z = add(one<4>(), to_wide<4>(x));
+        if (z.m[0] == kIntBit && !z.m[1] && !z.m[2] && !z.m[3]) return times_integer(y, z.e);
+    }
+    return rounded(Yl2xp1{y, x});
+}
+
+X80 fpatan(X80 y, X80 x) {
+    const Kind ky = kind(y), kx = kind(x);
+    if (ky == kNaNKind || kx == kNaNKind) return nan_result(y, x);
+    const uint16_t den = (ky == kDenormalKind || kx == kDenormalKind) ? kDenormal : 0;
+    const bool sy = negative(y), sx = negative(x);
+    unit().sw &= uint16_t(~kC1);
+    raise(den);
+    if (ky == kZeroKind) return sx ? pi_quarters(4, sy) : special(zero_of(sy), den);
+    if (ky == kInfKind) return pi_quarters(kx == kInfKind ? (sx ? 3 : 1) : 2, sy);
+    if (kx == kZeroKind) return pi_quarters(2, sy);
+    if (kx == kInfKind) return sx ? pi_quarters(4, sy) : special(zero_of(sy), den);
+    // Both finite nonzero.  |y| / |x| tiny and exact (x > 0): atan q lies just
+    // below q, closer than any rounding boundary once q < 2^-33.
+    if (!sx && top_exponent(y) - top_exponent(x) < -34) {
+        Wide<2> a = to_wide<2>(y), b = to_wide<2>(x);
+        a.neg = b.neg = false;
+        bool exact = false;
+        const Wide<2> q = div(a, b, &exact);
+        if (exact) {
+            // q has at most 64 significant bits: sig_x's odd part divides sig_y.
+            const u128 m = (u128(q.m[0]) << 64) | q.m[1];
+            return round_pack(sy, q.e, m - 1, true, 64, rc());
+        }
+    }
+    return rounded(Atan2{y, x});
+}
+
+uint16_t fsin(X80 &x) {
+    X80 r;
+    if (trig_special(x, kSin, r) == kTrigValue) r = trig_value(x, kSin);
+    x = r;
+    return unit().sw;
+}
+
+uint16_t fcos(X80 &x) {
+    X80 r;
+    if (trig_special(x, kCos, r) == kTrigValue) r = trig_value(x, kCos);
+    x = r;
+    return unit().sw;
+}
+
+X80 fsin_in_range(X80 x) {
+    fsin(x);
+    return x;
+}
+
+X80 fcos_in_range(X80 x) {
+    fcos(x);
+    return x;
+}
+
+// One instruction, one status word: the denormal flag and the cosine's rounding
+// (C1) are those of the last value computed, the cosine, which the unit leaves on
+// top.
+void fsincos(X80 x, X80 &s, X80 &c) {
+    X80 r;
+    const TrigCase t = trig_special(x, kSin, r);
+    if (t != kTrigValue) {
+        s = r;
+        c = t == kTrigDone && kind(x) == kZeroKind ? kOne : r;
+        return;
+    }
+    s = trig_value(x, kSin);
+    c = trig_value(x, kCos);
+}
+
+uint16_t fptan_push(X80 &x, X80 &pushed) {
+    X80 r;
+    const TrigCase t = trig_special(x, kTan, r);
+    if (t == kTrigOutOfRange) {
+        pushed = x;
+        return unit().sw;
+    }
+    if (t == kTrigValue) r = trig_value(x, kTan);
+    // The unit pushes 1.0 above a tangent, the NaN itself above a NaN.
+    pushed = kind(r) == kNaNKind ? r : kOne;
+    x = r;
+    return unit().sw;
+}
+
+X80 fptan(X80 x) {
+    X80 pushed;
+    fptan_push(x, pushed);
+    return x;
+}
+
+uint16_t fptan_checked(X80 &x) {
+    X80 pushed;
+    return fptan_push(x, pushed);
+}
+
+}  // namespace kx::soft
