@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The x86-64 build's entry points, from frame/exports.list.
 
-    gen_x86_64.py LIST OUTDIR
+    gen_x86_64.py LIST OUTDIR [--soft]
 
 writes into OUTDIR:
     x86_64/kx_entries.h   the library-side declarations, with every public function
@@ -14,7 +14,10 @@ writes into OUTDIR:
     x86_64/korvex.def, x86_64/korvex_internal.def
                           the same for the 64-bit DLL and its internal twin
     kx_public64.cpp       the public entries: each calls its internal form and stores
-                          the extended result once, as the declared type (frame/abi64.h)
+                          the extended result once, as the declared type (frame/abi64.h);
+                          with --soft (the build on the software unit) each entry also
+                          takes the caller's control word in and hands the flags back
+                          (frame/abi64.h's Boundary)
 
 int results (finite, _matherr) need no second form: they are the public entries.
 The list is read by exports_list.py, the one reader of it, so every script sees the
@@ -35,8 +38,9 @@ def renamed(row):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.stderr.write("usage: gen_x86_64.py LIST OUTDIR\n")
+    soft = sys.argv[3:] == ["--soft"]
+    if len(sys.argv) != 3 and not soft:
+        sys.stderr.write("usage: gen_x86_64.py LIST OUTDIR [--soft]\n")
         return 2
     rows = parse(sys.argv[1])
     out = sys.argv[2]
@@ -58,11 +62,13 @@ def main():
 
     # Version scripts: the product's as the i386 one; the internal test build also
     # exports the internal forms, which the tests call to compare extended values.
+    # The soft build's internal forms return the model's class, not a value in ST(0):
+    # none is exported, and its tests check the public entries alone.
     public = [r for r in rows if not r["internal"]]
     internal = [r for r in rows if r["internal"]]
     for lib, names in (("korvex", [r["name"] for r in public]),
                        ("korvex_internal", [r["name"] for r in public + internal] +
-                        [PREFIX + r["name"] for r in public if renamed(r)])):
+                        ([] if soft else [PREFIX + r["name"] for r in public if renamed(r)]))):
         body = "\n".join(f"        {n};" for n in names)
         gx.write(os.path.join(out, "x86_64", f"{lib}.map"), "{\n    global:\n" + body + "\n    local:\n        *;\n};\n")
         # The 64-bit DLL's export tables likewise: the public ordinals as in the
@@ -79,7 +85,11 @@ def main():
         names = ", ".join(f"a{i}" for i in range(len(types)))
         kind = "double" if r["res"] == "d" else "float"
         c.append(f"kx::ext {PREFIX}{r['name']}({', '.join(types) or 'void'});")
-        c.append(f"{kind} {r['name']}({params}) {{ return kx::abi64::deliver_{kind}({PREFIX}{r['name']}({names})); }}")
+        if soft:
+            c.append(f"{kind} {r['name']}({params}) {{ const kx::abi64::Boundary b; "
+                     f"return b.deliver_{kind}({PREFIX}{r['name']}({names})); }}")
+        else:
+            c.append(f"{kind} {r['name']}({params}) {{ return kx::abi64::deliver_{kind}({PREFIX}{r['name']}({names})); }}")
     c += ["}", ""]
     gx.write(os.path.join(out, "kx_public64.cpp"), "\n".join(c))
     return 0

@@ -228,6 +228,7 @@ Outcome negated(Outcome o) {
 bool symmetric_mode(uint16_t cw) { return (cw & 0x0C00) == ck::kNearest || (cw & 0x0C00) == ck::kZero; }
 
 TEST(Bessel, Symmetries) {
+    KX_NEEDS_EXTENDED_RESULTS();
     for (uint16_t cw : kAllModes) {
         const std::string mode = ck::describe_cw(cw);
         for (double v : kArgs) {
