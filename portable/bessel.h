@@ -78,15 +78,19 @@ inline kx::ext hankel(kx::ext a, const Weights &w, const double &zero, bool nega
     else
         theta = a - x87::load(kThree) * x87::load(kPiOver4);
     const kx::ext s = x87::fsqrt(kTwoOverPi / a);
+    // The weights enter the unit here, ahead of the phase test: a subnormal Q raises
+    // the denormal-operand flag on its load even where the phase ends in 0/0 (GCC's
+    // x87 code has always loaded them this early).
+    const kx::ext p = x87::widen(w.p), q = x87::widen(w.q);
     if (!phase_in_range(theta)) return invalid(zero);
     kx::ext sn, cs;
     x87::fsincos(theta, sn, cs);
     if constexpr (K == Kind::first) {
-        const kx::ext minus_q = x87::fchs(x87::widen(w.q));
-        const kx::ext r = (w.p * cs + minus_q * sn) * s;
+        const kx::ext minus_q = x87::fchs(q);
+        const kx::ext r = (p * cs + minus_q * sn) * s;
         return negate ? x87::fchs(r) : r;
     } else {
-        return (w.p * sn + w.q * cs) * s;
+        return (p * sn + q * cs) * s;
     }
 }
 
