@@ -190,21 +190,50 @@ X80 div(X80 a, X80 b) {
     return rounded(sign, p.exp - q.exp - (ge ? 0 : 1), (u128(q1) << 64) | q2, sticky);
 }
 
-// floor(sqrt(n)) and n - floor(sqrt(n))^2, digit by digit (two bits of n a step).
-uint64_t isqrt(u128 n, u128 &rem) {
-    u128 r = 0, root = 0;
-    for (int i = 0; i < 64; ++i) {
-        r = (r << 2) | (n >> 126);
-        n <<= 2;
-        root <<= 1;
-        const u128 t = (root << 1) | 1;
-        if (r >= t) {
-            r -= t;
-            root |= 1;
+// Seeds for the square root: kRootSeed[t - 64] >= sqrt((t + 1) * 2^120), the
+// smallest such integer (or 2^64 - 1), for the top byte t of n.  Computed here by
+// bisection at compile time, so that the table and its bound are one thing.
+struct RootSeeds {
+    uint64_t v[192];
+};
+constexpr RootSeeds root_seeds() {
+    RootSeeds r{};
+    r.v[255 - 64] = ~uint64_t(0);  // sqrt(2^128) = 2^64 does not fit; 2^64 - 1 >= sqrt(n)
+    for (unsigned t = 64; t < 255; ++t) {
+        const u128 target = u128(t + 1) << 120;
+        uint64_t lo = uint64_t(1) << 62, hi = ~uint64_t(0);
+        // the least x with x^2 >= target (hi stays there; 2^64 - 1 when none fits)
+        while (lo < hi) {
+            const uint64_t mid = lo + (hi - lo) / 2;
+            if (u128(mid) * mid >= target)
+                hi = mid;
+            else
+                lo = mid + 1;
         }
+        r.v[t - 64] = hi;
     }
-    rem = r;
-    return uint64_t(root);
+    return r;
+}
+constexpr RootSeeds kRootSeed = root_seeds();
+
+// floor(sqrt(n)) and n - floor(sqrt(n))^2 for 2^126 <= n < 2^128.
+//
+// Newton's iteration in integers, x' = (x + n / x) / 2, from a seed at or above
+// the root: each step stays at or above floor(sqrt(n)) (the arithmetic mean of x
+// and n / x is at least their geometric mean, and the floors keep it at least
+// the floor), so the first step that fails to decrease x has reached it.  The
+// seed is within 0.8 % (the top byte of n), and the error squares each step:
+// four divisions in all.
+uint64_t isqrt(u128 n, u128 &rem) {
+    uint64_t x = kRootSeed.v[unsigned(n >> 120) - 64];
+    for (;;) {
+        // n / x reaches 2^64 when x = 2^64 - 1 is already the root
+        const u128 y = (x + n / x) >> 1;
+        if (y >= x) break;
+        x = uint64_t(y);
+    }
+    rem = n - u128(x) * x;
+    return x;
 }
 
 // x rounded to an integer under rc: the magnitude (below 2^64) and whether it was
@@ -369,41 +398,36 @@ Kind kind(X80 x) {
 
 // ---- loads ----
 
-X80 load_double_bits(const uint64_t &bits) {
-    const bool sign = bits >> 63;
-    const unsigned e = unsigned(bits >> 52) & 0x7FF;
-    const uint64_t frac = bits & 0x000FFFFFFFFFFFFFull;
+namespace {
+
+// A load from a binary format with frac_bits fraction bits and exponent bias bias:
+// exact, a signalling NaN quieted with invalid, a denormal normalised with the
+// denormal-operand flag.
+X80 load_binary(uint64_t bits, int frac_bits, int bias) {
+    const int exp_bits = frac_bits == 52 ? 11 : 8;
+    const bool sign = (bits >> (frac_bits + exp_bits)) & 1;
+    const unsigned all_ones = (1u << exp_bits) - 1;
+    const unsigned e = unsigned(bits >> frac_bits) & all_ones;
+    const uint64_t frac = bits & ((uint64_t(1) << frac_bits) - 1);
+    const int to_field = 63 - frac_bits;  // the fraction's place below the integer bit
     set_c1(false);
-    if (e == 0x7FF) {
+    if (e == all_ones) {
         if (!frac) return infinity(sign);
-        if (!(frac >> 51)) raise(kInvalid);
-        return X80{kIntBit | kQuietBit | (frac << 11), uint16_t(s_of(sign) | kExpMax)};
+        if (!(frac >> (frac_bits - 1))) raise(kInvalid);
+        return X80{kIntBit | kQuietBit | (frac << to_field), uint16_t(s_of(sign) | kExpMax)};
     }
     if (e == 0) {
         if (!frac) return zero(sign);
         raise(kDenormal);
-        return exact(sign, 127 - 1074, frac);  // frac * 2^-1074
+        return exact(sign, 127 + 1 - bias - frac_bits, frac);  // frac * 2^(1 - bias - frac_bits)
     }
-    return X80{kIntBit | (frac << 11), uint16_t(s_of(sign) | (e - 1023 + kBias))};
+    return X80{kIntBit | (frac << to_field), uint16_t(s_of(sign) | (int(e) - bias + kBias))};
 }
 
-X80 load_float_bits(const uint32_t &bits) {
-    const bool sign = bits >> 31;
-    const unsigned e = (bits >> 23) & 0xFF;
-    const uint64_t frac = bits & 0x007FFFFF;
-    set_c1(false);
-    if (e == 0xFF) {
-        if (!frac) return infinity(sign);
-        if (!(frac >> 22)) raise(kInvalid);
-        return X80{kIntBit | kQuietBit | (frac << 40), uint16_t(s_of(sign) | kExpMax)};
-    }
-    if (e == 0) {
-        if (!frac) return zero(sign);
-        raise(kDenormal);
-        return exact(sign, 127 - 149, frac);  // frac * 2^-149
-    }
-    return X80{kIntBit | (frac << 40), uint16_t(s_of(sign) | (e - 127 + kBias))};
-}
+}  // namespace
+
+X80 load_double_bits(const uint64_t &bits) { return load_binary(bits, 52, 1023); }
+X80 load_float_bits(const uint32_t &bits) { return load_binary(bits, 23, 127); }
 
 X80 load(const double &x) {
     uint64_t b;

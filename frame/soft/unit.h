@@ -74,7 +74,7 @@ constexpr uint64_t kQuietBit = uint64_t(1) << 62;
 
 // The rounding control as 0 (nearest), 1 (down), 2 (up), 3 (toward zero), and the
 // precision control as significand bits (24, 53 or 64; the reserved setting 1 acts
-// as 64 here).
+// as 64, as on the unit).
 inline unsigned rounding(uint16_t cw) { return (cw >> 10) & 3; }
 inline int precision(uint16_t cw) {
     switch ((cw >> 8) & 3) {

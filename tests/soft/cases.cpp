@@ -78,6 +78,14 @@ const Row kRows[] = {
     {"fsqrt", 0x037F, 0x0000, {0x0000000000000001ull, 0x8000}, {0, 0}, {0xC000000000000000ull, 0xFFFF}, {0, 0}, 0x0001},
     // sqrt(2) at 24 bits
     {"fsqrt", 0x007F, 0x0000, {0x8000000000000000ull, 0x4000}, {0, 0}, {0xB504F30000000000ull, 0x3FFF}, {0, 0}, 0x0020},
+    // all ones with an even exponent: the root's first 64 bits all ones (the top
+    // seed), kept toward zero and rounded up to 2^19 at 53 bits
+    {"fsqrt", 0x0F7F, 0x0000, {0xFFFFFFFFFFFFFFFFull, 0x4024}, {0, 0}, {0xFFFFFFFFFFFFFFFFull, 0x4011}, {0, 0}, 0x0020},
+    {"fsqrt", 0x0A7F, 0x0132, {0xFFFFFFFFFFFFFFFFull, 0x4024}, {0, 0}, {0x8000000000000000ull, 0x4012}, {0, 0}, 0x0332},
+    // all ones with an odd exponent
+    {"fsqrt", 0x037F, 0x0000, {0xFFFFFFFFFFFFFFFFull, 0x3FFF}, {0, 0}, {0xB504F333F9DE6484ull, 0x3FFF}, {0, 0}, 0x0220},
+    // just above 4: the lowest root seed
+    {"fsqrt", 0x037F, 0x0000, {0x8000000000000001ull, 0x4001}, {0, 0}, {0x8000000000000000ull, 0x4000}, {0, 0}, 0x0020},
     // sqrt of the denormal 2^-16444: 2^-8222 exactly, the denormal flag
     {"fsqrt", 0x037F, 0x0000, {0x0000000000000002ull, 0x0000}, {0, 0}, {0x8000000000000000ull, 0x1FE1}, {0, 0}, 0x0002},
     // two quiet NaNs: the larger significand

@@ -391,22 +391,14 @@ inline uint32_t float_pattern(Gen &g) {
         return uint32_t(g.bits());
     }
 }
-inline bool run_load_double(Gen &g, std::string &what) {
-    const uint64_t x = double_pattern(g);
+template <typename T, T (*P)(Gen &), Done (*H)(T, uint16_t, uint16_t), X80 (*S)(const T &)>
+bool load_binary(Gen &g, const char *name, std::string &what) {
+    const T x = P(g);
     const Case c{g.control(), g.status()};
-    const Done want = hw_load_double(x, c.cw, c.sw_in);
+    const Done want = H(x, c.cw, c.sw_in);
     model_start(c);
-    const X80 got = load_double_bits(x);
-    return report(same(got, want.r) && model_sw() == want.sw, what, describe("fld m64", c, {}) + " " + hex(x),
-                  show(want.r) + " sw " + hex(want.sw), show(got) + " sw " + hex(model_sw()));
-}
-inline bool run_load_float(Gen &g, std::string &what) {
-    const uint32_t x = float_pattern(g);
-    const Case c{g.control(), g.status()};
-    const Done want = hw_load_float(x, c.cw, c.sw_in);
-    model_start(c);
-    const X80 got = load_float_bits(x);
-    return report(same(got, want.r) && model_sw() == want.sw, what, describe("fld m32", c, {}) + " " + hex(x),
+    const X80 got = S(x);
+    return report(same(got, want.r) && model_sw() == want.sw, what, describe(name, c, {}) + " " + hex(x),
                   show(want.r) + " sw " + hex(want.sw), show(got) + " sw " + hex(model_sw()));
 }
 template <typename T, Done (*H)(T, uint16_t, uint16_t)>
@@ -480,8 +472,12 @@ inline const Op *operations(int &count) {
         {"fldln2", [](Gen &g, std::string &w) { return constant<hw_fldln2, fldln2>(g, "fldln2", w); }},
         {"fldlg2", [](Gen &g, std::string &w) { return constant<hw_fldlg2, fldlg2>(g, "fldlg2", w); }},
         {"fldpi", [](Gen &g, std::string &w) { return constant<hw_fldpi, fldpi>(g, "fldpi", w); }},
-        {"fld m64", run_load_double},
-        {"fld m32", run_load_float},
+        {"fld m64", [](Gen &g, std::string &w) {
+             return load_binary<uint64_t, double_pattern, hw_load_double, load_double_bits>(g, "fld m64", w);
+         }},
+        {"fld m32", [](Gen &g, std::string &w) {
+             return load_binary<uint32_t, float_pattern, hw_load_float, load_float_bits>(g, "fld m32", w);
+         }},
         {"fild m32", [](Gen &g, std::string &w) { return load_integer<int32_t, hw_load_int32>(g, "fild m32", w); }},
         {"fild m64", [](Gen &g, std::string &w) { return load_integer<int64_t, hw_load_int64>(g, "fild m64", w); }},
         {"fst m64", [](Gen &g, std::string &w) {

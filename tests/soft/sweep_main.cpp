@@ -41,6 +41,12 @@ int main(int argc, char **argv) {
     const char *only = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char *a = argv[i];
+        if (!strcmp(a, "--help")) {
+            printf("usage: korvex-soft-sweep [--sets N] [--seed S] [--threads T] [--op NAME] [--show K]\n"
+                   "Runs N random operand sets per operation (default 1000000) on the software model and\n"
+                   "on this host's x87 unit and counts the sets that differ.\n");
+            return 0;
+        }
         if (i + 1 >= argc) usage((std::string("unknown or incomplete option '") + a + "'").c_str());
         const char *v = argv[++i];
         if (!strcmp(a, "--sets"))
