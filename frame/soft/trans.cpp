@@ -32,6 +32,9 @@
 // 2^-115 relative of a grid point.
 #include "frame/soft/trans.h"
 
+#include "frame/soft/trans_detail.h"
+
+#include "frame/soft/trans_tables.h"
 #include "frame/soft/wide.h"
 
 namespace kx::soft {
@@ -418,22 +421,25 @@ constexpr u128 kPiUnit = (u128(0xC) << 64) | 0x90FDAA22168C234C;
 // k (below 2^63) and a remainder below C < 2^68.  The remainder is never zero, nor
 // a tie: C is 4 times an odd number of 66 bits, which cannot divide a 64-bit
 // significand.
+// 2^192 / C truncated (125 bits).
+constexpr u128 kInvPiUnit = (u128(0x145F306DC9C882A5) << 64) | 0x4000C57881B44ED7;
+
 Reduced reduce(X80 x) {
     const bool neg = negative(x);
     const int32_t ex = top_exponent(x);
     if (ex < -1) return Reduced{0, neg, 0, true};
-    const int shift = ex + 4;
+    const int shift = ex + 4;  // 3 .. 66
     const uint64_t sig = x.sig;
-    u128 rem = 0;
-    uint64_t k = 0;
-    for (int i = 63 + shift; i >= 0; --i) {
-        const uint64_t b = i >= shift ? (sig >> (i - shift)) & 1 : 0;
-        rem = (rem << 1) | b;
-        k <<= 1;
-        if (rem >= kPiUnit) {
-            rem -= kPiUnit;
-            k |= 1;
-        }
+    // k from the reciprocal: sig * (2^192 / C) >> (192 - shift), at most 1 below
+    // floor(X / C) as the reciprocal and the product are truncated.  The remainder
+    // X - k C is below 2C < 2^69, so it is exact modulo 2^128.
+    const u128 t = u128(sig) * uint64_t(kInvPiUnit >> 64) + ((u128(sig) * uint64_t(kInvPiUnit)) >> 64);
+    uint64_t k = uint64_t(t >> (128 - shift));
+    const u128 X = shift < 128 ? u128(sig) << shift : 0;  // modulo 2^128
+    u128 rem = X - u128(k) * kPiUnit;
+    while (rem >= kPiUnit) {
+        rem -= kPiUnit;
+        ++k;
     }
     bool rneg = neg;
     if (2 * rem > kPiUnit) {
@@ -477,6 +483,110 @@ struct Trig {
     }
 };
 
+// ---- the fast path of sin, cos and tan: Q1.127 fixed point ----
+//
+// For |r| >= 2^-8 (nearly every argument), r = j/64 + d with |d| <= 2^-7,
+// sin r = sin(j/64) cos d + cos(j/64) sin d, cos r = cos(j/64) cos d -
+// sin(j/64) sin d, from a table of sin and cos of j/64 and Taylor polynomials in
+// d to d^12 / 12! (the first omitted terms below 2^-123).  Every value lies in
+// [0, 2) and is held as F / 2^127; a product truncates by below 2^-127 and the
+// table and coefficients are truncated by as much, so sin r and cos r are within
+// 12 * 2^-127 (Horner in d^2 < 2^-14 shrinks the errors of its inner steps).  The
+// rounding test is given 2^-118 absolute; results are at least 2^-9, so it
+// decides unless the value lies within 2^-108 relative of a rounding boundary,
+// and then the wide path above takes over.  tan is num / den with den
+// normalised and its reciprocal by one Newton step from a 64-bit quotient
+// (relative error below 2^-120), num and den relative errors below 2^-115 each:
+// 2^-112 relative is given to the test.
+
+namespace fixed {
+
+// (a * b) >> 127, truncated; a * b < 2^255.
+inline u128 mul(u128 a, u128 b) {
+    const uint64_t a1 = uint64_t(a >> 64), a0 = uint64_t(a), b1 = uint64_t(b >> 64), b0 = uint64_t(b);
+    const u128 hh = u128(a1) * b1, hl = u128(a1) * b0, lh = u128(a0) * b1, ll = u128(a0) * b0;
+    const u128 mid = (ll >> 64) + uint64_t(hl) + uint64_t(lh);
+    const u128 hi = hh + (hl >> 64) + (lh >> 64) + (mid >> 64);
+    return (hi << 1) | (uint64_t(mid) >> 63);
+}
+
+constexpr u128 kOneQ = u128(1) << 127;
+
+// sin d and cos d for 0 <= d <= 2^-7.
+inline void sin_cos_small(u128 d, u128 &s, u128 &c) {
+    using tables::kInvFactorial;
+    const u128 d2 = mul(d, d);
+    u128 p = kInvFactorial[11];
+    for (int k = 9; k >= 1; k -= 2) p = kInvFactorial[k] - mul(d2, p);
+    s = mul(d, p);
+    u128 q = kInvFactorial[12];
+    for (int k = 10; k >= 0; k -= 2) q = kInvFactorial[k] - mul(d2, q);
+    c = q;
+}
+
+// 1 / den for den in [1, 2) (Q1.127), as Q1.127 in (1/2, 1].
+inline u128 reciprocal(u128 den) {
+    // From top + 1: the start lies below 1/den (by less than 2^-62 relative), so
+    // that 1 - den y is not negative.
+    const u128 top = (den >> 64) + 1;  // in (2^63, 2^64]
+    const u128 y = u128(uint64_t((u128(1) << 126) / top)) << 64;
+    const u128 h = kOneQ - mul(den, y);  // 1 - den * y >= 0, below 2^-61
+    return y + mul(y, h);
+}
+
+}  // namespace fixed
+
+// sin x, cos x or tan x through the fixed-point path: the value and its error
+// bound in units of its last bit, or false when |r| < 2^-8.
+bool trig_fast_value(X80 x, const Reduced &red, Which which, Wide<2> &v, int &err) {
+    u128 r;
+    if (red.small) {
+        const int32_t ex = top_exponent(x);
+        if (ex < -8) return false;
+        r = u128(x.sig) << (ex + 64 + __builtin_clzll(x.sig));  // x 2^127, exact
+    } else {
+        if (red.R < (u128(1) << 59)) return false;  // r below 2^-8
+        r = red.R << 60;  // R 2^-67 as F 2^-127
+    }
+    const bool rneg = red.small ? negative(x) : red.neg;
+    const unsigned j = unsigned((r + (u128(1) << 120)) >> 121);  // nearest j/64
+    const u128 a = u128(j) << 121;
+    const bool dneg = r < a;
+    const u128 d = dneg ? a - r : r - a;
+    u128 sd, cd;
+    fixed::sin_cos_small(d, sd, cd);
+    const u128 sa = tables::kSinCos[j][0], ca = tables::kSinCos[j][1];
+    const u128 t1 = fixed::mul(sa, cd), t2 = fixed::mul(ca, sd);
+    const u128 t3 = fixed::mul(ca, cd), t4 = fixed::mul(sa, sd);
+    const u128 S = dneg ? t1 - t2 : t1 + t2;  // sin |r| > 0
+    const u128 C = dneg ? t3 + t4 : t3 - t4;  // cos |r| > 0.7
+    const bool odd = red.quadrant & 1, upper = red.quadrant >= 2;
+    if (which == kTan) {
+        // tan x = (q even) sin r / cos r, (q odd) -cos r / sin r.
+        const u128 num = odd ? C : S, den = odd ? S : C;
+        const int z = __builtin_clzll(uint64_t(den >> 64)) - 1;  // den < 2^127
+        const u128 y = fixed::reciprocal(den << z);
+        v = from_u128<2>(fixed::mul(num, y), -127 + z, rneg != odd);
+        err = 18;
+    } else {
+        const bool use_s = (which == kSin) != odd;
+        const u128 f = use_s ? S : C;
+        // sin x: (S, C, -S, -C); cos x: (C, -S, -C, S); S carries r's sign.
+        bool sign = which == kSin ? upper : (odd != upper);
+        if (use_s && rneg) sign = !sign;
+        v = from_u128<2>(f, -127, sign);
+        err = 9 - v.e;
+    }
+    return true;
+}
+
+// The fast path's result, or false when it does not apply or cannot decide.
+bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
+    Wide<2> v;
+    int err;
+    return trig_fast_value(x, red, which, v, err) && deliver(v, err, out);
+}
+
 // The value of fsin / fcos / fptan for a finite nonzero x below 2^63 in
 // magnitude.  Below 2^-33 sin x, tan x and cos x lie closer to x (or 1) than any
 // rounding boundary: |x|^3 / 6 is below a quarter unit of x's last place, x^2 / 2
@@ -487,7 +597,10 @@ X80 trig_value(X80 x, Which which) {
         if (which == kCos) return round_pack(false, -1, ~u128(0), true, 64, rc());
         return beside(x, which == kSin);
     }
-    return rounded(Trig{x, reduce(x), which});
+    const Reduced red = reduce(x);
+    X80 r;
+    if (trig_fast(x, red, which, r)) return r;
+    return rounded(Trig{x, red, which});
 }
 
 constexpr int32_t kTrigLimit = 63;  // |x| >= 2^63 is out of range
@@ -520,6 +633,42 @@ TrigCase trig_special(X80 x, Which which, X80 &r) {
 }
 
 }  // namespace
+
+// ---- the approximations before rounding, for the tests of the error bounds ----
+namespace detail {
+
+namespace {
+Approx from(const Wide<2> &v, int err) {
+    return Approx{{v.m[0], v.m[1]}, v.e, v.neg, err, true};
+}
+}  // namespace
+
+Approx approx(TransOp op, X80 y, X80 x, bool fast) {
+    Approx none{{0, 0}, 0, false, 0, false};
+    if (op >= kOpSin) {
+        const Which which = op == kOpSin ? kSin : op == kOpCos ? kCos : kTan;
+        const Reduced red = reduce(x);
+        if (fast) {
+            Wide<2> v;
+            int err;
+            return trig_fast_value(x, red, which, v, err) ? from(v, err) : none;
+        }
+        return from(Trig{x, red, which}.eval<2>(), kErrBits);
+    }
+    if (fast) return none;
+    switch (op) {
+    case kOpF2xm1:
+        return from(Exp2m1{x}.eval<2>(), kErrBits);
+    case kOpYl2x:
+        return from(Yl2x{y, x}.eval<2>(), kErrBits);
+    case kOpYl2xp1:
+        return from(Yl2xp1{y, x}.eval<2>(), kErrBits);
+    default:
+        return from(Atan2{y, x}.eval<2>(), kErrBits);
+    }
+}
+
+}  // namespace detail
 
 // ---- the instructions ----
 

@@ -66,10 +66,9 @@ X80 finish(mpfr_ptr out, int t, mpfr_rnd_t rnd) {
 
 }  // namespace
 
-X80 mpfr_result(Op op, X80 y, X80 x, unsigned rc) {
-    const mpfr_rnd_t rnd = mode(rc);
-    mpfr_t mx, my, hi, out, k;
-    mpfr_inits2(64, mx, my, out, (mpfr_ptr)0);
+int mpfr_value(Op op, X80 y, X80 x, mpfr_ptr out, mpfr_rnd_t rnd) {
+    mpfr_t mx, my, hi, k;
+    mpfr_inits2(64, mx, my, (mpfr_ptr)0);
     mpfr_init2(hi, 2400);
     mpfr_init2(k, 2400);
     set(mx, x);
@@ -156,9 +155,37 @@ X80 mpfr_result(Op op, X80 y, X80 x, unsigned rc) {
         break;
     }
     }
+    mpfr_clears(mx, my, hi, k, (mpfr_ptr)0);
+    return t;
+}
+
+X80 mpfr_result(Op op, X80 y, X80 x, unsigned rc) {
+    const mpfr_rnd_t rnd = mode(rc);
+    mpfr_t out;
+    mpfr_init2(out, 64);
+    const int t = mpfr_value(op, y, x, out, rnd);
     const X80 res = finish(out, t, rnd);
-    mpfr_clears(mx, my, out, hi, k, (mpfr_ptr)0);
+    mpfr_clear(out);
     return res;
+}
+
+double approx_error(Op op, X80 y, X80 x, const uint64_t (&m)[2], int32_t e, bool neg) {
+    mpfr_t exact, a;
+    mpfr_init2(exact, 600);
+    mpfr_init2(a, 600);
+    mpfr_value(op, y, x, exact, MPFR_RNDN);
+    mpz_t z;
+    mpz_init(z);
+    mpz_import(z, 2, 1, sizeof m[0], 0, 0, m);
+    mpfr_set_z_2exp(a, z, e - 127, MPFR_RNDN);
+    mpz_clear(z);
+    if (neg) mpfr_neg(a, a, MPFR_RNDN);
+    mpfr_sub(a, a, exact, MPFR_RNDN);
+    mpfr_abs(a, a, MPFR_RNDN);
+    mpfr_mul_2si(a, a, 127 - e, MPFR_RNDN);
+    const double units = mpfr_get_d(a, MPFR_RNDU);
+    mpfr_clears(exact, a, (mpfr_ptr)0);
+    return units;
 }
 
 namespace {

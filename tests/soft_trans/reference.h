@@ -18,6 +18,10 @@ extern const char *const kOpName[kOpCount];
 // denormals included; trigonometric arguments reduced exactly by pi rounded to 66
 // bits.  Only for finite operands inside the instruction's range.
 X80 mpfr_result(Op op, X80 y, X80 x, unsigned rc);
+// The same value at out's precision, rounded by rnd (the ternary value returned).
+int mpfr_value(Op op, X80 y, X80 x, mpfr_ptr out, mpfr_rnd_t rnd);
+// |v - exact| in units of v's last bit, v = (-1)^neg m 2^(e - 127), m[0] high.
+double approx_error(Op op, X80 y, X80 x, const uint64_t (&m)[2], int32_t e, bool neg);
 
 // The host's instruction under control word cw: result and status word (flags and
 // C1/C2).

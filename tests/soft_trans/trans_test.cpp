@@ -9,6 +9,9 @@
 //                                     rounding modes: correctly rounded count, and the
 //                                     agreement with this host's instruction (result
 //                                     bits, flags) per range of |x|
+//   korvex-soft-trans --bounds N      N random arguments per operation and path: the
+//                                     largest error of each approximation before its
+//                                     rounding test, as a fraction of its stated bound
 //
 // Nothing here asserts that the model equals the host's instruction: its last bit
 // differs between processors.  The special table's values are exact or are
@@ -21,6 +24,7 @@
 #include <initializer_list>
 
 #include "frame/soft/trans.h"
+#include "frame/soft/trans_detail.h"
 #include "tests/soft_trans/reference.h"
 
 using namespace kx::soft;
@@ -352,6 +356,40 @@ void check_random(int per_op) {
     }
 }
 
+// The error of each kernel before its rounding test, against the bound the test
+// is given: the largest error seen, as a fraction of the bound, per path.  A
+// kernel that errs beyond its bound fails here long before a wrong rounding
+// shows in a random sample.
+double check_bounds(long per_op, bool print) {
+    double worst_all = 0;
+    for (int o = 0; o < kOpCount; ++o) {
+        for (int fast = 0; fast < 2; ++fast) {
+            if (fast && o < kFsin) continue;
+            const Op op = Op(o);
+            double worst = 0;
+            long used = 0;
+            for (long i = 0; i < per_op; ++i) {
+                X80 y, x;
+                random_args(op, y, x, op >= kFsin ? int(i % 4) : 0);
+                const detail::Approx a = detail::approx(detail::TransOp(o), y, x, fast);
+                if (!a.ok) continue;
+                ++used;
+                const double units = approx_error(op, y, x, a.m, a.e, a.neg);
+                const double ratio = units / double(uint64_t(1) << a.err);
+                if (ratio > worst) worst = ratio;
+                if (ratio >= 1 && ++failures <= 30)
+                    printf("FAIL bound %s%s(y=%04x:%016" PRIx64 ", x=%04x:%016" PRIx64 "): error %g units, bound 2^%d\n",
+                           kOpName[o], fast ? " fast" : "", y.se, y.sig, x.se, x.sig, units, a.err);
+            }
+            if (print)
+                printf("%-8s %-5s %10ld  largest error %.3g of the bound\n", kOpName[o], fast ? "fast" : "wide", used,
+                       worst);
+            if (worst > worst_all) worst_all = worst;
+        }
+    }
+    return worst_all;
+}
+
 // The long run: counts per operation (and per range of |x| for the trigonometric
 // ones) of results equal to MPFR's, and of agreement with the host's instruction.
 int long_run(long n, int only) {
@@ -390,11 +428,13 @@ int long_run(long n, int only) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    long n = 0;
+    long n = 0, bounds = 0;
     int only = -1;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--random") && i + 1 < argc) {
             n = atol(argv[++i]);
+        } else if (!strcmp(argv[i], "--bounds") && i + 1 < argc) {
+            bounds = atol(argv[++i]);
         } else if (!strcmp(argv[i], "--seed") && i + 1 < argc) {
             rng_state = strtoull(argv[++i], nullptr, 0);
         } else if (!strcmp(argv[i], "--op") && i + 1 < argc) {
@@ -406,9 +446,13 @@ int main(int argc, char **argv) {
                 return 2;
             }
         } else {
-            fprintf(stderr, "usage: korvex-soft-trans [--random N [--seed S] [--op NAME]]\n");
+            fprintf(stderr, "usage: korvex-soft-trans [--random N [--op NAME] | --bounds N] [--seed S]\n");
             return 2;
         }
+    }
+    if (bounds > 0) {
+        check_bounds(bounds, true);
+        return failures ? 1 : 0;
     }
     if (n > 0) {
         const int bad = long_run(n, only);
@@ -417,6 +461,7 @@ int main(int argc, char **argv) {
     check_specials();
     check_hard();
     check_random(400);
+    check_bounds(1000, false);
     if (failures) {
         printf("%d failures\n", failures);
         return 1;
