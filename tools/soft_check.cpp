@@ -1,0 +1,292 @@
+// korvex-soft-check: the soft build against an x87 build of x86-64, call by call,
+// with the exact value (MPFR) wherever their stored results differ.
+//
+//   korvex-soft-check X87LIB SOFTLIB [--calls N] [--seed S] [--jobs J]
+//                     [--functions a,b,...] [--exact a,b,...] [--markdown]
+//
+// Both libraries are called by korvex-diff's emitters (the korvex-diff beside this
+// program, --emit, one process per library and shard: the same seeded argument sets
+// of every class, each under the 12 control words).  Per export it counts the calls
+// whose stored results are equal, and among those the ones whose flags (denormal
+// included), errno or *out differ (flags alone may: a transcendental step one unit
+// apart can leave one build's value exactly representable in the stored format and
+// the other's not, so only one store is inexact, or underflows; the count is
+// reported); where the stored results differ it measures both
+// against the exact value, in units in the last place of the stored format.
+//
+// The rules (exit status 1 when one is broken):
+//   - where the stored results are equal, errno and *out are equal;
+//   - an export named by --exact (one that uses no transcendental instruction) has
+//     no differing call at all, flags included;
+//   - a differing stored result of the soft build lies no further from the exact
+//     value than the x87 build's at the same call plus one unit in the last place
+//     (of the working precision, where the precision control is below the stored
+//     format's): the x87 result is within the function's documented bound there,
+//     and the two units differ in the last bits of one transcendental step.
+// Exit status 2: bad usage, or an emitter failed.
+#include <mpfr.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "diff/diff.h"
+#include "eval_compare.h"
+#include "mpfr_ref.h"
+
+namespace ck = kx::callkit;
+namespace kd = kx::diff;
+
+namespace {
+
+const char kUsage[] =
+    "usage: korvex-soft-check X87LIB SOFTLIB [--calls N] [--seed S] [--jobs J]\n"
+    "                         [--functions a,b,...] [--exact a,b,...] [--markdown]\n";
+
+[[noreturn]] void usage(const std::string &msg) {
+    fprintf(stderr, "korvex-soft-check: %s\n%s", msg.c_str(), kUsage);
+    exit(2);
+}
+
+struct Tally {
+    uint64_t calls = 0, equal = 0, side_differs = 0, errno_differs = 0, differ = 0, beyond = 0, closer = 0, farther = 0;
+    double worst_new = 0, worst_old = 0;
+    std::string first_beyond, first_side;
+};
+
+std::string quoted(const std::string &s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string hexs(uint64_t v) {
+    char b[24];
+    snprintf(b, sizeof b, "0x%llX", static_cast<unsigned long long>(v));
+    return b;
+}
+
+std::string describe(const ck::Entry &e, const kd::Record &r) {
+    std::string s = std::string(e.name) + "(";
+    for (int i = 0; i < r.nslots; ++i) s += (i ? ", " : "") + hexs(r.slots[i]);
+    return s + ") under " + ck::describe_cw(kx::stress::kControlWords[r.cw]);
+}
+
+// The stored value of a record as a double (a float widened exactly), and its bits.
+double stored_value(const kd::Record &r, int bytes, uint64_t *bits) {
+    ck::store(r.result, bytes, kx::stress::kControlWords[r.cw], bits);  // exact: already stored
+    if (bytes == 8) return __builtin_bit_cast(double, *bits);
+    return double(__builtin_bit_cast(float, uint32_t(*bits)));
+}
+
+struct Shared {
+    std::mutex m;
+    std::map<std::string, Tally> tally;
+    std::string failure;  // an emitter that failed
+};
+
+void run_shard(const std::string &diff, const std::string &x87, const std::string &soft, const std::string &plan,
+               int shard, int shards, Shared *out) {
+    const std::string tail = plan + " --shard " + std::to_string(shard) + "/" + std::to_string(shards);
+    FILE *fa = popen((quoted(diff) + " --emit " + quoted(x87) + tail).c_str(), "r");
+    FILE *fb = popen((quoted(diff) + " --emit " + quoted(soft) + tail).c_str(), "r");
+    if (!fa || !fb) {
+        std::lock_guard<std::mutex> g(out->m);
+        out->failure = "cannot start " + diff;
+        return;
+    }
+    kd::Reader ra(fa), rb(fb);
+    kd::Header ha, hb;
+    std::string why;
+    std::map<std::string, Tally> local;
+    if (!ra.header(&ha, &why) || !rb.header(&hb, &why) || ha.fns != hb.fns) {
+        std::lock_guard<std::mutex> g(out->m);
+        out->failure = "emitter streams do not match: " + why;
+        pclose(fa);
+        pclose(fb);
+        return;
+    }
+    std::vector<const ck::Entry *> fns;
+    for (const std::string &f : ha.fns) fns.push_back(ck::find(f.substr(0, f.find(' ')).c_str()));
+    mpfr_t exact;
+    mpfr_init2(exact, 200);
+    kd::Record a, b;
+    uint64_t idx;
+    uint32_t code;
+    for (;;) {
+        const uint8_t ta = ra.next(&a, &idx, &code), tb = rb.next(&b, &idx, &code);
+        if (ta != kd::kTagRecord || tb != kd::kTagRecord) {
+            if (ta != kd::kTagEnd || tb != kd::kTagEnd) {
+                std::lock_guard<std::mutex> g(out->m);
+                out->failure = "an emitter stopped early (shard " + std::to_string(shard) + ")";
+            }
+            break;
+        }
+        const ck::Entry &e = *fns[a.fn];
+        Tally &t = local[e.name];
+        ++t.calls;
+        const int bytes = ck::stored_result_bytes(e);
+        const bool same = bytes ? a.result == b.result : a.eax == b.eax;
+        if (same) {
+            ++t.equal;
+            t.errno_differs += a.err != b.err || a.out != b.out;
+            if (a.raised != b.raised || a.err != b.err || a.out != b.out) {
+                if (!t.side_differs++)
+                    t.first_side = describe(e, a) + ": flags " + ck::flag_names(a.raised) + " / " + ck::flag_names(b.raised) +
+                                   ", errno " + std::to_string(a.err) + " / " + std::to_string(b.err);
+            }
+            continue;
+        }
+        ++t.differ;
+        if (!bytes || !exact_value(e, a.slots, kx::stress::kControlWords[a.cw], exact)) {
+            if (!t.beyond++) t.first_beyond = describe(e, a) + ": no exact value to judge the difference by";
+            continue;
+        }
+        uint64_t ba, bb;
+        const double va = stored_value(a, bytes, &ba), vb = stored_value(b, bytes, &bb);
+        const int bits = bytes == 8 ? 53 : 24;
+        const double ea = kx::test::ulp_error(va, exact, bits), eb = kx::test::ulp_error(vb, exact, bits);
+        t.worst_old = std::max(t.worst_old, ea);
+        t.worst_new = std::max(t.worst_new, eb);
+        t.closer += eb < ea;
+        t.farther += eb > ea;
+        // One unit of the working precision, in units of the stored format: a last-bit
+        // difference of one step, rounded to 24 bits on the way, moves the stored
+        // double by 2^29 units.
+        const int pc = (kx::stress::kControlWords[a.cw] >> 8) & 3;
+        const int working = pc == 0 ? 24 : pc == 2 ? 53 : 64;
+        const double slack = std::max(1.0, __builtin_ldexp(1.0, bits - working));
+        if (!(eb <= (ea + slack) * (1 + 1e-9))) {
+            if (!t.beyond++)
+                t.first_beyond = describe(e, a) + ": x87 " + hexs(ba) + " (" + std::to_string(ea) + " ulp), soft " +
+                                 hexs(bb) + " (" + std::to_string(eb) + " ulp)";
+        }
+    }
+    mpfr_clear(exact);
+    const int sa = pclose(fa), sb = pclose(fb);
+    std::lock_guard<std::mutex> g(out->m);
+    if ((sa || sb) && out->failure.empty()) out->failure = "an emitter failed (shard " + std::to_string(shard) + ")";
+    for (auto &kv : local) {
+        Tally &d = out->tally[kv.first];
+        const Tally &s = kv.second;
+        d.calls += s.calls, d.equal += s.equal, d.side_differs += s.side_differs, d.differ += s.differ;
+        d.errno_differs += s.errno_differs;
+        d.beyond += s.beyond, d.closer += s.closer, d.farther += s.farther;
+        d.worst_new = std::max(d.worst_new, s.worst_new), d.worst_old = std::max(d.worst_old, s.worst_old);
+        if (d.first_beyond.empty()) d.first_beyond = s.first_beyond;
+        if (d.first_side.empty()) d.first_side = s.first_side;
+    }
+}
+
+std::set<std::string> split(const std::string &s) {
+    std::set<std::string> out;
+    size_t p = 0;
+    while (p <= s.size()) {
+        const size_t q = s.find(',', p);
+        const std::string w = s.substr(p, q == std::string::npos ? std::string::npos : q - p);
+        if (!w.empty()) out.insert(w);
+        if (q == std::string::npos) break;
+        p = q + 1;
+    }
+    return out;
+}
+
+std::string sibling(const char *prog) {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string self = n > 0 ? std::string(buf, size_t(n)) : std::string(prog);
+    return self.substr(0, self.rfind('/') + 1) + "korvex-diff";
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> libs;
+    uint64_t calls = 10000, seed = 1, jobs = 4;
+    std::string functions;
+    std::set<std::string> exact;
+    bool markdown = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](uint64_t lo, uint64_t hi) {
+            uint64_t v;
+            if (i + 1 >= argc || !ck::read_unsigned(argv[i + 1], hi, &v) || v < lo)
+                usage(a + " wants an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
+            ++i;
+            return v;
+        };
+        if (a == "--calls") calls = value(1, 1000000000);
+        else if (a == "--seed") seed = value(0, UINT64_MAX);
+        else if (a == "--jobs") jobs = value(1, 64);
+        else if (a == "--functions" && i + 1 < argc) functions = argv[++i];
+        else if (a == "--exact" && i + 1 < argc) exact = split(argv[++i]);
+        else if (a == "--markdown") markdown = true;
+        else if (a == "--help" || a == "-h") {
+            fputs(kUsage, stdout);
+            return 0;
+        } else if (!a.empty() && a[0] == '-') usage("unknown option " + a);
+        else libs.push_back(a);
+    }
+    if (libs.size() != 2) usage("two libraries wanted: the x87 build's, then the soft build's");
+    for (const std::string &n : exact)
+        if (!ck::find(n.c_str())) usage("--exact: " + n + " is not an export");
+    const std::string diff = sibling(argv[0]);
+    if (access(diff.c_str(), X_OK) != 0) usage(diff + " is not built");
+    std::string plan = " --stored --calls " + std::to_string(calls) + " --seed " + std::to_string(seed);
+    if (!functions.empty()) plan += " --functions " + quoted(functions);
+
+    Shared shared;
+    std::vector<std::thread> threads;
+    for (int s = 0; s < int(jobs); ++s) threads.emplace_back(run_shard, diff, libs[0], libs[1], plan, s, int(jobs), &shared);
+    for (std::thread &t : threads) t.join();
+    if (!shared.failure.empty()) {
+        fprintf(stderr, "korvex-soft-check: %s\n", shared.failure.c_str());
+        return 2;
+    }
+
+    bool ok = true;
+    if (markdown)
+        printf("| export | calls | stored equal | flags/errno differ where equal | differing | soft closer / farther | worst ulp, soft | worst ulp, x87 | beyond |\n"
+               "|---|---|---|---|---|---|---|---|---|\n");
+    else
+        printf("%-12s %10s %9s %6s %9s %15s %10s %10s %6s\n", "export", "calls", "equal", "side", "differ",
+               "closer/farther", "worst new", "worst x87", "beyond");
+    for (size_t i = 0; i < ck::entry_count(); ++i) {
+        const ck::Entry &e = ck::entries()[i];
+        auto it = shared.tally.find(e.name);
+        if (it == shared.tally.end()) continue;
+        const Tally &t = it->second;
+        const bool is_exact = exact.count(e.name) != 0;
+        const bool bad = t.errno_differs || t.beyond || (is_exact && (t.differ || t.side_differs));
+        ok = ok && !bad;
+        const double pct = t.calls ? 100.0 * double(t.equal) / double(t.calls) : 0;
+        char closer[40];
+        snprintf(closer, sizeof closer, "%llu/%llu", static_cast<unsigned long long>(t.closer),
+                 static_cast<unsigned long long>(t.farther));
+        if (markdown)
+            printf("| `%s`%s | %llu | %.4f%% | %llu | %llu | %s | %.3g | %.3g | %llu |\n", e.name, is_exact ? " (exact)" : "",
+                   static_cast<unsigned long long>(t.calls), pct, static_cast<unsigned long long>(t.side_differs),
+                   static_cast<unsigned long long>(t.differ), closer, t.worst_new, t.worst_old,
+                   static_cast<unsigned long long>(t.beyond));
+        else
+            printf("%-12s %10llu %8.4f%% %6llu %9llu %15s %10.3g %10.3g %6llu%s\n", e.name,
+                   static_cast<unsigned long long>(t.calls), pct, static_cast<unsigned long long>(t.side_differs),
+                   static_cast<unsigned long long>(t.differ), closer, t.worst_new, t.worst_old,
+                   static_cast<unsigned long long>(t.beyond), bad ? "  FAIL" : "");
+    }
+    for (auto &kv : shared.tally) {
+        if (!kv.second.first_side.empty()) fprintf(stderr, "  flags/errno: %s\n", kv.second.first_side.c_str());
+        if (!kv.second.first_beyond.empty()) fprintf(stderr, "  beyond: %s\n", kv.second.first_beyond.c_str());
+        if (exact.count(kv.first) && kv.second.differ) fprintf(stderr, "  %s uses no transcendental instruction and differs\n", kv.first.c_str());
+    }
+    printf("korvex-soft-check: %s\n", ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
