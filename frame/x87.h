@@ -182,6 +182,13 @@ inline uint16_t fprem1(ext &x, ext y) {
     return sw;
 }
 
+// The status word as it stands: the flags raised so far and the condition codes.
+inline uint16_t fnstsw() {
+    uint16_t sw;
+    asm volatile("fnstsw %%ax" : "=a"(sw));
+    return sw;
+}
+
 // Class and sign of x in C3, C2, C0 (and the sign in C1).
 inline uint16_t fxam(ext x) {
     uint16_t sw;

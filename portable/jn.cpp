@@ -28,12 +28,35 @@
 // range, or the double range where one of them is rounded.  Carried on, an
 // infinity would meet another two steps later and the result would be a NaN
 // (jn(20, 1e-20), yn(200, 1e-10)).  So the recurrence ends as soon as a running
-// value is infinite, with the limit it tends to: the signed infinity going up
-// (Y(n) keeps the sign of the value that overflowed), and going down an infinite
-// scale, which makes J(n) = J0 T / b the signed zero.  The overflow flag is the one
-// the overflowing operation raised.  Where nothing overflows the results are those
-// of the plain recurrence, bit for bit.  yn stores EDOM for every x that is not
-// above zero (NaN included), whatever n, and returns 0/0.
+// value overflows, with the limit it tends to: going up the overflowed value itself,
+// an infinity or, where the rounding saturates, the largest magnitude of the
+// caller's precision (Y(n) keeps the sign of the value that overflowed), and going
+// down an infinite
+// scale, which makes J(n) = J0 T / b a zero.  The overflow flag is the one the
+// overflowing operation raised.  An overflow is an infinity only where the rounding
+// goes away from zero; toward zero (and down for a positive, up for a negative
+// value) it saturates at the largest finite magnitude, and carried on from there
+// the recurrence gives anything (+inf, NaN, a tiny value of the wrong sign) and
+// runs all its steps.  So a running value that is infinite, or at the largest
+// magnitude of the caller's precision with the overflow flag up, ends it alike; at
+// the rounding to double the test is exact: the value before it at 2^1024 or
+// above.  The zero going down has the true sign, not the running values': J(n, x)
+// > 0 for 0 < x < n (the first zero of J(n) lies above n), and J(n, -x) =
+// (-1)^n J(n, x).  Where the caller's rounding takes that sign away from zero (up
+// for a positive result, down for a negative one) the result is the smallest
+// extended subnormal of that sign instead, so that the caller's store rounds it to
+// the smallest subnormal double or float, as it would round the true tiny value.
+// Where nothing overflows the results are those of the plain recurrence, bit for
+// bit.  yn stores EDOM for every x that is not above zero (NaN included), whatever
+// n, and returns 0/0.
+//
+// A caller that leaves five or more values on the register stack makes the loads
+// inside the recurrence overflow the stack: the stack fault loads the unit's
+// default NaN in place of a value, the running values become NaNs, and at r = 0
+// (x infinite) they never settle in the sense below, so jn would run all of its
+// steps (half a minute at order 2^31).  jn ends its recurrence at the first running
+// NaN once the stack fault flag is up and was not up when jn was entered (a caller's
+// old fault says nothing); the result is that NaN.
 //
 // NaNs: once a step turns a pair (a, b) that is one quiet NaN twice over into that
 // NaN again, every further step does the same (a quiet NaN operand takes over the
@@ -61,6 +84,19 @@ const double kMinusOne = -1.0;  // 0xBFF0000000000000
 const double kHalf = 0.5;       // 0x3FE0000000000000
 const double kSixteenth = 0.0625;  // 0x3FB0000000000000
 const double kTwo = 2.0;           // 0x4000000000000000
+const double kInfinity = __builtin_inf();  // 0x7FF0000000000000
+// The largest finite extended magnitudes under 64-, 53- and 24-bit precision
+// control: where an overflow that rounds toward zero saturates.
+const kx::ext kTop64 = kx::from_ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);  // 0x1.fffffffffffffffep16383
+const kx::ext kTop53 = kx::from_ext(0x7FFE, 0xFFFFFFFFFFFFF800);  // 0x1.fffffffffffffp16383
+const kx::ext kTop24 = kx::from_ext(0x7FFE, 0xFFFFFF0000000000);  // 0x1.fffffep16383
+// The smallest value that rounds to double with overflow: DBL_MAX rounded away
+// from zero.
+const kx::ext kDoubleOverflow = kx::from_ext(0x43FF, 0x8000000000000000);  // 0x1p1024
+// The smallest extended subnormal, 2^-16445 (0000:0000000000000001): stored to
+// double or float it rounds to 0 or to the smallest subnormal, as the caller's
+// rounding mode takes it.
+const kx::ext kTiny = kx::from_ext(0x0000, 0x0000000000000001);
 // 64 ln 2 = 44.36141955583650 (the nearest double): -ln of the continued fraction's
 // truncation bound that is one ulp of extended precision, 2^-64.
 const double kFractionTarget = kx::from_bits(0x40462E42FEFA39EF);
@@ -98,6 +134,45 @@ inline bool infinite(kx::ext v) {
 // holds the exception flags raised so far.
 inline bool special(uint16_t sw) { return (sw & u::kC0) != 0; }
 inline bool infinite(uint16_t sw) { return (sw & (u::kC3 | u::kC2 | u::kC0)) == (u::kC2 | u::kC0); }
+// The status bits that send a step's result to the slow test: a NaN or infinity, or
+// the overflow flag up (mostly because this very step saturated).
+constexpr uint16_t kWatched = u::kC0 | u::kOverflow;
+
+// The largest magnitude that a rounding under the caller's precision control can give.
+kx::ext top_magnitude() {
+    const uint16_t pc = u::fnstcw() & u::kPrecisionMask;
+    return u::load(pc == u::kPrecisionSingle ? kTop24 : pc == u::kPrecisionDouble ? kTop53 : kTop64);
+}
+
+// v is normal and at that largest magnitude (nothing above it is reachable, so "at
+// least" is the same test).  Only a normal v is compared: the test raises no flag.
+bool at_top(kx::ext v) {
+    if ((u::fxam(v) & (u::kC3 | u::kC2 | u::kC0)) != u::kC2) return false;
+    return !u::less_ordered(u::fabs(v), top_magnitude());
+}
+
+// Step i from the pair (., b) gave the finite c with the overflow flag up: did the
+// step saturate?  Either of its roundings may have: the difference, or the product
+// (2i * r) * b, which the subtraction of a then pulls back below the top, so that
+// the product is formed once more to look at it (the same operation on the same
+// operands: same value, no new flag).  The flag may also be the caller's, left from
+// before the call; the test then runs at every step and finds what it finds with
+// the flag down.  Returns which value saturated: kProduct, kDifference or 0.  (All
+// by value: c passed by reference would live in memory through the hot loop.)
+enum Saturation { kNone = 0, kProduct, kDifference };
+__attribute__((noinline)) Saturation saturation(int64_t i, kx::ext r, kx::ext b, kx::ext c) {
+    if (at_top((twice(i) * r) * b)) return kProduct;
+    return at_top(c) ? kDifference : kNone;
+}
+
+// v rounded to double gave d: did the rounding overflow onto the largest double
+// (the rounding toward zero for v's sign)?  An infinite d is tested apart.  Only a
+// normal d with the overflow flag up is compared, so no flag comes of the test.
+inline bool saturated_double(kx::ext v, kx::ext d) {
+    const uint16_t sw = u::fxam(d);
+    if (!(sw & u::kOverflow) || (sw & (u::kC3 | u::kC2 | u::kC0)) != u::kC2) return false;
+    return !u::less_ordered(u::fabs(v), u::load(kDoubleOverflow));
+}
 
 // An extended quiet NaN: exponent field all ones, integer and quiet bits set.
 constexpr uint16_t kExtExponent = 0x7FFF;
@@ -123,11 +198,12 @@ inline bool settled(kx::ext a, kx::ext b, kx::ext c, kx::ext r, uint16_t sw) {
 }
 
 // The rest of the upward recurrence once step i from (a, b) has given the NaN c
-// (status word sw); every later value is a NaN too.
+// (status word sw); every later value is a NaN too.  A flag of watch up ends it.
 __attribute__((noinline)) kx::ext upward_nan(int64_t n, int64_t i, kx::ext a, kx::ext b,
-                                                 kx::ext c, kx::ext r, uint16_t sw) {
+                                                 kx::ext c, kx::ext r, uint16_t sw, uint16_t watch) {
     const int64_t k = rounding_point(n);
     for (;;) {
+        if (sw & watch) return c;
         if (settled(a, b, c, r, sw)) {
             if (i - 1 >= k) return c;  // the rounding is behind: nothing changes any more
             i = k;                     // on to the rounding, after which it settles again
@@ -141,22 +217,34 @@ __attribute__((noinline)) kx::ext upward_nan(int64_t n, int64_t i, kx::ext a, kx
     }
 }
 
-// The upward recurrence from C0 = a, C1 = b to C(n), n >= 2.  An infinite running
-// value ends it: the values have passed every bound, and that infinity is the limit.
+// The upward recurrence from C0 = a, C1 = b to C(n), n >= 2.  A running value that
+// overflows ends it: the values have passed every bound, and the overflowed value
+// (an infinity, or the largest magnitude where the rounding saturates) is the limit.
+// watch: the status flags that end a recurrence gone NaN (see upward_nan).
 // Inline in both callers: called, its three extended operands would go through
 // memory (fstpt, fldt), slow stores whose loads wait on them.
-__attribute__((always_inline)) inline kx::ext upward(int64_t n, kx::ext a, kx::ext b, kx::ext r) {
+__attribute__((always_inline)) inline kx::ext upward(int64_t n, kx::ext a, kx::ext b, kx::ext r,
+                                                         uint16_t watch) {
     const int64_t k = rounding_point(n);
     for (int64_t i = 1; i < n; ++i) {
         if (i - 1 == k) {
+            const kx::ext wide = a;
             a = u::round_double(a);
             if (infinite(a)) return a;
+            // Saturated at +-DBL_MAX: the limit is the saturated value of the caller's
+            // precision, as a saturating step gives it.  DBL_MAX itself has 53 bits, and
+            // under 24-bit precision yn's final s * b would round it, by sign.
+            if (saturated_double(wide, a)) return u::less_ordered(a, u::widen(kZero)) ? u::fchs(top_magnitude()) : top_magnitude();
         }
         const kx::ext c = (twice(i) * r) * b - a;
         const uint16_t sw = u::fxam(c);
-        if (special(sw)) {
-            if (infinite(sw)) return c;
-            return upward_nan(n, i, a, b, c, r, sw);
+        if (sw & kWatched) {
+            if (special(sw)) {
+                if (infinite(sw)) return c;
+                return upward_nan(n, i, a, b, c, r, sw, watch);
+            }
+            // the value that saturated (the product formed again: the same value)
+            if (const Saturation s = saturation(i, r, b, c)) return s == kProduct ? (twice(i) * r) * b : c;
         }
         a = b;
         b = c;
@@ -266,16 +354,18 @@ inline int64_t fraction_top(int64_t n, kx::ext ax) {
 }
 
 // The rest of the downward recurrence once step i from (a, b) has given the NaN c
-// (status word sw), done steps before it: the final pair.  (The pair comes back by
-// value: a reference would keep the hot loop's a and b in memory.)
+// (status word sw), done steps before it: the final pair.  A flag of watch up ends
+// it.  (The pair comes back by value: a reference would keep the hot loop's a and b
+// in memory.)
 struct Pair {
     kx::ext a, b;
     int64_t done;
 };
 __attribute__((noinline)) Pair downward_nan(int64_t n, int64_t i, int64_t done, kx::ext a, kx::ext b,
-                                            kx::ext c, kx::ext r, uint16_t sw) {
+                                            kx::ext c, kx::ext r, uint16_t sw, uint16_t watch) {
     const int64_t k = rounding_point(n);
     for (;;) {
+        if (sw & watch) return {b, c, done + 1};
         if (settled(a, b, c, r, sw)) {
             if (done >= k) return {a, b, n - 1};  // the rounding is behind: the pair stays as it is
             done = k - 1;  // on to the rounding, after which it settles again
@@ -308,12 +398,12 @@ __attribute__((noinline)) Pair downward_nan(int64_t n, int64_t i, int64_t done, 
 // a is taken as it stands, not rounded to double like b: where J(n) is subnormal,
 // a = J1/J(n-1) can pass the double range while b, J0 being small, does not, and the
 // rounding would turn a representable result into 0 with overflow.  J0 has no zero
-// below 2.4048 and |J0| > |J1|/16 up to 2.34, so up to |x| = 2 the running values fall
-// under the threshold only where they are no longer values: toward zero a pass beyond
-// the extended range saturates instead of ending the recurrence, and there the J0 form
-// is kept as it was.  A NaN or an infinite b (overflow) compares false and keeps the
-// J0 form too.
-kx::ext downward(int64_t n, double x) {
+// below 2.4048 and |J0| > |J1|/16 up to 2.34, so up to |x| = 2 the J1 form is never
+// wanted, and it is not taken there, whatever the running values say.  A NaN b
+// compares false and keeps the J0 form too.  An
+// overflowed scale (infinite, or saturated: see the top of the file) ends the
+// recurrence with the zero J0 T / inf, whose sign the true one replaces.
+kx::ext downward(int64_t n, double x, uint16_t watch) {
     const kx::ext xl = u::load(x);
     const kx::ext q = xl * xl;
     const int64_t top = fraction_top(n, u::fabs(xl));
@@ -330,34 +420,49 @@ kx::ext downward(int64_t n, double x) {
     kx::ext b = u::load(kOne);
     const int64_t k = rounding_point(n);
     int64_t done = 0;  // steps taken
+    bool overflowed = false;
     for (int64_t i = n - 1; i >= 1; --i) {
         if (done == k) {
+            const kx::ext wide = b;
             b = u::round_double(b);
-            if (infinite(b)) break;
+            if (infinite(b) || saturated_double(wide, b)) {
+                overflowed = true;
+                break;
+            }
         }
         const kx::ext c = (twice(i) * r) * b - a;
         const uint16_t sw = u::fxam(c);
-        if (special(sw)) {
-            if (!infinite(sw)) {
-                const Pair p = downward_nan(n, i, done, a, b, c, r, sw);
+        if (sw & kWatched) {
+            if (special(sw)) {
+                if (infinite(sw)) {
+                    overflowed = true;
+                    break;
+                }
+                const Pair p = downward_nan(n, i, done, a, b, c, r, sw, watch);
                 a = p.a;
                 b = p.b;
                 done = p.done;
                 break;
             }
-            a = b;
-            b = c;
-            ++done;
-            break;
+            if (saturation(i, r, b, c) != kNone) {
+                overflowed = true;
+                break;
+            }
         }
         a = b;
         b = c;
         ++done;
     }
-    // An infinite scale makes J(n) the signed zero.  Its sign is that of the scale
-    // the remaining steps would have reached: each multiplies by 2i/x, so for a
-    // negative x an odd number of them turns it over.
-    if (done < n - 1 && infinite(b) && (((n - 1 - done) & 1) != 0) && (kx::bits(x) >> 63)) b = u::fchs(b);
+    if (overflowed) {
+        // The scale has passed every bound: J(n) = J0 T / inf, a zero computed as
+        // such (the flags of j0 and of the product stay), with the true sign.
+        const kx::ext zero = u::fabs((j0(x) * ratio_d) / u::load(kInfinity));
+        const bool negative = (n & 1) != 0 && (kx::bits(x) >> 63) != 0;
+        const uint16_t rc = u::fnstcw() & u::kRoundMask;
+        const bool away = rc == (negative ? u::kRoundDown : u::kRoundUp);
+        const kx::ext limit = away ? u::load(kTiny) : zero;
+        return negative ? u::fchs(limit) : limit;
+    }
     if (u::less_ordered(u::fabs(b), u::fabs(a) * kSixteenth) && u::greater_ordered(u::fabs(u::load(x)), u::widen(kTwo)))
         return (j1(x) * ratio_d) / a;
     const kx::ext b_d = u::round_double(b);  // J0(x) / J(n-1)(x), scaled
@@ -367,6 +472,9 @@ kx::ext downward(int64_t n, double x) {
 }  // namespace
 
 extern "C" kx::ext jn(int n, kx::arg_double x) {
+    // A stack fault from before the call must not end a recurrence: watch for one
+    // only if the flag is down now.
+    const uint16_t watch = (u::fnstsw() & u::kStackFault) ? 0 : u::kStackFault;
     int64_t m = n;
     if (n < 0) {
         m = -m;
@@ -378,11 +486,11 @@ extern "C" kx::ext jn(int n, kx::arg_double x) {
     // Miller's method only where it converges, |x| < n; at x <= -n its fixed-length
     // continued fraction is far off (jn(13, -38.1) would come out near 160), and the
     // upward recurrence holds for negative x as it does for positive.
-    if (u::fcom(u::fabs(u::load(x)), u::load(m)).below) return downward(m, x);  // |x| < n, or NaN
+    if (u::fcom(u::fabs(u::load(x)), u::load(m)).below) return downward(m, x, watch);  // |x| < n, or NaN
     const kx::ext a = u::round_double(j0(x));
     const kx::ext b = j1(x);
     const kx::ext r = u::round_double(kOne / u::load(x));
-    return upward(m, a, b, r);
+    return upward(m, a, b, r, watch);
 }
 
 extern "C" kx::ext yn(int n, kx::arg_double x) {
@@ -402,5 +510,5 @@ extern "C" kx::ext yn(int n, kx::arg_double x) {
     const kx::ext a = u::round_double(y0(x));
     const kx::ext b = y1(x);
     const kx::ext r = kOne / u::load(x);
-    return s * upward(m, a, b, r);
+    return s * upward(m, a, b, r, 0);
 }

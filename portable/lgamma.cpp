@@ -18,8 +18,10 @@
 // by one overflowing multiplication: +inf with overflow and inexact, or the
 // largest finite value under round-down and round-toward-zero, as the chain
 // would give.  +inf takes that path too (its chain would never end), and a NaN
-// comes straight back.  So under round-to-nearest lgamma of a large negative x is
-// -inf, or a NaN where x is an integer (0 * inf in the reflection).
+// comes straight back.  The reflection takes a saturated overflow of its product
+// for the +inf it stands for, so in every mode lgamma of a large negative x is
+// -inf with the overflow flag; an integer x gives the NaN of 0 * inf in the
+// reflection, or, where the product saturated, the pole's +inf.
 //
 // Intermediates stay in extended; y, k and d of the reflection, each x + 1 of the
 // upward steps and the series sum S are rounded to double where the method says
@@ -90,6 +92,13 @@ constexpr kx::ext kHuge = kx::from_ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);
 // More downward steps than any y <= 1756 takes.
 constexpr int kMaxSteps = 2048;
 const double kInfinity = from_bits(0x7FF0000000000000);
+// The scaled chain's factor 2^-64, and the least scaled product that stands for an
+// overflow: 2^16384 (beyond the largest extended value) times 2^-64.
+const int32_t kMinusScale = -64;
+constexpr uint16_t kScaledOverflowExponent = 0x7FFF - 64;
+// The exponent field of the products 2^16383 and above: those an overflow saturates
+// to under round-down and toward zero (the largest finite value of the precision).
+constexpr uint16_t kTopExponent = 0x7FFE;
 
 // ln v = ln 2 * log2 v, one fyl2x.
 inline kx::ext ln(kx::ext v) { return u::fyl2x(u::fldln2(), v); }
@@ -112,7 +121,10 @@ kx::ext chain_broken() {
     return z * kInfinity;
 }
 
-// Gamma(x) for x >= 2 (a double's value) and +inf.
+// Gamma(x) for x >= 2 (a double's value) and +inf; Scaled: the same times 2^-64,
+// every rounding of the chain the same (a power of two commutes with each rounding
+// while nothing overflows or underflows), and finite up to x = 1756.
+template <bool Scaled = false>
 kx::ext gamma_from_two(kx::ext x) {
     if (!u::greater_ordered(x, u::widen(kThree))) return gamma_base(x);
     if (u::greater_ordered(x, u::widen(kGammaOverflows))) {
@@ -135,6 +147,7 @@ kx::ext gamma_from_two(kx::ext x) {
         if (++steps == kMaxSteps) return chain_broken();
     } while (u::greater_ordered(xi, u::widen(kThree)));
     kx::ext g = gamma_base(xi);
+    if (Scaled) g = u::fscale(g, u::load(kMinusScale));
     for (;;) {
         g = g * xi;
         if (--steps == 0) return g;
@@ -183,6 +196,30 @@ kx::ext lgamma_asymptotic(kx::ext x) {
     return (((h * l) + kLnSqrtTwoPi) - x) + s / x;
 }
 
+// k + 1 for an integral k with 0 <= k < 2^53, on the integer: exact at any
+// precision control (in the unit, under 24-bit precision, it rounds from k = 2^24
+// on, and an odd k + 1 came out k, or k + 2, for which y - k is no longer the
+// fraction's distance and sin(pi d) turns negative).  fistp and fild of an integral
+// value raise nothing.
+inline kx::ext plus_one(kx::ext k) {
+    const int64_t next = u::store_int64(k) + 1;
+    return u::load(next);
+}
+
+// For a product Gamma(y) y that reads 2^16383 or more under round-down or toward
+// zero: whether it is an overflow saturated to the largest finite value, which
+// round-to-nearest and round-up make +inf.  Past 1756 the chain's stand-in is an
+// overflow by construction; below, the chain is run again scaled by 2^-64, where
+// it cannot overflow, and it overflowed unscaled exactly when the scaled product
+// reaches 2^16384 2^-64: every factor exceeds 1 and the roundings are the same,
+// so once past that bound the products stay past it.
+[[gnu::noinline]] bool saturated(kx::ext y) {
+    if (u::greater_ordered(y, u::widen(kGammaOverflows))) return true;
+    kx::ExtBits m;
+    u::store_ext(gamma_from_two<true>(y) * y, m);
+    return (m.se & 0x7FFF) >= kScaledOverflowExponent;
+}
+
 // ln|Gamma(x)| for x <= 0 or NaN, through Gamma(x) Gamma(1 - x) = pi / sin(pi x).
 kx::ext lgamma_reflect(kx::ext x) {
     const kx::ext y = u::round_double(u::fchs(x));
@@ -190,13 +227,25 @@ kx::ext lgamma_reflect(kx::ext x) {
     const kx::ext k_down = kx::portable::round_down(y);
     kx::ext k = u::round_double(k_down);
     // The nearest integer, a fraction of exactly one half going down; d = |y - k|.
-    if (u::greater_ordered(y - k, u::widen(kHalf))) k = k + kOne;
+    if (u::greater_ordered(y - k, u::widen(kHalf))) k = plus_one(k);
     kx::ext d = u::round_double(y - k);
     if (u::less_ordered(d, u::widen(kZero))) d = u::fchs(d);
     const kx::ext g = gamma_positive(y);
     kx::ext s = kPi * d;  // 0 <= pi d <= pi/2: in fsin's range
     u::fsin(s);
-    const kx::ext v = s * (g * y);
+    kx::ext p = g * y;
+    // Gamma(y) y overflows from y = 1754.5 or so.  Under round-down and toward zero
+    // the overflow (its flag raised) leaves the largest finite value, whose logarithm
+    // is a finite, silent and wrong -11356: the product is taken as the +inf that the
+    // other modes get, and the result is their -inf.  Not at a pole (s = +0): there
+    // the saturated product gives v = 0 and the pole's +inf with divide-by-zero, where
+    // the other modes have the NaN of 0 * inf; that stays as it is.
+    if (u::fnstcw() & u::kRoundDown) {  // round-down (01) or toward zero (11)
+        kx::ExtBits m;
+        u::store_ext(p, m);
+        if (m.se == kTopExponent && !u::fcom(s, u::widen(kZero)).equal && saturated(y)) p = u::load(kInfinity);
+    }
+    const kx::ext v = s * p;
     return u::fchs(ln(v / kPi));
 }
 

@@ -22,10 +22,12 @@
 // z and t are exact: 2^-k is a power of two formed from its bit pattern (or by
 // fscale), and z = x 2^-k is a product that cannot round under 53- or 64-bit
 // precision; under 24-bit precision (and for the rare k beyond the float exponent
-// range) z comes from fscale, which does not round to the precision control.  The
-// halving of the normalisation does round under 24 bits (z/2 keeps 24 bits there),
-// so it is done only when needed on that path; elsewhere it is exact and the factor
-// 1 or 1/2 is chosen without a branch.
+// range) z comes from fscale, which does not round to the precision control.  Under
+// 53- and 64-bit precision the halving, T and c are exact as written, and the
+// factor 1 or 1/2 is chosen without a branch.  Under a narrower precision they would
+// round (z/2 and z - X to 24 bits, 2^-k - 1 from |k| = 25 on, a unit and more in f
+// near x = -1), so there they are formed with the precision control at 53 bits and
+// the caller's control word restored at once; X and the rest round to the caller's.
 //
 // For k = 1023 (x >= 2^1023 - 1) the factor t = 2^-1023 is subnormal as a double and
 // is held as one (its load raises the denormal-operand flag).  For x >= 2^1023 k is

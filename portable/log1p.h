@@ -67,15 +67,13 @@ namespace u = kx::x87;
 
 inline kx::ext invalid() { return u::load(kZero) / u::load(kZero); }
 
-// ln(1 + f) + k ln 2 from 1 + x = 2^k (z + t), z + t below sqrt 2.  H, S, the
-// correction and the kernel's argument are rounded to double (stored); the rest
-// stays extended and the sum is delivered unrounded.
-[[gnu::always_inline]] inline kx::ext tail(int32_t k, kx::ext z, kx::ext t) {
-    const kx::ext T = t - u::load(kOne);
-    const kx::ext X = T + z;
+// ln(1 + f) + k ln 2 from f = X + c, X rounded to the caller's precision and c the
+// error of that rounding.  H, S, the correction and the kernel's argument are
+// rounded to double (stored); the rest stays extended and the sum is delivered
+// unrounded.
+[[gnu::always_inline]] inline kx::ext tail_of(int32_t k, kx::ext X, kx::ext c) {
     double Xd, S, H, C, Z;
     u::store_double(X, Xd);
-    const kx::ext c = (z - X) + T;
 
     const kx::ext s = X / (u::load(kTwo) + X);
     u::store_double(s, S);
@@ -92,20 +90,75 @@ inline kx::ext invalid() { return u::load(kZero) / u::load(kZero); }
     return r + u::load(kHighLn2) * u::load(k);
 }
 
+// The same from 1 + x = 2^k (z + t), z + t below sqrt 2: T = t - 1, X = T + z and
+// c = (z - X) + T, exact under 53- and 64-bit precision (T for every k below 54, c
+// by the two-sum of z and T).
+[[gnu::always_inline]] inline kx::ext tail(int32_t k, kx::ext z, kx::ext t) {
+    const kx::ext T = t - u::load(kOne);
+    const kx::ext X = T + z;
+    return tail_of(k, X, (z - X) + T);
+}
+
 // t = 2^-k held as a double.  It is one already, so the store and load change
 // nothing, except that from k = 1023 on it is a subnormal double, whose load raises
 // the unit's denormal-operand flag: they are done there only.
 inline kx::ext as_held(kx::ext t, int32_t k) { return k >= 1023 ? u::round_double(t) : t; }
 
+// Under a precision control below 53 bits the exact steps of the reduction are
+// formed with the precision field at 53 bits (rounding mode and exception masks
+// kept) and the caller's word is loaded back at once: the halving of z, T = t - 1,
+// and the error c of X = T + z.  X itself is the caller's rounding.  In 24 bits z/2
+// would keep 24 of z's 53 bits, 2^-k - 1 needs |k| bits, and z - X, of the size of
+// 2^-k, keeps 24: near x = -1 (1 + x below about 2^-12) these are errors of about
+// 2^(|k| - 24) in f, and from k = -25 on T and c are off by units, whole multiples
+// of ln 2 in the result.  At 53 bits z - X is exact (X has 24 bits, z and T 53 and
+// both lie within a factor of two of 2^-k or of 1), so c is the error of X.
+// Each switch pins its operands before the first fldcw and its results after the
+// restore, and its arithmetic takes a constant loaded (volatile) inside or operands
+// pinned again there: nothing of it can move outside, and nothing else runs inside.
+inline uint16_t at_53(uint16_t caller) { return uint16_t((caller & ~u::kPrecisionMask) | u::kPrecisionDouble); }
+
+[[gnu::noinline]] inline kx::ext reduce_narrow(kx::ext z, kx::ext t, bool up, int32_t k) {
+    const uint16_t caller = u::fnstcw();
+    if (up) {
+        k += 1;
+        t = as_held(t * u::load(kHalf), k);  // a power of two: exact at any precision
+    }
+    u::hide(z);
+    u::hide(t);
+    u::fldcw(at_53(caller));
+    if (up) z = z * u::load(kHalf);
+    kx::ext T = t - u::load(kOne);
+    u::hide(z);
+    u::hide(T);
+    u::fldcw(caller);
+    u::hide(z);
+    u::hide(T);
+
+    kx::ext X = T + z;  // the caller's rounding
+    u::hide(X);
+    u::fldcw(at_53(caller));
+    // No operand of c is loaded here: pinned again, they cannot be used before the switch.
+    u::hide(z);
+    u::hide(X);
+    u::hide(T);
+    kx::ext c = (z - X) + T;
+    u::hide(c);
+    u::fldcw(caller);
+    u::hide(c);
+    return tail_of(k, X, c);
+}
+
 // Any k, any precision control.  z = x 2^-k and t = 2^-k by fscale, exact whatever
-// the precision (fscale does not round to it), t down to 2^-1024 in extended.  The
-// halving is done only when needed: under 24-bit precision z/2 is rounded to 24 bits.
+// the precision (fscale does not round to it), t down to 2^-1024 in extended.
 [[gnu::noinline]] inline kx::ext reduce_general(kx::ext lx, int32_t k) {
     const int32_t minus_k = -k;
     const kx::ext mk = u::load(minus_k);
     kx::ext z = u::fscale(lx, mk);
     kx::ext t = as_held(u::fscale(u::load(kOne), mk), k);
-    if (!u::fcom(z + t, u::load(kSqrt2)).below) {
+    const bool up = !u::fcom(z + t, u::load(kSqrt2)).below;
+    if (!(u::fnstcw() & kPrecisionAtLeast53)) return reduce_narrow(z, t, up, k);
+    if (up) {
         k += 1;
         z = z * u::load(kHalf);
         t = as_held(t * u::load(kHalf), k);

@@ -1,7 +1,7 @@
 // korvex-eval: call one function of the library and show everything the call did.
 //
 //   korvex-eval [--lib PATH] [--round MODE] [--precision BITS] [--compare] FUNCTION [ARG...]
-//   korvex-eval --list
+//   korvex-eval --list | --help | -h | --version
 //
 // Arguments are decimal numbers (1.5, -2e-300, inf, nan, nan(123)), C hex floats
 // (0x1.8p3), or bit patterns in the argument's own width: 0x7FF0000000000001 for a
@@ -35,7 +35,80 @@ bool isxdigit_ascii(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <=
 
 const char kUsage[] =
     "usage: korvex-eval [--lib PATH] [--round nearest|down|up|zero] [--precision 64|53|24] [--compare] FUNCTION [ARG...]\n"
-    "       korvex-eval --list\n";
+    "       korvex-eval --list | --help | -h | --version\n";
+
+const char kHelp[] =
+    "Calls one function of korvex and shows what the call did: the 80-bit result, the\n"
+    "double and float a caller would store (with the flags the store raises), the flags\n"
+    "raised by the call and errno.\n"
+    "\n"
+    "Options:\n"
+    "  --lib PATH          the library file to call (a name without a slash is a file of\n"
+    "                      the current directory; default: the library beside this program)\n"
+    "  --round MODE        nearest (default), down, up or zero\n"
+    "  --precision BITS    64 (default), 53 or 24: the control word's precision\n"
+    "  --compare           add MPFR's exact value, the correctly rounded double and float\n"
+    "                      and the ulp errors of the stored values (Linux builds)\n"
+    "  --list              every function with its signature\n"
+    "  --help, -h          this text\n"
+    "  --version           the version of korvex this program belongs to\n"
+    "\n"
+    "Options of the source tree's launcher, tools/korvex-eval (anywhere among the\n"
+    "options; the rest goes to the build's program unchanged):\n"
+    "  --dll               the 32-bit Windows build (build/windows) under Wine; with\n"
+    "                      --compare the Linux build compares the DLL's result\n"
+    "  --dll64             the x86-64 Windows build (build/windows64) under Wine\n"
+    "  --so64              the x86-64 Linux build (build/linux64)\n"
+    "  (none)              the i386 Linux build (build/linux)\n"
+    "\n"
+    "Numbers: a decimal (1.5, -2e-300), a C hex float (0x1.8p3), inf or infinity, nan or\n"
+    "nan(N) (N the quiet NaN's payload, decimal or 0x hex), any case, optional sign; or a\n"
+    "bit pattern in the argument's own width, no sign (0x7FF0000000000001 for a double,\n"
+    "0x7FC00000 for a float, 0xSSSS:MMMMMMMMMMMMMMMM for an extended). A complex argument\n"
+    "is two numbers, real part first. An integer (the order of jn and yn) is decimal or 0x\n"
+    "hex in the 32-bit range. A decimal beyond the argument's range is refused: write inf\n"
+    "or 0. Only ASCII is read, with nothing around the number.\n"
+    "\n"
+    "Exit status: 0 the call was made and shown; 2 bad usage, a malformed number, a\n"
+    "library that cannot be loaded or a standard output that cannot be written.\n";
+
+// The kind of a library file from its header, for the hint when this build cannot
+// load it: "elf32", "elf64", "pe32", "pe64" or "" (not a library we know).
+std::string file_kind(const std::string &path) {
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) return "";
+    unsigned char h[512] = {};
+    const size_t n = fread(h, 1, sizeof h, f);
+    fclose(f);
+    if (n >= 5 && h[0] == 0x7F && h[1] == 'E' && h[2] == 'L' && h[3] == 'F') return h[4] == 2 ? "elf64" : "elf32";
+    if (n >= 64 && h[0] == 'M' && h[1] == 'Z') {
+        const size_t pe = size_t(h[60]) | size_t(h[61]) << 8 | size_t(h[62]) << 16 | size_t(h[63]) << 24;
+        if (pe + 6 <= n && h[pe] == 'P' && h[pe + 1] == 'E' && !h[pe + 2] && !h[pe + 3])
+            return (h[pe + 4] | h[pe + 5] << 8) == 0x8664 ? "pe64" : "pe32";
+        return "pe32";
+    }
+    return "";
+}
+
+// The launcher option that runs the build which can load a file of that kind.
+std::string launcher_hint(const std::string &path) {
+#if defined(_WIN32) && defined(__x86_64__)
+    const char *self = "pe64";
+#elif defined(_WIN32)
+    const char *self = "pe32";
+#elif defined(__x86_64__)
+    const char *self = "elf64";
+#else
+    const char *self = "elf32";
+#endif
+    const std::string kind = file_kind(path);
+    if (kind.empty() || kind == self) return "";
+    const char *how = kind == "pe32" ? "a 32-bit Windows DLL: tools/korvex-eval --dll --lib PATH calls it under Wine"
+                      : kind == "pe64" ? "an x86-64 Windows DLL: tools/korvex-eval --dll64 --lib PATH calls it under Wine"
+                      : kind == "elf64" ? "an x86-64 shared object: tools/korvex-eval --so64 --lib PATH calls it"
+                                        : "an i386 shared object: tools/korvex-eval --lib PATH (no --dll, --so64) calls it";
+    return std::string("korvex-eval: ") + path + " is " + how + "\n";
+}
 
 [[noreturn]] void usage_error(const std::string &msg) {
     fprintf(stderr, "korvex-eval: %s\n%s", msg.c_str(), kUsage);
@@ -283,6 +356,7 @@ void print_stored(const ck::Ext &r, int bytes, uint16_t cw) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    ck::check_output_at_exit("korvex-eval");
     ck::utf8_arguments(&argc, &argv);
     std::string lib_path;
     bool lib_given = false;
@@ -292,7 +366,7 @@ int main(int argc, char **argv) {
     ck::Outcome given_outcome;
     ck::Ext &given_value = given_outcome.result;
     int i = 1;
-    for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+    for (; i < argc && argv[i][0] == '-' && (argv[i][1] == '-' || !strcmp(argv[i], "-h")); ++i) {
         std::string opt = argv[i];
         auto value = [&](const char *name) -> std::string {
             if (i + 1 >= argc) usage_error(std::string(name) + " needs a value");
@@ -333,10 +407,13 @@ int main(int argc, char **argv) {
             given_value.m = slot[0];
             given_value.se = uint16_t(slot[1]);
             compare = given_result = true;
-        } else if (opt == "--dll") {
-            usage_error("--dll is read by the launcher tools/korvex-eval, not by this program");
-        } else if (opt == "--help") {
-            printf("%s", kUsage);
+        } else if (opt == "--dll" || opt == "--dll64" || opt == "--so64") {
+            usage_error(opt + " is read by the launcher tools/korvex-eval, not by this program");
+        } else if (opt == "--help" || opt == "-h") {
+            printf("%s\n%s", kUsage, kHelp);
+            return 0;
+        } else if (opt == "--version") {
+            printf("korvex-eval %s\n", KX_TOOLS_VERSION);
             return 0;
         } else {
             usage_error("unknown option '" + opt + "'");
@@ -387,7 +464,8 @@ int main(int argc, char **argv) {
 #endif
     ck::Library lib;
     if (!(lib_given ? lib.open_file(lib_path) : lib.open(ck::default_library()))) {
-        fprintf(stderr, "korvex-eval: %s\n", lib.error().c_str());
+        fprintf(stderr, "korvex-eval: %s\n%s", lib.error().c_str(),
+                launcher_hint(lib_given ? lib_path : ck::default_library()).c_str());
         return 2;
     }
     std::string not_code;

@@ -72,6 +72,7 @@ double parse_seconds(const char *opt, const char *s) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    kx::callkit::check_output_at_exit("korvex-stress");
     kx::callkit::utf8_arguments(&argc, &argv);
     ks::Options o;
     enum { kRandom, kThreads, kLoad, kUnmasked, kExhaustive } mode = kRandom;

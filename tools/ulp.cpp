@@ -821,6 +821,7 @@ int check(const ck::Library &lib, const std::vector<Oracle> &table, const std::v
 }  // namespace
 
 int main(int argc, char **argv) {
+    ck::check_output_at_exit("korvex-ulp");
     std::string lib_path, write_to, plots, exhaustive_fn;
     long samples = 20000;
     int threads = int(std::thread::hardware_concurrency());

@@ -99,6 +99,10 @@ inline uint16_t fprem1(ext &x, ext y) {
     return sw;
 }
 
+// The model's status word as it stands.  The model has no register stack, so its
+// stack-fault flag is never raised.
+inline uint16_t fnstsw() { return soft::unit().sw; }
+
 inline uint16_t fxam(ext x) { return soft::fxam(x.x80()); }
 
 // ---- comparisons: fcomi, signalling ----

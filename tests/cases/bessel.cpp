@@ -12,8 +12,11 @@
 #include <limits.h>
 #include <math.h>
 
+#include <chrono>
+
 #include "frame/bits.h"
 #include "frame/x87.h"
+#include "bessel_overflow.h"
 #include "table.h"
 
 namespace {
@@ -514,11 +517,64 @@ TEST(Bessel, RecurrenceOverflowEndsAtTheLimit) {
         ROW("jn", RN64, kPlusZero, OE | PE, ERR_NONE, ib(2002), db(-1e-3)),
         ROW("yn", RN64, minus_inf, OE | PE, ERR_NONE, ib(1000), db(1e-10)),
         ROW("yn", RN64, plus_inf, OE | PE, ERR_NONE, ib(-1001), db(1e-10)),
-        // toward zero an overflow saturates at the largest value and the recurrence goes
-        // on; its running values say nothing of J0 and J1 then, and the J0 scale stays
-        ROW("jn", RZ64, X(0x3BCC, 0x875600D30ACEEC38), OE | PE, ERR_NONE, ib(1404), db(1.3184708457726038e-12)),
-        ROW("jn", RZ64, X(0x3BCB, 0xB03011D854ED457F), OE | PE, ERR_NONE, ib(-1114), db(6.8095938032559598e-13)),
+        // toward zero an overflow saturates at the largest value, and that ends the
+        // recurrence as an infinity does (went on, the running values said nothing of
+        // J0 and J1 and gave 2^-1075 and 2^-1076 here)
+        ROW("jn", RZ64, kPlusZero, OE | PE, ERR_NONE, ib(1404), db(1.3184708457726038e-12)),
+        ROW("jn", RZ64, kPlusZero, OE | PE, ERR_NONE, ib(-1114), db(6.8095938032559598e-13)),
     });
+}
+
+// Where the rounding saturates an overflow (toward zero, and down or up for one
+// sign), the largest finite magnitude ends the recurrence as an infinity does, with
+// the same limit; the vanishing jn has the true sign, and is the smallest subnormal
+// of that sign where the caller's rounding goes away from zero.  Each call gave
+// something else when the recurrence went on (OverflowCall::old); the same calls are
+// checked against MPFR in tests/mpfr/bessel_overflow.cpp.
+TEST(Bessel, SaturatedOverflowEndsAtTheLimit) {
+    std::vector<Case> rows;
+    for (const OverflowCall &c : kOverflowCalls)
+        rows.push_back(ROW(c.fn, c.cw, X(c.result.se, c.result.m), c.flags, ERR_NONE, ib(c.n), db(c.x)));
+    // yn saturated where a is rounded to double, as nearest gives -inf there: the
+    // largest value of the precision (going on gave -2.02e2432, the same once stored
+    // toward zero).  -DBL_MAX itself would not survive the sign of a negative order
+    // under 24-bit precision: s * b rounds it up to -(2^1024 - 2^1000), and +2^1024.
+    rows.push_back(ROW("yn", RZ64, X(0xFFFE, 0xFFFFFFFFFFFFFFFF), OE | PE, ERR_NONE, ib(200), db(1e-10)));
+    rows.push_back(ROW("yn", RU24, X(0xFFFE, 0xFFFFFF0000000000), OE | PE, ERR_NONE, ib(441), 0x3F542F1B32E86038));
+    rows.push_back(ROW("yn", RU24, X(0x7FFE, 0xFFFFFF0000000000), OE | PE, ERR_NONE, ib(-441), 0x3F542F1B32E86038));
+    // away from zero for the other sign only: the zero (or, up, the tiny value) again
+    rows.push_back(ROW("jn", RU64, kMinusZero, OE | PE, ERR_NONE, ib(21), db(-1e-20)));
+    rows.push_back(ROW("jn", RD64, kPlusZero, OE | PE, ERR_NONE, ib(1048576), db(241.5)));
+    run_cases(rows);
+}
+
+// Five or more values left on the register stack make loads inside the recurrence
+// fault: the running values are NaNs from then on, and at x = +-inf (r = 0) they
+// never settle, so all 2^31 steps ran (28 s each).  The fault ends the recurrence:
+// the result is the NaN it was, with the fault reported.  The time bound is a hang
+// guard (a broken end takes 28 s a call; a sound one microseconds), not a measure
+// of speed, with room for a loaded machine.
+TEST(Bessel, StackFaultEndsTheRecurrence) {
+    const ck::Entry *e = ck::find("jn");
+    ASSERT_NE(e, nullptr);
+    void *fn = resolve(*e);
+    ASSERT_NE(fn, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint64_t x : {db(INFINITY), db(-INFINITY)}) {
+        for (int k = 5; k <= ck::kMaxPrefill; ++k) {
+            const uint64_t args[2] = {ib(INT_MAX), x};
+            ck::Outcome o;
+            std::string why;
+            ASSERT_TRUE(ck::invoke(fn, *e, args, 2, RN64, &o, &why, k)) << why;
+            EXPECT_EQ(o.result.se & 0x7FFF, 0x7FFF) << "jn(INT_MAX, " << (x >> 63 ? "-" : "+") << "inf), " << k
+                                                   << " values left: " << ck::hex(o.result);
+            EXPECT_NE(o.result.m << 1, 0u) << ck::hex(o.result);  // a NaN, not an infinity
+            EXPECT_TRUE(o.raised & ck::kStackFault) << ck::flag_names(o.raised);
+            EXPECT_EQ(ck::frame_violations(*e, o, RN64), "");  // one result, the control word as set
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0) << "8 calls of jn(INT_MAX, +-inf) at an overfull stack";
 }
 
 }  // namespace

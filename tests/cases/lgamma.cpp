@@ -143,6 +143,50 @@ TEST(Lgamma, LargeNegativeArgumentsOverflowAlike) {
     });
 }
 
+// Under round-down and toward zero an overflowing Gamma(y) y saturates at the
+// largest finite value instead of becoming +inf; the result is still the -inf
+// (with the overflow flag) of the other modes, and a NaN at the poles.  Under
+// 24-bit precision k + 1 of the reflection must be exact for y from 2^24 on.
+TEST(Lgamma, OverflowIsMinusInfinityInEveryMode) {
+    std::vector<Case> rows;
+    for (uint16_t cw : {RN64, RD64, RU64, RZ64, RN53, RD53, RU53, RZ53, RN24, RD24, RU24, RZ24}) {
+        // y past the chain: was -11353.78 (silent) under round-down and toward zero
+        rows.push_back(ROW("lgamma", cw, kMinusInf, OE | PE, ERR_NONE, db(-2043.9353189639442)));
+        rows.push_back(ROW("gamma", cw, kMinusInf, OE | PE, ERR_NONE, db(-2043.9353189639442)));
+        // the chain itself overflows, before the product with y
+        rows.push_back(ROW("lgamma", cw, kMinusInf, OE | PE, ERR_NONE, db(-1755.3)));
+        // k + 1 = 55062783 needs 26 bits: was a NaN under 24-bit precision
+        rows.push_back(ROW("lgamma", cw, kMinusInf, OE | PE, ERR_NONE, db(-55062782.941450566)));
+        // a pole: 0 * inf, the NaN, where the product overflows to +inf; where it
+        // saturates, sin(0) times it is 0 and the result the pole's +inf
+        const bool saturates = (cw & 0x0400) != 0;  // round-down or toward zero
+        rows.push_back(ROW("lgamma", cw, saturates ? kPlusInf : kPositiveNaN, uint16_t((saturates ? ZE : IE) | OE | PE), ERR_NONE,
+                           db(-2044.0)));
+    }
+    run_cases(rows);
+}
+
+// Across the point where Gamma(y) y leaves the extended range (y = 1754.548...),
+// under every control word: a finite result comes without the overflow flag, and
+// an overflow gives -inf.  Near the top of the range a product of 2^16383 or more
+// that did not overflow must stay finite under the modes that saturate.
+TEST(Lgamma, FiniteExactlyWhereNothingOverflowed) {
+    const uint16_t cws[] = {RN64, RD64, RU64, RZ64, RN53, RD53, RU53, RZ53, RN24, RD24, RU24, RZ24};
+    for (uint16_t cw : cws) {
+        int finite = 0, infinite = 0;
+        for (int i = 0; i < 400; ++i) {
+            const double x = -(1754.53 + i * 0.0001);
+            const Outcome o = call("lgamma", cw, {db(x)});
+            const bool overflow = (o.raised & ck::kOverflow) != 0;
+            const bool minus_inf = o.result.se == 0xFFFF && o.result.m == 0x8000000000000000;
+            if (minus_inf) ++infinite; else ++finite;
+            EXPECT_EQ(overflow, minus_inf) << "x = " << x << " under " << ck::describe_cw(cw);
+        }
+        EXPECT_GT(finite, 100) << ck::describe_cw(cw);
+        EXPECT_GT(infinite, 100) << ck::describe_cw(cw);
+    }
+}
+
 // The reflection switches the rounding control for one frndint and must hand back
 // the caller's control word as it was, every bit of it.
 TEST(Lgamma, ReflectionRestoresTheControlWord) {

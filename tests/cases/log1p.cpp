@@ -65,6 +65,28 @@ TEST(Log1p, Reduction) {
     });
 }
 
+// Under 24-bit precision near -1 z = x 2^-k and t = 2^-k are of the size of 2^-k:
+// the halving of z, T = t - 1 and the error c of X = T + z are formed at 53 bits,
+// or T is off by one from k = -25 on (about ln 2 in the result), and z/2 and
+// z - X lose what lies below their 24th bit.  Exact patterns: no transcendental
+// instruction is involved.
+TEST(Log1p, NearMinusOneUnder24BitPrecision) {
+    run_cases({
+        // k = -26: was -17.3279 (T rounded to 2^26) under round-to-nearest; true -18.0202987
+        ROW("log1p", RN24, X(0xC003, 0x9029920000000000), PE, ERR_NONE, db(-0.99999998507605281)),
+        ROW("log1p", RD24, X(0xC003, 0x9029930000000000), PE, ERR_NONE, db(-0.99999998507605281)),
+        ROW("log1p", RU24, X(0xC003, 0x9029910000000000), PE, ERR_NONE, db(-0.99999998507605281)),
+        ROW("log1p", RZ24, X(0xC003, 0x9029910000000000), PE, ERR_NONE, db(-0.99999998507605281)),
+        // k = -42: was -28.419 at nearest and -2077.11 toward zero; true -29.1121806
+        ROW("log1p", RN24, X(0xC003, 0xE8E5BF0000000000), PE, ERR_NONE, db(-0.99999999999977263)),
+        ROW("log1p", RZ24, X(0xC003, 0xE8E5BF0000000000), PE, ERR_NONE, db(-0.99999999999977263)),
+        // k = -10, below T's reach: c was off (-6.90769); true -6.9077553
+        ROW("log1p", RZ24, X(0xC001, 0xDD0C530000000000), PE, ERR_NONE, db(-0.999)),
+        // the halving (1 + x above sqrt 2): z/2 kept 24 bits (0.36711136); true 0.367111424
+        ROW("log1p", RN24, X(0x3FFD, 0xBBF6070000000000), PE, ERR_NONE, db(0.44355873403008167)),
+    });
+}
+
 // Rounded upward, or to 24 bits, 1 + x leaves the double range near the largest
 // double; the exponent is still 1023, and the result still about 709.78.
 TEST(Log1p, LargestArgumentsUnderEveryControlWord) {

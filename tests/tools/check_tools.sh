@@ -26,6 +26,7 @@ if [ "$build" = windows ]; then
 else
     runner=()
     exe= so=.so lib=libkorvex.so eval_repeat="tools/korvex-eval"
+    [ "$build" = linux64 ] && eval_repeat="tools/korvex-eval --so64"
 fi
 passed=0 failed=0
 scratch=$(mktemp -d)
@@ -122,6 +123,129 @@ case_eval_nan_sign() {
     expect 0 "  as double 0x7FF8000000000000  nan  " "$bin" korvex-eval exp nan
 }
 
+# ---- korvex-eval: help, version, a library of another build ----
+
+case_eval_help() {
+    expect 0 "--dll64" "$bin" korvex-eval --help
+    local help=$out word
+    for word in --lib --round --precision --compare --list --version -h --dll --so64 "nan(N)" 0x1.8p3 \
+        0x7FC00000 0xSSSS:MMMMMMMMMMMMMMMM "Exit status"; do
+        grep -qF -- "$word" <<<"$help" && ok "--help tells of $word" || bad "--help does not tell of $word"
+    done
+    expect 0 "--dll64" "$bin" korvex-eval -h
+    [ "$out" = "$help" ] && ok "-h is --help" || bad "-h and --help differ"
+    local version
+    version=$(sed -n 's/^#define KORVEX_VERSION "\(.*\)"/\1/p' "$src/include/korvex.h")
+    expect 0 "korvex-eval $version" "$bin" korvex-eval --version
+    # A library of another build is not loadable here: the message names the
+    # launcher's option that runs the build which loads it.  Headers alone suffice.
+    printf '\177ELF\001\001\001' >"$scratch/elf32$so"
+    printf '\177ELF\002\001\001' >"$scratch/elf64$so"
+    local kind m
+    for kind in 4c01:pe32 6486:pe64; do
+        m=${kind%%:*}
+        { printf 'MZ'; head -c 58 /dev/zero; printf "\\100\\000\\000\\000PE\\000\\000\\x${m:0:2}\\x${m:2:2}"; head -c 400 /dev/zero; } \
+            >"$scratch/${kind#*:}$so"
+    done
+    local self=elf32
+    [ "$build" = linux64 ] && self=elf64
+    [ "$build" = windows ] && self=pe32
+    [ $dll64 = 1 ] && self=pe64
+    for kind in "elf32:(no --dll, --so64)" elf64:--so64 "pe32:--dll --lib" pe64:--dll64; do
+        [ "${kind%%:*}" = $self ] && continue
+        expect 2 "${kind#*:}" "$scratch" korvex-eval --lib "${kind%%:*}$so" exp 1
+    done
+}
+
+# ---- the tools' standard output ----
+
+# A standard output that cannot be written (a full device, closed, open read-only)
+# is a failure with a message, not status 0 over a report nobody got.
+case_output_errors() {
+    local t how
+    local -a tools=("korvex-eval exp 1" "korvex-stress --calls 10 --seed 1" "korvex-diff $lib $lib --calls 10 --functions exp --jobs 1")
+    [ -x "$bin/korvex-ulp$exe" ] && tools+=("korvex-ulp --help")
+    : >"$scratch/read-only"
+    for t in "${tools[@]}"; do
+        local name=${t%% *} rest=${t#* }
+        for how in null full closed read-only; do
+            # shellcheck disable=SC2086
+            case $how in
+                null) (cd "$bin" && timeout 300 ${runner[@]+"${runner[@]}"} "$bin/$name$exe" $rest >/dev/null 2>"$scratch/err") ;;
+                full) (cd "$bin" && timeout 300 ${runner[@]+"${runner[@]}"} "$bin/$name$exe" $rest >/dev/full 2>"$scratch/err") ;;
+                closed) (cd "$bin" && timeout 300 ${runner[@]+"${runner[@]}"} "$bin/$name$exe" $rest >&- 2>"$scratch/err") ;;
+                read-only) (cd "$bin" && timeout 300 ${runner[@]+"${runner[@]}"} "$bin/$name$exe" $rest 1<"$scratch/read-only" 2>"$scratch/err") ;;
+            esac
+            rc=$?
+            if [ $how = null ]; then
+                [ $rc = 0 ] && ok "$name to /dev/null: status 0" || bad "$name to /dev/null: status $rc"
+            elif [ $rc = 2 ] && grep -q "$name: .*standard output" "$scratch/err"; then
+                ok "$name with standard output $how: status 2, $(head -n 1 "$scratch/err" | tr -d '\r')"
+            else
+                bad "$name with standard output $how: status $rc, $(head -n 1 "$scratch/err")"
+            fi
+        done
+    done
+}
+
+# ---- tools/wine-run ----
+
+# Wine starts a Unix program as it is and reports 0 whatever it exits with: refused.
+# A command line past Windows' limit is refused with its length, on both sides of it.
+case_wine_run() {
+    local wr=$src/tools/wine-run
+    out=$("$wr" /bin/false 2>&1)
+    rc=$?
+    [ $rc = 2 ] && grep -q "not a Windows program" <<<"$out" && ok "wine-run refuses /bin/false" ||
+        bad "wine-run /bin/false: status $rc, $out"
+    out=$("$wr" "$scratch/no-such.exe" 2>&1)
+    rc=$?
+    [ $rc = 2 ] && grep -q "no such file" <<<"$out" && ok "wine-run: a missing program" || bad "wine-run no-such.exe: status $rc, $out"
+    # Z:, the DOS path of the program and its quotes, " exp ", the argument: at most
+    # 32,766 characters.  exp(0) = 1 however many zeros are written.
+    local path=$bin/korvex-eval.exe
+    local n=$((32766 - 2 - 2 - ${#path} - 5))
+    local zeros
+    zeros=$(head -c "$n" /dev/zero | tr '\0' 0)
+    local arg
+    for arg in "$zeros" "${zeros}0"; do
+        run "$bin" korvex-eval exp "$arg"
+        if [ ${#arg} = $n ]; then
+            [ $rc = 0 ] && grep -q "as double 0x3FF0000000000000" <<<"$out" && ok "a command line of 32,766 characters runs" ||
+                bad "a command line of 32,766 characters: status $rc, $(head -c 200 <<<"$out")"
+        else
+            [ $rc = 2 ] && grep -q "would be 32767 characters long" <<<"$out" && ok "one of 32,767 is refused: $out" ||
+                bad "a command line of 32,767 characters: status $rc, $(head -c 200 <<<"$out")"
+        fi
+    done
+}
+
+# No test of this build starts a program that is not a PE image through wine-run
+# (CTest puts its emulator before any command that names an executable target).
+case_host_programs() {
+    ctest --test-dir "$build_dir" --show-only=json-v1 >"$scratch/tests.json" 2>/dev/null || { bad "ctest cannot list the tests"; return; }
+    python3 - "$scratch/tests.json" <<'EOF' && ok "every wine-run of the tests runs a PE image" || bad "a test runs a host program through wine-run"
+import json, os, sys
+tests = json.load(open(sys.argv[1]))["tests"]
+bad = 0
+for t in tests:
+    cmd = t.get("command", [])
+    for k, part in enumerate(cmd[:-1]):
+        if "/" not in part or os.path.basename(part) != "wine-run" or cmd[k + 1] == "--init":
+            continue
+        prog = cmd[k + 1]
+        try:
+            with open(prog if os.path.exists(prog) else prog + ".exe", "rb") as f:
+                head = f.read(2)
+        except OSError:
+            head = b""
+        if head != b"MZ":
+            print("  %s: wine-run %s" % (t["name"], prog))
+            bad += 1
+sys.exit(1 if bad else 0)
+EOF
+}
+
 # ---- korvex-eval and korvex-stress: --lib is a file ----
 
 case_lib_path() {
@@ -208,6 +332,7 @@ case_stress_repeat() {
     local dll=
     [ "$build" = windows ] && dll=" --dll"
     [ $dll64 = 1 ] && dll=" --dll64"
+    [ "$build" = linux64 ] && dll=" --so64"
     expect 0 "repeat with: korvex-stress$dll --lib $lib --seed 7 --calls 10" "$bin" korvex-stress --lib $lib --seed 7 --calls 10
     expect 0 "repeat with: korvex-stress$dll --lib $lib --threads 2 --seed 7 --calls 10" \
         "$bin" korvex-stress --lib $lib --threads 2 --seed 7 --calls 10
@@ -331,6 +456,15 @@ case_launcher() {
         ok "korvex-eval --dll --compare compares the DLL's result" || bad "--dll --compare gives: $out"
     out=$("$src/tools/korvex-eval" --lib --dll exp 1 2>&1)
     grep -q "cannot load --dll" <<<"$out" && ok "the value of --lib is passed on" || bad "--lib --dll gives: $out"
+    # --so64: the x86-64 Linux build's program, anywhere among the options.
+    if [ -x "$src/build/linux64/bin/korvex-eval" ]; then
+        first=$("$src/tools/korvex-eval" --round up --so64 jn 3 2.5 2>&1)
+        second=$("$src/build/linux64/bin/korvex-eval" --round up jn 3 2.5 2>&1)
+        [ "$first" = "$second" ] && grep -q "under up/64" <<<"$first" && ok "korvex-eval --so64 runs build/linux64's program" ||
+            bad "--so64 gives: $first"
+    else
+        echo "skipped: --so64 needs build/linux64 in $src/build"
+    fi
 }
 
 for c in "$@"; do

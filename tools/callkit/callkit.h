@@ -204,3 +204,15 @@ uint16_t store(const Ext &x, int bytes, uint16_t cw, uint64_t *bits);
 Ext evaluate(long double (*fn)(), uint16_t cw, uint16_t *raised = nullptr);
 
 }  // namespace kx::callkit
+
+namespace kx::callkit {
+
+// Each tool's first call in main: at exit, the standard output is flushed and closed,
+// and if any write to it failed (a full disk, a descriptor open read-only) the tool
+// says so on standard error and exits with status kOutputFailed instead of its own;
+// a standard output that is closed from the start is refused at once.  Exits through
+// _exit (terminate_now, a crash report) are not checked: they fail anyway.
+constexpr int kOutputFailed = 2;
+void check_output_at_exit(const char *tool);
+
+}  // namespace kx::callkit

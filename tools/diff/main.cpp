@@ -148,6 +148,8 @@ std::string eval_command(const ks::Call &c, const std::string &lib) {
 #else
     return "tools/korvex-eval --dll --lib " + ks::shell_word(path) + ks::eval_operands(c);
 #endif
+#elif defined(__x86_64__)
+    return "tools/korvex-eval --so64 --lib " + ks::shell_word(lib) + ks::eval_operands(c);
 #else
     return "tools/korvex-eval --lib " + ks::shell_word(lib) + ks::eval_operands(c);
 #endif
@@ -361,6 +363,7 @@ std::vector<const ck::Entry *> choose_functions(const std::vector<std::string> &
 }  // namespace
 
 int main(int argc, char **argv) {
+    ck::check_output_at_exit("korvex-diff");
     kd::Plan plan;
     std::vector<std::string> positional, names;
     std::string emit_lib;

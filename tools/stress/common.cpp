@@ -84,6 +84,8 @@ std::string stress_command() {
     return "korvex-stress --dll64" + g_lib_option;  // the 64-bit DLL, under Wine
 #elif defined(_WIN32)
     return "korvex-stress --dll" + g_lib_option;  // the DLL, under Wine
+#elif defined(__x86_64__)
+    return "korvex-stress --so64" + g_lib_option;  // the launcher's x86-64 Linux build
 #else
     return "korvex-stress" + g_lib_option;
 #endif
@@ -151,6 +153,8 @@ std::string repeat_command(const Call &c) {
     const char *eval = "tools/korvex-eval --dll64";  // the x86-64 DLL, under Wine
 #elif defined(_WIN32)
     const char *eval = "tools/korvex-eval --dll";  // the DLL, under Wine
+#elif defined(__x86_64__)
+    const char *eval = "tools/korvex-eval --so64";  // the x86-64 .so
 #else
     const char *eval = "tools/korvex-eval";
 #endif
@@ -349,6 +353,7 @@ void report_hang(int worker, double seconds) {
 
 Watchdog::Watchdog(int worker, double timeout) {
     thread_ = std::thread([this, worker, timeout] {
+        running_.store(true);
         const Slot &s = g_slots[worker];
         uint64_t last = ~0ull;
         double since = now();
@@ -366,6 +371,12 @@ Watchdog::Watchdog(int worker, double timeout) {
             }
         }
     });
+    // Return only once the thread runs its own code.  On Windows a new thread first
+    // enters every loaded module's entry point under the loader lock: a library that
+    // then hangs in its own entry, holding that lock, would keep a watchdog that is
+    // still starting from ever running, and ending the process while the thread is
+    // half started has crashed Wine in TerminateProcess.
+    while (!running_.load()) std::this_thread::yield();
 }
 Watchdog::~Watchdog() {
     stop_ = true;

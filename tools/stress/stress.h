@@ -179,7 +179,8 @@ void note_step(int worker, const Call *c, const char *phase);
 
 // A thread that watches worker w's noted steps: a call or phase that has not moved on
 // for timeout seconds is reported as a hang and ends the process (status 1).  For
-// the modes that call from the main thread.
+// the modes that call from the main thread.  The constructor returns once the thread
+// is running.
 class Watchdog {
 public:
     Watchdog(int worker, double timeout);
@@ -189,6 +190,7 @@ public:
 
 private:
     std::atomic<bool> stop_{false};
+    std::atomic<bool> running_{false};  // set by the thread itself
     std::thread thread_;
 };
 
