@@ -87,6 +87,11 @@ bool special_pair(X80 a, Kind ka, X80 b, Kind kb, X80 &r) {
     return true;
 }
 
+// Both operands normal numbers, the common case: the operations go straight to the
+// arithmetic, past the classification (what it would find is known).
+bool normal(X80 x) { return uint16_t((x.se & kExpMax) - 1) < kExpMax - 1 && (x.sig >> 63); }
+bool both_normal(X80 a, X80 b) { return normal(a) && normal(b); }
+
 void denormal_operands(Kind ka, Kind kb) {
     if (ka == Kind::Denormal || kb == Kind::Denormal) raise(kDenormal);
 }
@@ -103,26 +108,44 @@ X80 rounded(X80 x) {
     return rounded(p.sign, p.exp, u128(p.sig) << 64, false);
 }
 
-X80 add(X80 a, X80 b, bool negate_b) {
+// a + b or a - b with a special operand; false when both are finite and nonzero
+// (the sum is then the common path's, with b already negated for a difference).
+bool add_special(X80 a, X80 &b, bool negate_b, X80 &r) {
     const Kind ka = kind(a), kb = kind(b);
-    X80 r;
-    if (special_pair(a, ka, b, kb, r)) return r;
+    if (special_pair(a, ka, b, kb, r)) return true;
     if (negate_b) b.se ^= kSignBit;
     const bool sa = sign_of(a), sb = sign_of(b);
     if (ka == Kind::Infinity || kb == Kind::Infinity) {
         set_c1(false);
-        if (ka == Kind::Infinity && kb == Kind::Infinity && sa != sb) return invalid();
-        denormal_operands(ka, kb);
-        return infinity(ka == Kind::Infinity ? sa : sb);
+        if (ka == Kind::Infinity && kb == Kind::Infinity && sa != sb) {
+            r = invalid();
+        } else {
+            denormal_operands(ka, kb);
+            r = infinity(ka == Kind::Infinity ? sa : sb);
+        }
+        return true;
     }
     denormal_operands(ka, kb);
     if (ka == Kind::Zero && kb == Kind::Zero) {
         set_c1(false);
         // +0 + -0 is +0, except that rounding down makes it -0.
-        return zero(sa == sb ? sa : rc() == 1);
+        r = zero(sa == sb ? sa : rc() == 1);
+        return true;
     }
-    if (kb == Kind::Zero) return rounded(a);
-    if (ka == Kind::Zero) return rounded(b);
+    if (kb == Kind::Zero || ka == Kind::Zero) {
+        r = rounded(kb == Kind::Zero ? a : b);
+        return true;
+    }
+    return false;
+}
+
+X80 add(X80 a, X80 b, bool negate_b) {
+    if (!both_normal(a, b)) {
+        X80 r;
+        if (add_special(a, b, negate_b, r)) return r;
+    } else if (negate_b) {
+        b.se ^= kSignBit;
+    }
     Parts p = parts(a), q = parts(b);
     // p the larger in magnitude.
     if (q.exp > p.exp || (q.exp == p.exp && q.sig > p.sig)) {
@@ -154,29 +177,40 @@ X80 add(X80 a, X80 b, bool negate_b) {
     return rounded(p.sign, p.exp + 1, diff, false);
 }
 
-X80 div(X80 a, X80 b) {
+// a / b with a special operand; false when both are finite and nonzero.
+bool div_special(X80 a, X80 b, X80 &r) {
     const Kind ka = kind(a), kb = kind(b);
-    X80 r;
-    if (special_pair(a, ka, b, kb, r)) return r;
+    if (special_pair(a, ka, b, kb, r)) return true;
     const bool sign = sign_of(a) != sign_of(b);
-    set_c1(false);
+    if (ka == Kind::Infinity || kb == Kind::Infinity || ka == Kind::Zero || kb == Kind::Zero) set_c1(false);
     if (ka == Kind::Infinity) {
-        if (kb == Kind::Infinity) return invalid();
+        if (kb == Kind::Infinity) {
+            r = invalid();
+            return true;
+        }
         denormal_operands(ka, kb);
-        return infinity(sign);
-    }
-    if (kb == Kind::Infinity) {
+        r = infinity(sign);
+    } else if (kb == Kind::Infinity) {
         denormal_operands(ka, kb);
-        return zero(sign);
-    }
-    if (ka == Kind::Zero && kb == Kind::Zero) return invalid();
-    // x / 0 raises zero-divide alone, whether x is a denormal or not.
-    if (kb == Kind::Zero) {
+        r = zero(sign);
+    } else if (ka == Kind::Zero && kb == Kind::Zero) {
+        r = invalid();
+    } else if (kb == Kind::Zero) {
+        // x / 0 raises zero-divide alone, whether x is a denormal or not.
         raise(kZeroDivide);
-        return infinity(sign);
+        r = infinity(sign);
+    } else {
+        denormal_operands(ka, kb);
+        if (ka != Kind::Zero) return false;
+        r = zero(sign);
     }
-    denormal_operands(ka, kb);
-    if (ka == Kind::Zero) return zero(sign);
+    return true;
+}
+
+X80 div(X80 a, X80 b) {
+    X80 r;
+    if (!both_normal(a, b) && div_special(a, b, r)) return r;
+    const bool sign = sign_of(a) != sign_of(b);
     const Parts p = parts(a), q = parts(b);
     // The quotient's first 128 bits: Q = floor(p.sig * 2^k / q.sig) with k = 127
     // when p.sig >= q.sig and 128 otherwise, so that Q has bit 127 set; two
@@ -528,6 +562,11 @@ X80 fsub(X80 a, X80 b) { return add(a, b, true); }
 X80 fsubr(X80 a, X80 b) { return add(b, a, true); }
 
 X80 fmul(X80 a, X80 b) {
+    if (both_normal(a, b)) {
+        // the exponent fields' sum less two biases, plus one (the product's bit 127)
+        return rounded(sign_of(a) != sign_of(b), (a.se & kExpMax) + (b.se & kExpMax) - 2 * kBias + 1,
+                       u128(a.sig) * b.sig, false);
+    }
     const Kind ka = kind(a), kb = kind(b);
     X80 r;
     if (special_pair(a, ka, b, kb, r)) return r;

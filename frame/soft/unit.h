@@ -40,8 +40,15 @@ struct Unit {
 };
 
 // The calling thread's unit.  Constant-initialised thread_local: no guard, no heap.
-inline Unit &unit() {
-    static thread_local Unit u{0x037F, 0};
+// The initial-exec model makes every access one load from the thread pointer
+// instead of a call to __tls_get_addr (in a shared library, 7 ns an fadd on this
+// host); its four bytes come from the static TLS space that the dynamic loader
+// keeps for libraries loaded later, so the library can still be dlopen'ed.
+// Hidden: with default visibility GCC makes the static of an inline function a
+// "unique" symbol (STB_GNU_UNIQUE), and the dynamic loader then never unloads the
+// library (dlclose leaves it mapped).  Each library holds its own unit.
+__attribute__((visibility("hidden"))) inline Unit &unit() {
+    static thread_local Unit u __attribute__((tls_model("initial-exec"))) = {0x037F, 0};
     return u;
 }
 
@@ -149,10 +156,35 @@ inline Rounded round_to(bool sign, int32_t e, unsigned __int128 m, bool sticky, 
         m <<= z;
         e -= z;
     }
-    const bool tiny = e < emin;
-    // Bits of m below the rounding point; a tiny value is cut (emin - e) bits higher.
-    int32_t shift = 128 - prec;
-    if (tiny) shift += emin - e;
+    if (e >= emin) {
+        // The common case in 64-bit halves: the rounding point lies in the high
+        // half, s bits up from its bottom (0 at 64 bits, 11 at 53, 40 at 24).
+        const uint64_t hi = uint64_t(m >> 64), lo = uint64_t(m);
+        const int s = 64 - prec;
+        const uint64_t unit_bit = uint64_t(1) << s;
+        const uint64_t below = hi & (unit_bit - 1);
+        const bool half = s ? ((below >> (s - 1)) & 1) != 0 : (lo >> 63) != 0;
+        const bool rest = (s ? ((below & ((unit_bit >> 1) - 1)) | lo) != 0 : (lo << 1) != 0) || sticky;
+        const bool up = rounds_up(half, rest, (hi >> s) & 1, sign, rc);
+        Rounded r{hi - below, e, uint16_t(half || rest ? kInexact : 0), up, false};
+        if (up) {
+            r.sig += unit_bit;
+            if (r.sig == 0) {  // carried out of all ones: the next binade
+                r.sig = uint64_t(1) << 63;
+                ++r.exp;
+            }
+        }
+        if (r.exp > emax) {
+            r.inf = rc == 0 || (rc == 1 && sign) || (rc == 2 && !sign);
+            r.up = r.inf;
+            r.flags = kOverflow | kInexact;
+            r.sig = ~uint64_t(0) << s;
+            r.exp = emax;
+        }
+        return r;
+    }
+    // A tiny value is cut (emin - e) bits above the normal rounding point.
+    const int32_t shift = 128 - prec + (emin - e);
     u128 kept;
     bool half, rest;
     if (shift < 128) {
@@ -173,22 +205,6 @@ inline Rounded round_to(bool sign, int32_t e, unsigned __int128 m, bool sticky, 
     const bool up = rounds_up(half, rest, kept & 1, sign, rc);
     kept += up;
     Rounded r{0, e, uint16_t(inexact ? kInexact : 0), up, false};
-    if (!tiny) {
-        if (kept >> prec) {  // carried into the next binade
-            kept >>= 1;
-            ++r.exp;
-        }
-        if (r.exp > emax) {
-            r.inf = rc == 0 || (rc == 1 && sign) || (rc == 2 && !sign);
-            r.up = r.inf;
-            r.flags = kOverflow | kInexact;
-            r.sig = ~uint64_t(0) << (64 - prec);
-            r.exp = emax;
-            return r;
-        }
-        r.sig = uint64_t(kept) << (64 - prec);
-        return r;
-    }
     // kept counts units of the rounding point, bit 64 - prec of the field.
     r.sig = uint64_t(kept) << (64 - prec);
     r.exp = emin;
