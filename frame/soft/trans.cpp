@@ -587,6 +587,157 @@ bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
     return trig_fast_value(x, red, which, v, err) && deliver(v, err, out);
 }
 
+// ---- the fast paths of f2xm1, fyl2x and fyl2xp1, in the same fixed point ----
+
+// 2^x - 1 for 2^-20 <= |x| < 1: x = n/64 + d with |d| <= 1/64, 2^x - 1 =
+// (2^(n/64) - 1) + 2^(n/64) (2^d - 1), 2^d - 1 = e^t - 1 with t = d ln 2 by
+// Taylor to t^13 / 13! (the rest below 2^-125).  The error stays below 12 units of
+// 2^-127 (table, ln 2, three products and the polynomial); 2^-118 absolute goes to
+// the test, and the result is at least 2^-21.
+bool exp2m1_fast(X80 x, Wide<2> &v, int &err) {
+    using tables::kInvFactorial;
+    const int32_t ex = top_exponent(x);
+    if (ex < -20) return false;
+    const bool xneg = negative(x);
+    const u128 F = u128(x.sig) << (ex + 64 + __builtin_clzll(x.sig));  // |x| 2^127
+    unsigned n = unsigned((F + (u128(1) << 120)) >> 121);  // nearest |x| * 64
+    if (!xneg && n > 63) n = 63;  // the table ends at 2^(63/64)
+    const u128 a = u128(n) << 121;
+    const bool below = F < a;
+    const u128 d = below ? a - F : F - a;
+    const bool dneg = xneg != below && d != 0;  // sign of x - (+-n/64)
+    const u128 t = fixed::mul(d, tables::kLn2Q);
+    u128 p = kInvFactorial[13];
+    for (int k = 12; k >= 1; --k) p = dneg ? kInvFactorial[k] - fixed::mul(t, p) : kInvFactorial[k] + fixed::mul(t, p);
+    const u128 e = fixed::mul(t, p);  // |2^d - 1|
+    const u128 T = tables::kExp2[xneg ? 64 - n : 64 + n];
+    const u128 P = fixed::mul(T, e);
+    u128 mag;
+    bool neg;
+    if (n == 0) {
+        mag = e;
+        neg = dneg;
+    } else if (!xneg) {  // 2^(n/64) - 1 > 0
+        mag = dneg ? (T - fixed::kOneQ) - P : (T - fixed::kOneQ) + P;
+        neg = false;
+    } else {  // 2^(-n/64) - 1 < 0
+        mag = dneg ? (fixed::kOneQ - T) + P : (fixed::kOneQ - T) - P;
+        neg = true;
+    }
+    v = from_u128<2>(mag, -127, neg);
+    err = 9 - v.e;
+    return true;
+}
+
+// log2 of 2^E m from M = m 2^72 (m in [1, 2)): m r_j / 1024 = 1 + u exactly, with
+// r_j a 10-bit reciprocal of the 7-bit cell j of m, |u| < 2^-7, ln m = -ln(r_j /
+// 1024) + ln(1 + u) by Taylor to u^16 / 16 (the rest below 2^-123); ln m is within
+// 20 units of 2^-127.  The callers keep |log2| >= 2^-7.5 (m not near 1 for E = 0,
+// not near 2 for E = -1), so log2 2^E m = E + ln m log2 e is within 2^-115
+// relative, and y times it within 2^-114.5: 2^15 units of 128 bits go to the test.
+Wide<2> log2_fast(u128 M, int32_t E) {
+    using tables::kInverse;
+    const unsigned j = unsigned(M >> 65) & 0x7F;
+    const u128 w = (M * tables::kLogRecip[j]) << 45;  // m r_j / 1024, Q1.127
+    const bool uneg = w < fixed::kOneQ;
+    const u128 u = uneg ? fixed::kOneQ - w : w - fixed::kOneQ;
+    u128 p = kInverse[16];
+    for (int k = 15; k >= 1; --k) p = uneg ? kInverse[k] + fixed::mul(u, p) : kInverse[k] - fixed::mul(u, p);
+    const u128 l1 = fixed::mul(u, p);  // |ln(1 + u)|
+    const u128 L = tables::kLogRecipLn[j];
+    const u128 ln_m = uneg ? L - l1 : L + l1;
+    const Wide<2> part = mul(from_u128<2>(ln_m, -127, false), constant<2>(kLog2e, 0));
+    if (E == 0) return part;
+    return add(from_u128<2>(E < 0 ? -int64_t(E) : E, 0, E < 0), part);
+}
+
+constexpr int kLogFastErr = 15;
+
+// fyl2x for a positive finite x that is not a power of two, outside [1 - 2^-8, 1 +
+// 2^-7) where log2 x is too small for the fixed-point logarithm.
+bool yl2x_fast(X80 y, X80 x, Wide<2> &v, int &err) {
+    const int32_t E = top_exponent(x);
+    const uint64_t sig = x.sig << __builtin_clzll(x.sig);
+    const unsigned j = unsigned(sig >> 56) & 0x7F;
+    if ((E == 0 && j == 0) || (E == -1 && j == 127)) return false;
+    v = mul(to_wide<2>(y), log2_fast(u128(sig) << 9, E));
+    err = kLogFastErr;
+    return true;
+}
+
+// fyl2xp1 for 2^-8 <= |x| < 1/4: 1 + x is exact in M (x's last bit is 2^-71 or
+// above), and |log2(1 + x)| > 2^-7.5.
+bool yl2xp1_fast(X80 y, X80 x, Wide<2> &v, int &err) {
+    const int32_t ex = top_exponent(x);
+    if (ex < -8 || ex > -3) return false;
+    const u128 X = u128(x.sig << __builtin_clzll(x.sig)) << (ex + 72 - 63);  // |x| 2^72
+    const u128 one72 = u128(1) << 72;
+    const bool below = negative(x);
+    // 1 + x in [1, 2): E = 0; in (1/2, 1): E = -1, m = 2 (1 + x).
+    const u128 M = below ? (one72 - X) << 1 : one72 + X;
+    v = mul(to_wide<2>(y), log2_fast(M, below ? -1 : 0));
+    err = kLogFastErr;
+    return true;
+}
+
+// atan2(y, x) for finite nonzero operands.  For a smaller-over-larger magnitude
+// ratio q of at least 2^-9: q from a Newton reciprocal (Q1.127, within 4 units),
+// c = j/64 the nearest table point below 1, atan q = atan c + atan t with t =
+// (q - c) / (1 + q c), |t| < 2^-7, by Taylor to t^17 / 17 (the rest below
+// 2^-137); atan is 1-Lipschitz, so theta is within 12 units of 2^-127.  pi/2 -
+// theta and pi - theta add two units of the wide format at most; 2^-118 absolute
+// plus those go to the test, the result being at least 2^-10.  Below, see the
+// relative series.
+bool atan2_fast(X80 y, X80 x, Wide<2> &v, int &err) {
+    using tables::kInverse;
+    const int32_t ey = top_exponent(y), exx = top_exponent(x);
+    const uint64_t sy = y.sig << __builtin_clzll(y.sig), sx = x.sig << __builtin_clzll(x.sig);
+    const bool swap = ey > exx || (ey == exx && sy > sx);
+    const int32_t ediff = swap ? exx - ey : ey - exx;  // <= 0
+    const uint64_t num = swap ? sx : sy, den = swap ? sy : sx;
+    // rho = num / den in (1/2, 2), Q1.127; q = rho 2^ediff <= 1.
+    const u128 rho = fixed::mul(u128(num) << 64, fixed::reciprocal(u128(den) << 64));
+    Wide<2> r;
+    bool relative = false;
+    if (ediff < -8) {
+        // q < 2^-8: atan q = q (1 - q^2/3 + q^4/5 - ...), in q^2 < 2^-14 to the
+        // q^16 / 17 term (the rest below 2^-150), relative: within 2^-123.
+        // rho^2 must stay below 2: with rho >= 1 take rho / 2 and 2^(ediff + 1).
+        const bool big = rho >= fixed::kOneQ;
+        const u128 rh = big ? rho >> 1 : rho;
+        const int32_t eq = big ? ediff + 1 : ediff;
+        const int sh = -2 * eq;
+        const u128 q2 = sh >= 128 ? 0 : fixed::mul(rh, rh) >> sh;
+        u128 p = (u128(1) << 127) / 17;
+        for (int k = 15; k >= 1; k -= 2) p = kInverse[k] - fixed::mul(q2, p);
+        r = from_u128<2>(fixed::mul(rh, p), -127 + eq, false);
+        relative = true;
+    } else {
+        u128 q = rho >> -ediff;
+        if (q > fixed::kOneQ) q = fixed::kOneQ;
+        unsigned j = unsigned((q + (u128(1) << 120)) >> 121);
+        if (j > 63) j = 63;
+        const u128 c = u128(j) << 121;
+        const bool tneg = q < c;
+        const u128 dq = tneg ? c - q : q - c;
+        const u128 den2 = fixed::kOneQ + fixed::mul(q, c);  // 1 + q c in [1, 2)
+        const u128 t = fixed::mul(dq, fixed::reciprocal(den2));
+        const u128 t2 = fixed::mul(t, t);
+        u128 p = (u128(1) << 127) / 17;  // a constant: the table ends at 1/16
+        for (int k = 15; k >= 1; k -= 2) p = kInverse[k] - fixed::mul(t2, p);
+        const u128 at = fixed::mul(t, p);
+        const u128 theta = tneg ? tables::kAtan[j] - at : tables::kAtan[j] + at;
+        r = from_u128<2>(theta, -127, false);
+    }
+    const Wide<2> pi = constant<2>(kPi, 1);
+    if (swap) r = sub(scale(pi, -1), r);
+    if (negative(x)) r = sub(pi, r);
+    r.neg = negative(y);
+    v = r;
+    err = relative && !swap && !negative(x) ? 9 : 10 - v.e;
+    return true;
+}
+
 // The value of fsin / fcos / fptan for a finite nonzero x below 2^63 in
 // magnitude.  Below 2^-33 sin x, tan x and cos x lie closer to x (or 1) than any
 // rounding boundary: |x|^3 / 6 is below a quarter unit of x's last place, x^2 / 2
@@ -655,7 +806,15 @@ Approx approx(TransOp op, X80 y, X80 x, bool fast) {
         }
         return from(Trig{x, red, which}.eval<2>(), kErrBits);
     }
-    if (fast) return none;
+    if (fast) {
+        Wide<2> v;
+        int err;
+        const bool ok = op == kOpF2xm1 ? exp2m1_fast(x, v, err)
+                        : op == kOpYl2x ? yl2x_fast(y, x, v, err)
+                        : op == kOpYl2xp1 ? yl2xp1_fast(y, x, v, err)
+                                          : atan2_fast(y, x, v, err);
+        return ok ? from(v, err) : none;
+    }
     switch (op) {
     case kOpF2xm1:
         return from(Exp2m1{x}.eval<2>(), kErrBits);
@@ -692,6 +851,10 @@ X80 f2xm1(X80 x) {
     if (e == 0) {  // x = +-1: 2^1 - 1 = 1, 2^-1 - 1 = -1/2, exact
         return exact_result(neg, neg ? -1 : 0, u128(1) << 127);
     }
+    X80 r;
+    Wide<2> v;
+    int err;
+    if (exp2m1_fast(x, v, err) && deliver(v, err, r)) return r;
     return rounded(Exp2m1{x});
 }
 
@@ -722,6 +885,10 @@ X80 fyl2x(X80 y, X80 x) {
     raise(den);
     unit().sw &= uint16_t(~kC1);
     if ((x.sig & (x.sig - 1)) == 0) return times_integer(y, top_exponent(x));
+    Wide<2> v;
+    int err;
+    X80 r;
+    if (yl2x_fast(y, x, v, err) && deliver(v, err, r)) return r;
     return rounded(Yl2x{y, x});
 }
 
@@ -750,6 +917,10 @@ X80 fyl2xp1(X80 y, X80 x) {
         const Wide<4> z = add(one<4>(), to_wide<4>(x));
         if (z.m[0] == kIntBit && !z.m[1] && !z.m[2] && !z.m[3]) return times_integer(y, z.e);
     }
+    Wide<2> v;
+    int err;
+    X80 r;
+    if (yl2xp1_fast(y, x, v, err) && deliver(v, err, r)) return r;
     return rounded(Yl2xp1{y, x});
 }
 
@@ -777,6 +948,10 @@ X80 fpatan(X80 y, X80 x) {
             return round_pack(sy, q.e, m - 1, true, 64, rc());
         }
     }
+    Wide<2> v;
+    int err;
+    X80 r;
+    if (atan2_fast(y, x, v, err) && deliver(v, err, r)) return r;
     return rounded(Atan2{y, x});
 }
 

@@ -188,6 +188,21 @@ double approx_error(Op op, X80 y, X80 x, const uint64_t (&m)[2], int32_t e, bool
     return units;
 }
 
+double boundary_closeness(Op op, X80 y, X80 x) {
+    mpfr_t v, f;
+    mpfr_init2(v, 400);
+    mpfr_init2(f, 400);
+    mpfr_value(op, y, x, v, MPFR_RNDN);
+    mpfr_abs(v, v, MPFR_RNDN);
+    // v = 0.1xxx * 2^E: v * 2^(65 - E) has the half-ulp grid at the integers.
+    mpfr_mul_2si(v, v, 65 - mpfr_get_exp(v), MPFR_RNDN);
+    mpfr_frac(f, v, MPFR_RNDN);
+    if (mpfr_cmp_d(f, 0.5) > 0) mpfr_ui_sub(f, 1, f, MPFR_RNDN);
+    double d = mpfr_get_d(f, MPFR_RNDN) * 2;  // in units of the last place
+    mpfr_clears(v, f, (mpfr_ptr)0);
+    return d > 0 ? -__builtin_log2(d) : 1e9;
+}
+
 namespace {
 
 struct Mem80 {

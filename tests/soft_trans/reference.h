@@ -23,6 +23,11 @@ int mpfr_value(Op op, X80 y, X80 x, mpfr_ptr out, mpfr_rnd_t rnd);
 // |v - exact| in units of v's last bit, v = (-1)^neg m 2^(e - 127), m[0] high.
 double approx_error(Op op, X80 y, X80 x, const uint64_t (&m)[2], int32_t e, bool neg);
 
+// How close op's exact value lies to a rounding boundary of the 64-bit format
+// (a representable value or a midpoint): -log2 of the distance in units of the
+// last place; about 1 for a random value, large for a hard case.
+double boundary_closeness(Op op, X80 y, X80 x);
+
 // The host's instruction under control word cw: result and status word (flags and
 // C1/C2).
 struct Hw {

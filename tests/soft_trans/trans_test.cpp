@@ -12,6 +12,8 @@
 //   korvex-soft-trans --bounds N      N random arguments per operation and path: the
 //                                     largest error of each approximation before its
 //                                     rounding test, as a fraction of its stated bound
+//   korvex-soft-trans --hard N        of N random arguments per operation, the three
+//                                     nearest to a rounding boundary, as table rows
 //
 // Nothing here asserts that the model equals the host's instruction: its last bit
 // differs between processors.  The special table's values are exact or are
@@ -306,6 +308,19 @@ const Hard kHard[] = {
     {kFptan, ONE, v(0xC03D, 0xFFFFFFFFFFFFFFFF)},
     {kFsin, ONE, v(0x4014, 0xC90FDAA22168C234)},  // 2^20 pi (to 64 bits)
     {kFcos, ONE, v(0x4030, 0xC90FDAA22168C235)},
+    // The nearest to a rounding boundary of 1,500,000 random arguments per
+    // operation (korvex-soft-trans --hard, two seeds).
+    {kF2xm1, v(0x3FFF, 0x8000000000000000), v(0x0000, 0x000000000035B26F)},  // found by --hard: 2^-19.9 ulp from a boundary
+    {kFyl2x, v(0xBFFF, 0xD04441FF634DC789), v(0x2024, 0x9A98967F7566321F)},  // found by --hard: 2^-20.0 ulp from a boundary
+    {kFyl2xp1, v(0x3FF7, 0x95927D38FB2CFADD), v(0x3E47, 0x9E902DD3DCBB26C1)},  // found by --hard: 2^-20.0 ulp from a boundary
+    {kFpatan, v(0xBFF3, 0xA0653E557CC530E7), v(0x3FFB, 0xE2E8618C5E393D9D)},  // found by --hard: 2^-21.3 ulp from a boundary
+    {kFsin, v(0x3FFF, 0x8000000000000000), v(0x4019, 0xADCA66FA1F828FBE)},  // found by --hard: 2^-20.0 ulp from a boundary
+    {kFcos, v(0x3FFF, 0x8000000000000000), v(0xBFED, 0xFC0B4112FA54AC54)},  // found by --hard: 2^-22.8 ulp from a boundary
+    {kFptan, v(0x3FFF, 0x8000000000000000), v(0xC021, 0xB6E2F6F571FE57C2)},  // found by --hard: 2^-18.4 ulp from a boundary
+    {kF2xm1, v(0x3FFF, 0x8000000000000000), v(0x8000, 0x0001AA2A96878056)},  // found by --hard: 2^-18.8 ulp from a boundary
+    {kFyl2x, v(0x3FEC, 0xB5F85027F0B4C116), v(0x72EB, 0xBF8DFC6914BB2A57)},  // found by --hard: 2^-20.4 ulp from a boundary
+    {kFyl2xp1, v(0x8235, 0xABD7B6C11AFE7E77), v(0x3FF6, 0x95B5DAB272642AE2)},  // found by --hard: 2^-20.7 ulp from a boundary
+    {kFpatan, v(0x3FF5, 0xE4C36345704459FE), v(0x3FE6, 0xD2321B9E264BE958)},  // found by --hard: 2^-19.7 ulp from a boundary
 };
 
 void check_hard() {
@@ -364,7 +379,6 @@ double check_bounds(long per_op, bool print) {
     double worst_all = 0;
     for (int o = 0; o < kOpCount; ++o) {
         for (int fast = 0; fast < 2; ++fast) {
-            if (fast && o < kFsin) continue;
             const Op op = Op(o);
             double worst = 0;
             long used = 0;
@@ -388,6 +402,39 @@ double check_bounds(long per_op, bool print) {
         }
     }
     return worst_all;
+}
+
+// The hardest of N random arguments per operation (nearest to a rounding
+// boundary), printed as rows for the hard-case table.
+void find_hard(long per_op) {
+    for (int o = 0; o < kOpCount; ++o) {
+        const Op op = Op(o);
+        struct Found {
+            double c;
+            X80 y, x;
+        } best[3] = {};
+        for (long i = 0; i < per_op; ++i) {
+            X80 y, x;
+            random_args(op, y, x, op >= kFsin ? int(i % 4) : 0);
+            if (op >= kFsin && (x.se & 0x7FFF) < 16383 - 33) continue;  // the shortcut's range
+            const double c = boundary_closeness(op, y, x);
+            // Beyond 300 bits the leading term is exact and the rest below the
+            // reference's precision (sin x of a tiny x): the model's shortcut
+            // cases, proven apart and tested in kHard.
+            if (c <= best[2].c || c > 300) continue;
+            best[2] = Found{c, y, x};
+            for (int k = 2; k > 0 && best[k].c > best[k - 1].c; --k) {
+                const Found t = best[k];
+                best[k] = best[k - 1];
+                best[k - 1] = t;
+            }
+        }
+        for (const Found &f : best)
+            printf("    {%s, v(0x%04X, 0x%016" PRIX64 "), v(0x%04X, 0x%016" PRIX64 ")},  // 2^-%.1f ulp from a boundary\n",
+                   op == kF2xm1 ? "kF2xm1" : op == kFyl2x ? "kFyl2x" : op == kFyl2xp1 ? "kFyl2xp1" : op == kFpatan ? "kFpatan"
+                   : op == kFsin ? "kFsin" : op == kFcos ? "kFcos" : "kFptan",
+                   f.y.se, f.y.sig, f.x.se, f.x.sig, f.c);
+    }
 }
 
 // The long run: counts per operation (and per range of |x| for the trigonometric
@@ -428,11 +475,13 @@ int long_run(long n, int only) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    long n = 0, bounds = 0;
+    long n = 0, bounds = 0, hard = 0;
     int only = -1;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--random") && i + 1 < argc) {
             n = atol(argv[++i]);
+        } else if (!strcmp(argv[i], "--hard") && i + 1 < argc) {
+            hard = atol(argv[++i]);
         } else if (!strcmp(argv[i], "--bounds") && i + 1 < argc) {
             bounds = atol(argv[++i]);
         } else if (!strcmp(argv[i], "--seed") && i + 1 < argc) {
@@ -446,9 +495,13 @@ int main(int argc, char **argv) {
                 return 2;
             }
         } else {
-            fprintf(stderr, "usage: korvex-soft-trans [--random N [--op NAME] | --bounds N] [--seed S]\n");
+            fprintf(stderr, "usage: korvex-soft-trans [--random N [--op NAME] | --bounds N | --hard N] [--seed S]\n");
             return 2;
         }
+    }
+    if (hard > 0) {
+        find_hard(hard);
+        return 0;
     }
     if (bounds > 0) {
         check_bounds(bounds, true);

@@ -10,7 +10,7 @@ def sin_cos(num, den):  # of num/den, at P bits
     x = (num << P) // den
     s = 0; c = 0; t = one; k = 0
     # t = x^k/k!
-    while t:
+    while t:  # x >= 0 here
         if k % 4 == 0: c += t
         elif k % 4 == 1: s += t
         elif k % 4 == 2: c -= t
@@ -41,6 +41,71 @@ print("// 1/k!, Q1.127, truncated.")
 print("constexpr u128 kInvFactorial[14] = {")
 for k in range(14):
     print("    %s," % hexs((1 << 127) // math.factorial(k)))
+print("};")
+print("")
+
+# ln 2 and log2 e at P bits.
+def atanh_inv(n):
+    r = 0; t = one // n; k = 0; n2 = n * n
+    while t:
+        r += t // (2 * k + 1); t //= n2; k += 1
+    return r
+ln2 = 2 * atanh_inv(3)
+def exp_fixed(x):  # e^x for x * 2^P fixed, |x| < 1
+    r = 0; t = one; k = 0
+    while t:
+        r += t; k += 1
+        t = t * x // one // k if t * x >= 0 else -((-t * x) // one // k)
+    return r
+def ln_fixed(v):  # ln(v) for v * 2^P fixed, 1/2 <= v <= 2: 2 atanh((v-1)/(v+1))
+    s_ = ((abs(v - one)) << P) // (v + one)
+    r = 0; t = s_; k = 0; s2 = s_ * s_ // one
+    while t:
+        r += t // (2 * k + 1); t = t * s2 // one; k += 1
+    return 2 * r if v >= one else -2 * r
+print("// ln 2, Q1.127, truncated.")
+print("constexpr u128 kLn2Q = %s;" % hexs(q127(ln2)))
+print("")
+print("// 2^(n/64) for n = -64..63 (index n + 64), Q1.127, truncated.")
+print("constexpr u128 kExp2[128] = {")
+for n in range(-64, 64):
+    print("    %s," % hexs(q127(exp_fixed(n * ln2 // 64))))
+print("};")
+print("")
+print("// Reciprocals r_j / 1024 of 1 + (j + 1/2) / 128 (r_0 = 1024: no cut near 1),")
+print("// and -ln(r_j / 1024), Q1.127, truncated.")
+rs = [1024] + [round(1024 / (1 + (j + 0.5) / 128)) for j in range(1, 128)]
+print("constexpr uint16_t kLogRecip[128] = {")
+print("    " + ", ".join(str(r) for r in rs) + ",")
+print("};")
+print("constexpr u128 kLogRecipLn[128] = {")
+for r in rs:
+    v = -ln_fixed((r << P) // 1024) if r != 1024 else 0
+    print("    %s," % hexs(q127(v)))
+print("};")
+print("")
+print("// 1/k for k = 1..16 (index k), Q1.127, truncated.")
+print("constexpr u128 kInverse[17] = {")
+print("    0,")
+for k in range(1, 17):
+    print("    %s," % hexs((1 << 127) // k))
+print("};")
+print("")
+
+def atan_fixed(num, den):  # atan(num/den) at P bits, 0 <= num/den <= 1
+    x = (num << P) // den
+    for _ in range(3):  # atan x = 2 atan(x / (1 + sqrt(1 + x^2)))
+        x = (x << P) // (one + math.isqrt((one * one) + x * x))
+    r = 0; t = x; k = 0; x2 = x * x // one
+    while t:
+        r += t // (2 * k + 1) if k % 2 == 0 else -(t // (2 * k + 1))
+        t = t * x2 // one; k += 1
+    return 8 * r
+print("")
+print("// atan(j/64) for j = 0..63, Q1.127, truncated.")
+print("constexpr u128 kAtan[64] = {")
+for j in range(64):
+    print("    %s," % hexs(q127(atan_fixed(j, 64))))
 print("};")
 print("")
 print("}  // namespace kx::soft::tables")
