@@ -194,8 +194,12 @@ void run_shard(const std::string &diff, const std::string &x87, const std::strin
             ++t.unjudged;
             continue;
         }
+        // f90_atan2 is atan2 but for its zero-ordinate rule (no reference of its own):
+        // measured as atan2 where the ordinate is not zero.
+        const ck::Entry *measured = &e;
+        if (!strcmp(e.name, "f90_atan2") && (a.slots[0] << 1) != 0) measured = ck::find("atan2");
         if (bessel_n ? !guarded_exact(e, a.slots, kx::stress::kControlWords[a.cw], exact, &t.unjudged)
-                     : (!bytes || !exact_value(e, a.slots, kx::stress::kControlWords[a.cw], exact))) {
+                     : (!bytes || !exact_value(*measured, a.slots, kx::stress::kControlWords[a.cw], exact))) {
             if (bessel_n) continue;
             if (!t.beyond++) t.first_beyond = describe(e, a) + ": no exact value to judge the difference by";
             continue;
