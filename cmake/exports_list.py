@@ -11,7 +11,7 @@ names, since the ordinals are the row positions; a ref names a public row withou
 ref of its own.
 """
 
-RESULTS = {"d": "long double", "f": "long double", "x": "long double", "i": "int"}
+RESULTS = {"d": "kx::ext", "f": "kx::ext", "x": "kx::ext", "i": "int"}
 ARGS = {
     "d": "double", "f": "float", "i": "int", "p": "void *",
     "D": "double *", "F": "float *",

@@ -84,7 +84,7 @@ def main():
     lines = ["LIBRARY korvex.dll", "EXPORTS"] + [f"    {r['name']} @{i} NONAME" for i, r in enumerate(public, 1)]
     write(os.path.join(out, "korvex_ordinals.def"), "\n".join(lines) + "\n")
 
-    h = [note, "#pragma once", '#include "korvex_types.h"', "",
+    h = [note, "#pragma once", '#include "frame/ext.h"', '#include "korvex_types.h"', "",
          "// Every entry in its internal form: floating-point results come back as the",
          "// extended value in ST(0), which on i386 is also how the public double and",
          "// float forms return.  Register-argument entries take their operand in ST(0).",

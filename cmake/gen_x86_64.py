@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The x86-64 build's entry points, from frame/exports.list.
 
-    gen_x86_64.py LIST OUTDIR
+    gen_x86_64.py LIST OUTDIR [--soft]
 
 writes into OUTDIR:
     x86_64/kx_entries.h   the library-side declarations, with every public function
@@ -13,7 +13,10 @@ writes into OUTDIR:
                           also export the internal forms kx_ext_NAME (for the tests);
                           the product's are gen_exports.py's, the same for every build
     kx_public64.cpp       the public entries: each calls its internal form and stores
-                          the extended result once, as the declared type (frame/abi64.h)
+                          the extended result once, as the declared type (frame/abi64.h);
+                          with --soft (the build on the software unit) each entry also
+                          takes the caller's control word in and hands the flags back
+                          (frame/abi64.h's Boundary)
 
 int results (finite, _matherr) need no second form: they are the public entries.
 The list is read by exports_list.py, the one reader of it, so every script sees the
@@ -34,15 +37,16 @@ def renamed(row):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.stderr.write("usage: gen_x86_64.py LIST OUTDIR\n")
+    soft = sys.argv[3:] == ["--soft"]
+    if len(sys.argv) != 3 and not soft:
+        sys.stderr.write("usage: gen_x86_64.py LIST OUTDIR [--soft]\n")
         return 2
     rows = parse(sys.argv[1])
     out = sys.argv[2]
     os.makedirs(os.path.join(out, "x86_64"), exist_ok=True)
     note = "/* Generated from frame/exports.list by cmake/gen_x86_64.py; edit that file instead. */\n"
 
-    h = [note, "#pragma once", '#include "korvex_types.h"', "",
+    h = [note, "#pragma once", '#include "frame/ext.h"', '#include "korvex_types.h"', "",
          "// Every entry in its internal form: floating-point results come back as the",
          "// extended value in ST(0).  On x86-64 the public double and float forms return",
          "// in XMM0 instead, so the functions' own definitions, and every call between",
@@ -58,10 +62,13 @@ def main():
     # The internal test build also exports the internal forms, which the tests call
     # to compare extended values: the public ordinals as in the 32-bit DLL, the
     # internal rows and forms after them.  The product's tables are the i386 ones.
+    # The soft build's internal forms return the model's class, not a value in ST(0):
+    # none is exported, and its tests check the public entries alone.
     public = [r for r in rows if not r["internal"]]
     internal = [r for r in rows if r["internal"]]
     gx.write_tables(os.path.join(out, "x86_64"), "korvex_internal",
-                    [r["name"] for r in public + internal] + [PREFIX + r["name"] for r in public if renamed(r)])
+                    [r["name"] for r in public + internal] +
+                    ([] if soft else [PREFIX + r["name"] for r in public if renamed(r)]))
 
     c = [note, '#include "frame/abi64.h"', "", 'extern "C" {']
     for r in rows:
@@ -71,8 +78,12 @@ def main():
         params = ", ".join(f"{t} a{i}" for i, t in enumerate(types)) or "void"
         names = ", ".join(f"a{i}" for i in range(len(types)))
         kind = "double" if r["res"] == "d" else "float"
-        c.append(f"long double {PREFIX}{r['name']}({', '.join(types) or 'void'});")
-        c.append(f"{kind} {r['name']}({params}) {{ return kx::abi64::deliver_{kind}({PREFIX}{r['name']}({names})); }}")
+        c.append(f"kx::ext {PREFIX}{r['name']}({', '.join(types) or 'void'});")
+        if soft:
+            c.append(f"{kind} {r['name']}({params}) {{ const kx::abi64::Boundary b; "
+                     f"return b.deliver_{kind}({PREFIX}{r['name']}({names})); }}")
+        else:
+            c.append(f"{kind} {r['name']}({params}) {{ return kx::abi64::deliver_{kind}({PREFIX}{r['name']}({names})); }}")
     c += ["}", ""]
     gx.write(os.path.join(out, "kx_public64.cpp"), "\n".join(c))
     return 0

@@ -12,9 +12,14 @@ set(KX_GEN64_FILES ${KX_GEN}/x86_64/kx_entries.h ${KX_GEN}/kx_public64.cpp
 # The product links with the same tables as the i386 builds; the internal twin with
 # its own, which add the internal forms.
 set(KX_TABLES_korvex_internal ${KX_GEN}/x86_64)
+# The soft build's entries carry the boundary steps (frame/abi64.h).
+set(kx_gen64_soft)
+if(KORVEX_SOFT_UNIT)
+    set(kx_gen64_soft --soft)
+endif()
 add_custom_command(
     OUTPUT ${KX_GEN64_FILES}
-    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/cmake/gen_x86_64.py ${KX_EXPORTS} ${KX_GEN}
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/cmake/gen_x86_64.py ${KX_EXPORTS} ${KX_GEN} ${kx_gen64_soft}
     DEPENDS ${KX_EXPORTS} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/gen_x86_64.py ${CMAKE_CURRENT_SOURCE_DIR}/cmake/gen_exports.py
             ${CMAKE_CURRENT_SOURCE_DIR}/cmake/exports_list.py
     COMMENT "Generating the x86-64 entries from frame/exports.list")

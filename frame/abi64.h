@@ -28,7 +28,32 @@
 
 namespace kx::abi64 {
 
-inline double deliver_double(long double x) { return kx::x87::store_double(x); }
-inline float deliver_float(long double x) { return kx::x87::store_float(x); }
+inline double deliver_double(ext x) { return kx::x87::store_double(x); }
+inline float deliver_float(ext x) { return kx::x87::store_float(x); }
 
 }  // namespace kx::abi64
+
+#if defined(KX_SOFT_UNIT)
+#include "frame/soft/boundary.h"
+
+namespace kx::abi64 {
+
+// The soft build's entries (gen_x86_64.py --soft): the caller's control word into
+// the model before the internal form runs, and after the store the flags of the
+// call and of the store into the caller's status word.
+struct Boundary {
+    Boundary() { kx::soft::enter(); }
+    double deliver_double(ext x) const {
+        const double d = kx::x87::store_double(x);
+        kx::soft::leave();
+        return d;
+    }
+    float deliver_float(ext x) const {
+        const float f = kx::x87::store_float(x);
+        kx::soft::leave();
+        return f;
+    }
+};
+
+}  // namespace kx::abi64
+#endif

@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include "frame/ext.h"
+
 namespace kx {
 
 // The type of a double parameter of an exported function.  The caller's stack gives
@@ -98,12 +100,17 @@ static_assert(sizeof(long double) == sizeof(ExtBits), "long double must be the 8
 constexpr uint32_t kExtBias = 16383;  // of the extended format's 15-bit exponent
 
 // An extended constant from its pattern: sign-and-exponent, then the 64-bit significand.
-constexpr long double ext(uint16_t se, uint64_t significand) {
-#if defined(__x86_64__)
-    return __builtin_bit_cast(long double, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0, 0});
+// Named from_ext, beside from_bits and from_words; the type itself is kx::ext.
+#if defined(KX_SOFT_UNIT)
+constexpr ext from_ext(uint16_t se, uint64_t significand) { return ext::from_pattern(se, significand); }
 #else
-    return __builtin_bit_cast(long double, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0});
+constexpr ext from_ext(uint16_t se, uint64_t significand) {
+#if defined(__x86_64__)
+    return __builtin_bit_cast(ext, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0, 0});
+#else
+    return __builtin_bit_cast(ext, ExtBits{uint32_t(significand), uint32_t(significand >> 32), se, 0});
 #endif
 }
+#endif
 
 }  // namespace kx

@@ -22,7 +22,7 @@
 namespace kx::x87 {
 
 struct ExpSplit {
-    long double g, n;  // e^x = (g + 1) 2^n
+    ext g, n;  // e^x = (g + 1) 2^n
 };
 
 enum class Fraction { kTMinusN, kNegatedNMinusT };
@@ -30,23 +30,23 @@ enum class Fraction { kTMinusN, kNegatedNMinusT };
 // The split of t, already the product of the argument and its log2(e) factor (tanh
 // multiplies by 2 log2(e) for e^(2|x|)).
 template <Fraction F = Fraction::kTMinusN>
-inline ExpSplit exp2_split(long double t) {
-    long double n = frndint(t);
-    long double f = F == Fraction::kTMinusN ? t - n : fchs(n - t);
+inline ExpSplit exp2_split(ext t) {
+    ext n = frndint(t);
+    ext f = F == Fraction::kTMinusN ? t - n : fchs(n - t);
     return {f2xm1(f), n};
 }
 
 // The split of e^x: t = x log2(e), log2(e) from the unit (fldl2e), rounded under the
 // caller's rounding mode.
 template <Fraction F = Fraction::kTMinusN>
-inline ExpSplit exp_split(long double x) {
+inline ExpSplit exp_split(ext x) {
     return exp2_split<F>(x * fldl2e());
 }
 
 // (g + 1) 2^n.
-inline long double exp_scale(ExpSplit k) { return fscale(k.g + fld1(), k.n); }
+inline ext exp_scale(ExpSplit k) { return fscale(k.g + fld1(), k.n); }
 
 // e^x for an x whose t = x log2(e) is far from the extended limits; nothing is filtered.
-inline long double exp_kernel(long double x) { return exp_scale(exp_split(x)); }
+inline ext exp_kernel(ext x) { return exp_scale(exp_split(x)); }
 
 }  // namespace kx::x87

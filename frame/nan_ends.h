@@ -10,12 +10,12 @@ namespace kx {
 
 // The result for a NaN argument: a quiet NaN passes unchanged, a signalling one gives
 // the default NaN with invalid.
-inline long double nan_result(const double &x) { return (hi(x) & Format<double>::kQuietBit) ? pass_nan(x) : signal_nan(); }
-inline long double nan_result(const float &x) { return (bits(x) & Format<float>::kQuietBit) ? pass_nanf(x) : signal_nan(); }
+inline ext nan_result(const double &x) { return (hi(x) & Format<double>::kQuietBit) ? pass_nan(x) : signal_nan(); }
+inline ext nan_result(const float &x) { return (bits(x) & Format<float>::kQuietBit) ? pass_nanf(x) : signal_nan(); }
 
 // The argument itself as the result, converted exactly (a quiet NaN, an infinity).
-inline long double pass_arg(const double &x) { return pass_nan(x); }
-inline long double pass_arg(const float &x) { return pass_nanf(x); }
+inline ext pass_arg(const double &x) { return pass_nan(x); }
+inline ext pass_arg(const float &x) { return pass_nanf(x); }
 
 // x (exponent field all ones) an infinity: no fraction bit set.
 template <typename T>
@@ -27,7 +27,7 @@ inline bool is_inf_word(const T &x, uint32_t word) {
 // that maps +inf to itself (log, sqrt): +inf gives +inf, -inf the default NaN with
 // invalid, a NaN goes by nan_result.  errno is not touched.
 template <typename T>
-inline long double positive_domain_end(const T &x, uint32_t word) {
+inline ext positive_domain_end(const T &x, uint32_t word) {
     if (is_inf_word(x, word)) return (word & 0x80000000) ? signal_nan() : signed_inf(0);
     return nan_result(x);
 }

@@ -25,6 +25,7 @@
 namespace {
 
 using kx::ext;
+using kx::from_ext;
 
 const double kZeros[2] = {0.0, -0.0};                                       // 0x0000000000000000, 0x8000000000000000
 const double kOnes[2] = {1.0, -1.0};                                        // 0x3FF0000000000000, 0xBFF0000000000000
@@ -32,17 +33,17 @@ const double kInfs[2] = {__builtin_inf(), -__builtin_inf()};                // 0
 
 // Operands, as sign-and-exponent then significand.  Kept in memory and loaded at run
 // time: the products must be formed by the unit, under the caller's control word.
-const long double kN1 = ext(0x7FFF, 0x8000000000000000);                    // +inf
-const long double kN2 = ext(0x0000, 0x0000000000000000);                    // +0
-const long double kV = ext(0x3FFF, 0x8000FFFFFFFFFFFF);                     // 1 + 2^-15 - 2^-63
-const long double kH[2] = {ext(0x7FFE, 0x8000FFFFFFFFFFFF),                 // +2^16383 (1 + 2^-15 - 2^-63), ~ +5.9488e4931
-                           ext(0xFFFE, 0x8000FFFFFFFFFFFF)};                // the same, negative
-const long double kT = ext(0x0001, 0xFABCFABCAABBCCDD);                     // ~ 1.95889 * 2^-16382
-const long double kS[2] = {ext(0x0001, 0xFFFFFFFFFFFFFFFF),                 // +2^-16382 (2 - 2^-63)
-                           ext(0x8001, 0xFFFFFFFFFFFFFFFF)};                // the same, negative
+const ext kN1 = from_ext(0x7FFF, 0x8000000000000000);                       // +inf
+const ext kN2 = from_ext(0x0000, 0x0000000000000000);                       // +0
+const ext kV = from_ext(0x3FFF, 0x8000FFFFFFFFFFFF);                        // 1 + 2^-15 - 2^-63
+const ext kH[2] = {from_ext(0x7FFE, 0x8000FFFFFFFFFFFF),                    // +2^16383 (1 + 2^-15 - 2^-63), ~ +5.9488e4931
+                   from_ext(0xFFFE, 0x8000FFFFFFFFFFFF)};                   // the same, negative
+const ext kT = from_ext(0x0001, 0xFABCFABCAABBCCDD);                        // ~ 1.95889 * 2^-16382
+const ext kS[2] = {from_ext(0x0001, 0xFFFFFFFFFFFFFFFF),                    // +2^-16382 (2 - 2^-63)
+                   from_ext(0x8001, 0xFFFFFFFFFFFFFFFF)};                   // the same, negative
 
 // One multiplication of two values that the compiler may not fold.
-inline long double unit_product(long double a, long double b) {
+inline ext unit_product(ext a, ext b) {
     kx::x87::hide(a);
     kx::x87::hide(b);
     return a * b;
@@ -50,25 +51,25 @@ inline long double unit_product(long double a, long double b) {
 
 // The same for operands that must come from memory as they are: written as C
 // operands, the extended constants would each be copied to a stack slot on the way.
-inline long double unit_product_of(const long double &a, const long double &b) {
+inline ext unit_product_of(const ext &a, const ext &b) {
     return kx::x87::load(a) * kx::x87::load(b);
 }
 
 }  // namespace
 
-extern "C" long double signed_zero(int s) { return kZeros[s]; }
-extern "C" long double signed_one(int s) { return kOnes[s]; }
-extern "C" long double signed_inf(int s) { return kInfs[s]; }
+extern "C" ext signed_zero(int s) { return kx::x87::widen(kZeros[s]); }
+extern "C" ext signed_one(int s) { return kx::x87::widen(kOnes[s]); }
+extern "C" ext signed_inf(int s) { return kx::x87::widen(kInfs[s]); }
 
-extern "C" long double signal_nan(void) { return unit_product(kN1, kN2); }
+extern "C" ext signal_nan(void) { return unit_product(kN1, kN2); }
 
 // The exact product, about 2^16383 (1 + 2^-14), still fits the extended range: the
 // multiplication only rounds.  The overflow is the caller's, when it stores to
 // double or float.
-extern "C" long double signal_overflow(int s) { return unit_product_of(kV, kH[s & 1]); }
+extern "C" ext signal_overflow(int s) { return unit_product_of(kV, kH[s & 1]); }
 
 // The exact product, about 2^-32762, is far below the smallest extended subnormal.
-extern "C" long double signal_underflow(int s) { return unit_product_of(kT, kS[s & 1]); }
+extern "C" ext signal_underflow(int s) { return unit_product_of(kT, kS[s & 1]); }
 
-extern "C" long double pass_nan(double x) { return x; }
-extern "C" long double pass_nanf(float x) { return x; }
+extern "C" ext pass_nan(double x) { return kx::x87::widen(x); }
+extern "C" ext pass_nanf(float x) { return kx::x87::widen(x); }

@@ -1,7 +1,7 @@
 // The x87 unit, one operation per wrapper.
 //
 // This header is the only place where the library names x87 instructions.
-// Ordinary +, -, *, / on long double compile to the unit's own arithmetic and
+// Ordinary +, -, *, / on kx::ext (frame/ext.h) compile to the unit's own arithmetic and
 // round under the caller's control word, so they are written as C.  Everything
 // else goes through here:
 //
@@ -31,26 +31,31 @@
 #include "frame/bits.h"
 #include "frame/x87_words.h"
 
+#if defined(KX_SOFT_UNIT)
+// The same wrappers, names and shapes, on the software model of the unit.
+#include "frame/soft/x87.h"
+#else
+
 namespace kx::x87 {
 
 // ---- loads: exact conversion to extended (a signalling NaN is quieted, with invalid) ----
-inline long double load(const double &x) {
-    long double r;
+inline ext load(const double &x) {
+    ext r;
     asm volatile("fldl %1" : "=t"(r) : "m"(x));
     return r;
 }
-inline long double load(const float &x) {
-    long double r;
+inline ext load(const float &x) {
+    ext r;
     asm volatile("flds %1" : "=t"(r) : "m"(x));
     return r;
 }
-inline long double load(const int32_t &x) {
-    long double r;
+inline ext load(const int32_t &x) {
+    ext r;
     asm volatile("fildl %1" : "=t"(r) : "m"(x));
     return r;
 }
-inline long double load(const int64_t &x) {
-    long double r;
+inline ext load(const int64_t &x) {
+    ext r;
     asm volatile("fildll %1" : "=t"(r) : "m"(x));
     return r;
 }
@@ -58,87 +63,95 @@ inline long double load(const int64_t &x) {
 // operand instead (x * k), the constant is copied to a stack slot on the way
 // (fld; fstpt): GCC 12 does so for every long double constant, and an 80-bit store
 // is slow.
-inline long double load(const long double &x) {
-    long double r;
+inline ext load(const ext &x) {
+    ext r;
     asm volatile("fldt %1" : "=t"(r) : "m"(x));
     return r;
 }
 // A double given by its bit pattern.  A pattern built with integer operations stays
 // an integer until this load: held as a double, GCC may copy it through the unit
 // on the way (and a signalling NaN would be quieted there, with invalid).
-inline long double load_double_bits(const uint64_t &u) {
-    long double r;
+inline ext load_double_bits(const uint64_t &u) {
+    ext r;
     asm volatile("fldl %1" : "=t"(r) : "m"(u));
     return r;
 }
 
+// A double, float or int of the program as an extended value: the exact conversion,
+// left to the compiler, which may fold it or load it wherever it likes.  For
+// constants and for values that need no care (an argument that may be a signalling
+// NaN enters through load(), at the point written).
+constexpr ext widen(double v) { return v; }
+constexpr ext widen(float v) { return v; }
+constexpr ext widen(int v) { return v; }
+
 // ---- constants, rounded by the current rounding mode ----
-inline long double fld1() { long double r; asm volatile("fld1" : "=t"(r)); return r; }
-inline long double fldz() { long double r; asm volatile("fldz" : "=t"(r)); return r; }
-inline long double fldl2e() { long double r; asm volatile("fldl2e" : "=t"(r)); return r; }
-inline long double fldln2() { long double r; asm volatile("fldln2" : "=t"(r)); return r; }
-inline long double fldlg2() { long double r; asm volatile("fldlg2" : "=t"(r)); return r; }
-inline long double fldpi() { long double r; asm volatile("fldpi" : "=t"(r)); return r; }
+inline ext fld1() { ext r; asm volatile("fld1" : "=t"(r)); return r; }
+inline ext fldz() { ext r; asm volatile("fldz" : "=t"(r)); return r; }
+inline ext fldl2e() { ext r; asm volatile("fldl2e" : "=t"(r)); return r; }
+inline ext fldln2() { ext r; asm volatile("fldln2" : "=t"(r)); return r; }
+inline ext fldlg2() { ext r; asm volatile("fldlg2" : "=t"(r)); return r; }
+inline ext fldpi() { ext r; asm volatile("fldpi" : "=t"(r)); return r; }
 
 // ---- exact operations ----
-inline long double fabs(long double x) { asm volatile("fabs" : "+t"(x)); return x; }
-inline long double fchs(long double x) { asm volatile("fchs" : "+t"(x)); return x; }
+inline ext fabs(ext x) { asm volatile("fabs" : "+t"(x)); return x; }
+inline ext fchs(ext x) { asm volatile("fchs" : "+t"(x)); return x; }
 // c ? b : a without a branch (fcmovne): a register move, exact and flagless.
-inline long double select(bool c, long double a, long double b) {
+inline ext select(bool c, ext a, ext b) {
     asm volatile("testb %2, %2\n\tfcmovne %1, %0" : "+t"(a) : "u"(b), "q"(c) : "cc");
     return a;
 }
 
 // x * 2^trunc(n): exact unless the extended range is left.
-inline long double fscale(long double x, long double n) {
+inline ext fscale(ext x, ext n) {
     asm volatile("fscale" : "+t"(x) : "u"(n));
     return x;
 }
 
 // ---- rounded operations ----
-inline long double fsqrt(long double x) { asm volatile("fsqrt" : "+t"(x)); return x; }
+inline ext fsqrt(ext x) { asm volatile("fsqrt" : "+t"(x)); return x; }
 // Round to an integer in the current rounding mode.
-inline long double frndint(long double x) { asm volatile("frndint" : "+t"(x)); return x; }
+inline ext frndint(ext x) { asm volatile("frndint" : "+t"(x)); return x; }
 // 2^x - 1, for -1 <= x <= 1.
-inline long double f2xm1(long double x) { asm volatile("f2xm1" : "+t"(x)); return x; }
+inline ext f2xm1(ext x) { asm volatile("f2xm1" : "+t"(x)); return x; }
 // y * log2(x), one rounding.  x = +0 gives -inf with divide-by-zero; x < 0 is invalid.
-inline long double fyl2x(long double y, long double x) {
-    long double r;
+inline ext fyl2x(ext y, ext x) {
+    ext r;
     asm volatile("fyl2x" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
     return r;
 }
 // atan2(y, x) over the full circle.
-inline long double fpatan(long double y, long double x) {
-    long double r;
+inline ext fpatan(ext y, ext x) {
+    ext r;
     asm volatile("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
     return r;
 }
 
 // fsin / fcos: for |x| >= 2^63 the unit sets C2 and leaves x unchanged.
 // Returns the status word; x is replaced by the result.
-inline uint16_t fsin(long double &x) {
+inline uint16_t fsin(ext &x) {
     uint16_t sw;
     asm volatile("fsin\n\tfnstsw %%ax" : "+t"(x), "=a"(sw));
     return sw;
 }
-inline uint16_t fcos(long double &x) {
+inline uint16_t fcos(ext &x) {
     uint16_t sw;
     asm volatile("fcos\n\tfnstsw %%ax" : "+t"(x), "=a"(sw));
     return sw;
 }
 // The same for an operand known to lie below 2^63 in magnitude (its exponent has been
 // looked at): the unit computes the function and C2 needs no reading.
-inline long double fsin_in_range(long double x) { asm volatile("fsin" : "+t"(x)); return x; }
-inline long double fcos_in_range(long double x) { asm volatile("fcos" : "+t"(x)); return x; }
+inline ext fsin_in_range(ext x) { asm volatile("fsin" : "+t"(x)); return x; }
+inline ext fcos_in_range(ext x) { asm volatile("fcos" : "+t"(x)); return x; }
 // fsincos and fptan push a second value only when the operand is in range, so the
 // caller must have |x| < 2^63; out of range the register stack would no longer
 // match what the compiler expects.
-inline void fsincos(long double x, long double &s, long double &c) {
+inline void fsincos(ext x, ext &s, ext &c) {
     asm volatile("fsincos" : "=t"(c), "=u"(s) : "0"(x));
 }
 // Returns tan(x); the 1.0 that the unit pushes above it is popped here.
-inline long double fptan(long double x) {
-    long double one, t;
+inline ext fptan(ext x) {
+    ext one, t;
     asm volatile("fptan" : "=t"(one), "=u"(t) : "0"(x));
     asm volatile("fstp %%st(0)" : : "t"(one) : "st");
     return t;
@@ -146,7 +159,7 @@ inline long double fptan(long double x) {
 // fptan on any operand, for callers that cannot rule out |x| >= 2^63: returns the
 // status word.  In range (C2 clear) x becomes tan(x) and the 1.0 pushed above it is
 // popped here; out of range the unit pushes nothing and x is left unchanged.
-inline uint16_t fptan_checked(long double &x) {
+inline uint16_t fptan_checked(ext &x) {
     uint16_t sw;
     asm volatile("fptan\n\tfnstsw %%ax\n\ttestw $0x0400, %%ax\n\tjnz 1f\n\tfstp %%st(0)\n1:"
                  : "+t"(x), "=a"(sw)
@@ -158,12 +171,12 @@ inline uint16_t fptan_checked(long double &x) {
 // Partial remainders of x by y (quotient truncated / rounded to nearest), exact.
 // x is replaced; the status word has C2 set while the reduction is incomplete and
 // the low quotient bits in C0, C3, C1.
-inline uint16_t fprem(long double &x, long double y) {
+inline uint16_t fprem(ext &x, ext y) {
     uint16_t sw;
     asm volatile("fprem\n\tfnstsw %%ax" : "+t"(x), "=a"(sw) : "u"(y));
     return sw;
 }
-inline uint16_t fprem1(long double &x, long double y) {
+inline uint16_t fprem1(ext &x, ext y) {
     uint16_t sw;
     asm volatile("fprem1\n\tfnstsw %%ax" : "+t"(x), "=a"(sw) : "u"(y));
     return sw;
@@ -177,7 +190,7 @@ inline uint16_t fnstsw() {
 }
 
 // Class and sign of x in C3, C2, C0 (and the sign in C1).
-inline uint16_t fxam(long double x) {
+inline uint16_t fxam(ext x) {
     uint16_t sw;
     asm volatile("fxam\n\tfnstsw %%ax" : "=a"(sw) : "t"(x));
     return sw;
@@ -185,7 +198,7 @@ inline uint16_t fxam(long double x) {
 
 // Signalling comparison of a with b: a NaN operand raises invalid and the result
 // is unordered, which reads as below and equal at once.
-inline Order fcom(long double a, long double b) {
+inline Order fcom(ext a, ext b) {
     bool below, equal, unordered;
     asm volatile("fcomi %%st(1), %%st"
                  : "=@ccc"(below), "=@ccz"(equal), "=@ccp"(unordered)
@@ -194,50 +207,50 @@ inline Order fcom(long double a, long double b) {
 }
 // The two readings of one signalling comparison that a NaN must not satisfy:
 // a < b and a > b, both false when the operands are unordered.
-inline bool less_ordered(long double a, long double b) {
+inline bool less_ordered(ext a, ext b) {
     const Order o = fcom(a, b);
     return o.below && !o.unordered;
 }
-inline bool greater_ordered(long double a, long double b) {
+inline bool greater_ordered(ext a, ext b) {
     const Order o = fcom(a, b);
     return !o.below && !o.equal;  // unordered reads as below and equal
 }
 
 // ---- stores: one rounding in the current mode ----
-inline double store_double(long double x) {
+inline double store_double(ext x) {
     double d;
     asm volatile("fstpl %0" : "=m"(d) : "t"(x) : "st");
     return d;
 }
 // The same store straight into d: a double returned by value may be copied to its
 // variable through the unit (fldl/fstpl) on the way.
-inline void store_double(long double x, double &d) { asm volatile("fstpl %0" : "=m"(d) : "t"(x) : "st"); }
-inline float store_float(long double x) {
+inline void store_double(ext x, double &d) { asm volatile("fstpl %0" : "=m"(d) : "t"(x) : "st"); }
+inline float store_float(ext x) {
     float f;
     asm volatile("fstps %0" : "=m"(f) : "t"(x) : "st");
     return f;
 }
-inline int32_t store_int32(long double x) {
+inline int32_t store_int32(ext x) {
     int32_t i;
     asm volatile("fistpl %0" : "=m"(i) : "t"(x) : "st");
     return i;
 }
 // Out of range (and for a NaN) the unit stores 0x8000000000000000 and raises invalid.
-inline int64_t store_int64(long double x) {
+inline int64_t store_int64(ext x) {
     int64_t i;
     asm volatile("fistpll %0" : "=m"(i) : "t"(x) : "st");
     return i;
 }
 // x rounded to double and loaded back: the value a double variable would hold.
-inline long double round_double(long double x) {
+inline ext round_double(ext x) {
     double d = store_double(x);
-    long double r;
+    ext r;
     asm volatile("fldl %1" : "=t"(r) : "m"(d));
     return r;
 }
-inline long double round_float(long double x) {
+inline ext round_float(ext x) {
     float f = store_float(x);
-    long double r;
+    ext r;
     asm volatile("flds %1" : "=t"(r) : "m"(f));
     return r;
 }
@@ -245,9 +258,9 @@ inline long double round_float(long double x) {
 // value.  A double changed in its top bits is changed here in m.se, a 16-bit store
 // that fldt picks up by store forwarding, where a double rebuilt from 32-bit words
 // and loaded whole would wait for the words to reach the cache.
-inline void store_ext(long double x, ExtBits &m) { asm volatile("fstpt %0" : "=m"(m) : "t"(x) : "st"); }
-inline long double load_ext(const ExtBits &m) {
-    long double r;
+inline void store_ext(ext x, ExtBits &m) { asm volatile("fstpt %0" : "=m"(m) : "t"(x) : "st"); }
+inline ext load_ext(const ExtBits &m) {
+    ext r;
     asm volatile("fldt %1" : "=t"(r) : "m"(m));
     return r;
 }
@@ -261,6 +274,8 @@ inline uint16_t fnstcw() {
 inline void fldcw(uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw)); }
 
 // Pin x at this point of the program (see the header comment).
-inline void hide(long double &x) { asm volatile("" : "+t"(x)); }
+inline void hide(ext &x) { asm volatile("" : "+t"(x)); }
 
 }  // namespace kx::x87
+
+#endif

@@ -16,4 +16,4 @@
 #include "kx_entries.h"
 #include "portable/inverse_hyperbolic.h"
 
-extern "C" long double acosh(kx::arg_double x) { return kx::portable::acosh_value(x, kx::x87::load(x)); }
+extern "C" kx::ext acosh(kx::arg_double x) { return kx::portable::acosh_value(x, kx::x87::load(x)); }

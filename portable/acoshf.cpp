@@ -6,4 +6,4 @@
 #include "kx_entries.h"
 #include "portable/inverse_hyperbolic.h"
 
-extern "C" long double acoshf(float x) { return kx::portable::of_float<kx::portable::acosh_value>(x); }
+extern "C" kx::ext acoshf(float x) { return kx::portable::of_float<kx::portable::acosh_value>(x); }

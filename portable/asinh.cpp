@@ -20,4 +20,4 @@
 #include "kx_entries.h"
 #include "portable/inverse_hyperbolic.h"
 
-extern "C" long double asinh(kx::arg_double x) { return kx::portable::asinh_value(x, kx::x87::load(x)); }
+extern "C" kx::ext asinh(kx::arg_double x) { return kx::portable::asinh_value(x, kx::x87::load(x)); }

@@ -6,4 +6,4 @@
 #include "kx_entries.h"
 #include "portable/inverse_hyperbolic.h"
 
-extern "C" long double asinhf(float x) { return kx::portable::of_float<kx::portable::asinh_value>(x); }
+extern "C" kx::ext asinhf(float x) { return kx::portable::of_float<kx::portable::asinh_value>(x); }

@@ -16,4 +16,4 @@
 #include "kx_entries.h"
 #include "portable/inverse_hyperbolic.h"
 
-extern "C" long double atanh(kx::arg_double x) { return kx::portable::atanh_value(x, kx::x87::load(x)); }
+extern "C" kx::ext atanh(kx::arg_double x) { return kx::portable::atanh_value(x, kx::x87::load(x)); }

@@ -6,4 +6,4 @@
 #include "kx_entries.h"
 #include "portable/inverse_hyperbolic.h"
 
-extern "C" long double atanhf(float x) { return kx::portable::of_float<kx::portable::atanh_value>(x); }
+extern "C" kx::ext atanhf(float x) { return kx::portable::of_float<kx::portable::atanh_value>(x); }

@@ -36,10 +36,10 @@ struct Weights {
 template <int NP, int NQ>
 __attribute__((always_inline)) inline Weights hankel_weights(const double &x, const double (&p_num)[NP], const double (&p_den)[NP],
                               const double (&q_num)[NQ], const double (&q_den)[NQ]) {
-    const long double xl = x87::load(x);
-    const long double z = kSixtyFour / (xl * xl);
+    const kx::ext xl = x87::load(x);
+    const kx::ext z = kSixtyFour / (xl * xl);
     const double p = x87::store_double(horner_from<1>(p_num, z) / horner_from<0>(p_den, z));
-    const long double ratio = horner_from<1>(q_num, z) / horner_from<0>(q_den, z);
+    const kx::ext ratio = horner_from<1>(q_num, z) / horner_from<0>(q_den, z);
     const double q = x87::store_double((kEight / xl) * ratio);
     return {p, q};
 }
@@ -48,11 +48,11 @@ __attribute__((always_inline)) inline Weights hankel_weights(const double &x, co
 // the unit would deliver no sine or cosine, and the evaluation ends in an invalid
 // operation instead.  Phases here come from arguments above 8, never NaN.
 constexpr double kPhaseLimit = kx::from_bits(0x43E0000000000000);  // 2^63
-inline bool phase_in_range(long double theta) { return x87::fcom(theta, kPhaseLimit).below; }
+inline bool phase_in_range(kx::ext theta) { return x87::fcom(theta, x87::widen(kPhaseLimit)).below; }
 
 // 0 / 0 of a module's own zero: the unit's default NaN, with invalid.
-inline long double invalid(const double &zero) {
-    long double z = x87::load(zero);
+inline kx::ext invalid(const double &zero) {
+    kx::ext z = x87::load(zero);
     return z / x87::load(zero);
 }
 
@@ -70,23 +70,27 @@ inline constexpr double kPiOver4 = kx::from_bits(0x3FE921FB54442D18);   // 0.785
 // default NaN.
 enum class Kind { first, second };
 template <int Order, Kind K>
-inline long double hankel(long double a, const Weights &w, const double &zero, bool negate = false) {
+inline kx::ext hankel(kx::ext a, const Weights &w, const double &zero, bool negate = false) {
     static_assert(Order == 0 || Order == 1, "Hankel's form of orders 0 and 1");
-    long double theta;
+    kx::ext theta;
     if constexpr (Order == 0)
         theta = a - kPiOver4;
     else
         theta = a - x87::load(kThree) * x87::load(kPiOver4);
-    const long double s = x87::fsqrt(kTwoOverPi / a);
+    const kx::ext s = x87::fsqrt(kTwoOverPi / a);
+    // The weights enter the unit here, ahead of the phase test: a subnormal Q raises
+    // the denormal-operand flag on its load even where the phase ends in 0/0 (GCC's
+    // x87 code has always loaded them this early).
+    const kx::ext p = x87::widen(w.p), q = x87::widen(w.q);
     if (!phase_in_range(theta)) return invalid(zero);
-    long double sn, cs;
+    kx::ext sn, cs;
     x87::fsincos(theta, sn, cs);
     if constexpr (K == Kind::first) {
-        const long double minus_q = x87::fchs(w.q);
-        const long double r = (w.p * cs + minus_q * sn) * s;
+        const kx::ext minus_q = x87::fchs(q);
+        const kx::ext r = (p * cs + minus_q * sn) * s;
         return negate ? x87::fchs(r) : r;
     } else {
-        return (w.p * sn + w.q * cs) * s;
+        return (p * sn + q * cs) * s;
     }
 }
 

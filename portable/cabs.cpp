@@ -19,6 +19,6 @@
 #include "kx_entries.h"
 #include "portable/cabs.h"
 
-extern "C" long double cabs(korvex_complex z) { return kx::portable::cabs_value(z.re, z.im); }
+extern "C" kx::ext cabs(korvex_complex z) { return kx::portable::cabs_value(z.re, z.im); }
 
-extern "C" long double f_cdabs(const korvex_complex *p) { return kx::portable::cabs_value(p->re, p->im); }
+extern "C" kx::ext f_cdabs(const korvex_complex *p) { return kx::portable::cabs_value(p->re, p->im); }

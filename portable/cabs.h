@@ -14,7 +14,7 @@ namespace kx::portable {
 // as they are, and the magnitudes formed with fabs.
 // Internal linkage: called without the PLT, so the common path sets up no GOT register.
 // By reference: a part copied as two words and loaded whole would miss store forwarding.
-[[gnu::noinline]] static inline long double cabs_parts(const double &re, const double &im) {
+[[gnu::noinline]] static inline kx::ext cabs_parts(const double &re, const double &im) {
     namespace u = kx::x87;
     constexpr uint64_t kExponent = 0x7FF0000000000000ull;
     constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
@@ -25,19 +25,19 @@ namespace kx::portable {
     if ((a & kExponent) == kExponent) return u::fabs(u::load(re));
     if ((b & kExponent) == kExponent) return u::fabs(u::load(im));
 
-    const long double X = u::fabs(u::load(re)), Y = u::fabs(u::load(im));
+    const kx::ext X = u::fabs(u::load(re)), Y = u::fabs(u::load(im));
     const bool b_larger = u::greater_ordered(Y, X);  // b > a
     const uint64_t big = b_larger ? b : a, small = b_larger ? a : b;
-    const long double A = b_larger ? Y : X, B = b_larger ? X : Y;
+    const kx::ext A = b_larger ? Y : X, B = b_larger ? X : Y;
     if (big == 0) return u::fldz();
     if (small == 0) return A;
     const int32_t e = unbiased_exponent(big);
     if (e - unbiased_exponent(small) > 30) return A;
 
     const int32_t down = -e;
-    const long double As = u::fscale(A, u::load(down));
-    const long double Bs = u::fscale(B, u::load(down));
-    const long double q = u::round_double(u::fsqrt(As * As + Bs * Bs));
+    const kx::ext As = u::fscale(A, u::load(down));
+    const kx::ext Bs = u::fscale(B, u::load(down));
+    const kx::ext q = u::round_double(u::fsqrt(As * As + Bs * Bs));
     return u::round_double(u::fscale(q, u::load(e)));
 }
 
@@ -51,9 +51,9 @@ namespace kx::portable {
 // bit and flag for flag.  The parts need no magnitudes (the squares are the same),
 // and their sum does not depend on which part is larger.  T: double or float.
 template <typename T>
-[[gnu::always_inline]] inline long double cabs_unscaled(const T &re, const T &im) {
+[[gnu::always_inline]] inline kx::ext cabs_unscaled(const T &re, const T &im) {
     namespace u = kx::x87;
-    const long double X = u::load(re), Y = u::load(im);
+    const kx::ext X = u::load(re), Y = u::load(im);
     return u::round_double(u::fsqrt(X * X + Y * Y));
 }
 
@@ -63,7 +63,7 @@ constexpr bool cabs_near(uint32_t ex, uint32_t ey, uint32_t top) {
     return ex - 31 <= top - 62 && ex - ey + 30 <= 60;
 }
 
-inline long double cabs_value(const double &re, const double &im) {
+inline kx::ext cabs_value(const double &re, const double &im) {
     const uint32_t ex = (kx::hi(re) >> 20) & 0x7FF, ey = (kx::hi(im) >> 20) & 0x7FF;
     if (__builtin_expect(cabs_near(ex, ey, 0x7FF), 1)) return cabs_unscaled(re, im);
     return cabs_parts(re, im);

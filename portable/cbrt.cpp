@@ -21,4 +21,4 @@
 #include "kx_entries.h"
 #include "portable/cbrt.h"
 
-extern "C" long double cbrt(kx::arg_double x) { return kx::portable::cbrt_value(x); }
+extern "C" kx::ext cbrt(kx::arg_double x) { return kx::portable::cbrt_value(x); }

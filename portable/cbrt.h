@@ -27,7 +27,7 @@ constexpr uint32_t kTwo54High = 0x43500000;           // high word of 2^54
 // 32-bit integers the unit loads straight from their stores, where the double
 // assembled in memory from two 32-bit words and loaded whole would miss store
 // forwarding.  Exact: the significand has 21 bits, and fscale does not round.
-inline long double from_high_word(uint32_t h) {
+inline kx::ext from_high_word(uint32_t h) {
     const int32_t significand = int32_t((h & 0x000FFFFF) | 0x00100000);
     const int32_t scale = int32_t(h >> 20) - 1043;
     return u::fscale(u::load(significand), u::load(scale));
@@ -35,21 +35,21 @@ inline long double from_high_word(uint32_t h) {
 
 }  // namespace cbrt_detail
 
-[[gnu::always_inline]] inline long double cbrt_value(const double &x) {
+[[gnu::always_inline]] inline kx::ext cbrt_value(const double &x) {
     namespace u = kx::x87;
     using namespace cbrt_detail;
     uint32_t hx = kx::hi(x);
     if ((hx & 0x7FF00000) == 0x7FF00000) return u::load(x);
-    const long double v = u::load(x);
+    const kx::ext v = u::load(x);
     if (u::fcom(v, u::load(kZero)).equal) return v;
 
     const uint32_t sign = hx & 0x80000000;
     hx ^= sign;
     // a = |x|, formed in the unit: a pattern assembled from two words and loaded whole
     // would miss store forwarding.
-    const long double la = u::fabs(v);
+    const kx::ext la = u::fabs(v);
 
-    long double t;
+    kx::ext t;
     if (__builtin_expect(hx < 0x00100000, 0)) {
         const double two54 = kx::from_words(kTwo54High, 0);
         const double p = u::store_double(u::load(two54) * la);
@@ -59,8 +59,8 @@ inline long double from_high_word(uint32_t h) {
         t = from_high_word(hx / 3 + kB1);
     }
 
-    long double r = (t * t) / la;
-    long double s = r * t + u::load(kC);
+    kx::ext r = (t * t) / la;
+    kx::ext s = r * t + u::load(kC);
     t = t * (u::load(kF) / ((u::load(kE) + s) + u::load(kD) / s) + u::load(kG));
 
     const double chopped = u::store_double(t);
@@ -68,7 +68,7 @@ inline long double from_high_word(uint32_t h) {
 
     s = t * t;
     r = la / s;
-    const long double w = t + t;
+    const kx::ext w = t + t;
     r = (r - t) / (w + r);
     t = t + t * r;
 
@@ -76,7 +76,7 @@ inline long double from_high_word(uint32_t h) {
     // so that is the same value, and it is loaded from the one 8-byte store.  The
     // choice is a register select: a branch on random signs mispredicts.
     const double result = u::store_double(t);
-    const long double m = u::load(result);
+    const kx::ext m = u::load(result);
     return u::select(sign != 0, m, u::fchs(m));
 }
 

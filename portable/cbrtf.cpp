@@ -7,7 +7,7 @@
 #include "kx_entries.h"
 #include "portable/cbrt.h"
 
-extern "C" long double cbrtf(float x) {
+extern "C" kx::ext cbrtf(float x) {
     double w;
     kx::x87::store_double(kx::x87::load(x), w);
     return kx::portable::cbrt_value(w);

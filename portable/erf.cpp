@@ -93,31 +93,31 @@ const double kQ2[9] = {
 const double kZero = 0.0, kHalf = 0.5, kOne = 1.0, kTwo = 2.0, kTen = 10.0;
 
 // x < c or unordered.
-inline bool below_or_unordered(long double x, double c) { return u::fcom(x, c).below; }
+inline bool below_or_unordered(kx::ext x, double c) { return u::fcom(x, u::widen(c)).below; }
 
 // e^(-x^2) for 0.5 <= x < 10 by the exponential kernel on x * -x, inline: the
 // exponent lies in (-145, -0.36), far from any limit, so nothing is filtered and
 // errno is not touched.
-inline long double exp_minus_square(long double x) { return u::exp_kernel(x * u::fchs(x)); }
+inline kx::ext exp_minus_square(kx::ext x) { return u::exp_kernel(x * u::fchs(x)); }
 
 // erf near zero, a = |x| < 0.5 or a NaN, sign the integer +-1.  t = a^2 is finite
 // and never an extended subnormal (a is a double's value), or a quiet NaN, so the
 // chains start at their first entry that follows only zeros.  For a NaN that gives
 // the same result; the same flags too, because under 24-bit precision, where
 // 0 + c rounds c, sign * 2/sqrt(pi) below rounds and is inexact as well.
-inline long double erf_near(long double a, int32_t sign) {
-    const long double t = a * a;
-    const long double n = horner_from<0>(kP1, t);
-    const long double d = horner_from<1>(kQ1, t);
+inline kx::ext erf_near(kx::ext a, int32_t sign) {
+    const kx::ext t = a * a;
+    const kx::ext n = horner_from<0>(kP1, t);
+    const kx::ext d = horner_from<1>(kQ1, t);
     return ((u::load(sign) * kTwoOverSqrtPi) * a) * n / d;
 }
 
 // erfc on its own range, 0.5 <= x < 10.  P2 and Q2 are rounded to double before
 // they meet the exponential.
-inline long double erfc_tail(long double x) {
-    const long double n = u::round_double(horner_from<1>(kP2, x));
-    const long double d = u::round_double(horner_from<0>(kQ2, x));
-    const long double e = exp_minus_square(x);
+inline kx::ext erfc_tail(kx::ext x) {
+    const kx::ext n = u::round_double(horner_from<1>(kP2, x));
+    const kx::ext d = u::round_double(horner_from<0>(kQ2, x));
+    const kx::ext e = exp_minus_square(x);
     return (e * n) / d;
 }
 
@@ -126,13 +126,13 @@ inline long double erfc_tail(long double x) {
 // Each entry runs the whole chain of the identities inline: the steps a twin would
 // repeat on a value already placed (its own range tests) are left out, and the
 // extended value never goes through memory.
-extern "C" long double erf(kx::arg_double arg) {
-    const long double x = u::load(arg);
-    const bool negative = u::less_ordered(x, kZero);
+extern "C" kx::ext erf(kx::arg_double arg) {
+    const kx::ext x = u::load(arg);
+    const bool negative = u::less_ordered(x, u::widen(kZero));
     const int32_t sign = negative ? -1 : 1;
-    const long double a = negative ? u::fchs(x) : x;  // -0 and NaN kept as they are
+    const kx::ext a = negative ? u::fchs(x) : x;  // -0 and NaN kept as they are
     if (below_or_unordered(a, kHalf)) return erf_near(a, sign);
-    if (!u::fcom(a, kTen).below) return u::load(sign);
+    if (!u::fcom(a, u::widen(kTen)).below) return u::load(sign);
     return u::load(sign) * (kOne - erfc_tail(a));
 }
 
@@ -142,15 +142,15 @@ extern "C" long double erf(kx::arg_double arg) {
 // result or flag, and the commonest far tail returns at once, with no constant
 // (and no address of one) to load.
 constexpr uint64_t kTenBits = 0x4024000000000000, kInfBits = 0x7FF0000000000000;
-extern "C" long double erfc(kx::arg_double arg) {
+extern "C" kx::ext erfc(kx::arg_double arg) {
     if (kx::bits(arg) - kTenBits <= kInfBits - kTenBits) return u::fldz();
-    const long double x = u::load(arg);
-    if (u::less_ordered(x, kZero)) {
-        const long double a = u::fchs(x);  // > 0
-        long double c;
+    const kx::ext x = u::load(arg);
+    if (u::less_ordered(x, u::widen(kZero))) {
+        const kx::ext a = u::fchs(x);  // > 0
+        kx::ext c;
         if (below_or_unordered(a, kHalf))
             c = kOne - erf_near(a, 1);
-        else if (!u::fcom(a, kTen).below)
+        else if (!u::fcom(a, u::widen(kTen)).below)
             c = u::load(kZero);
         else
             c = erfc_tail(a);

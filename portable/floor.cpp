@@ -53,7 +53,7 @@ constexpr int kInt32Exponent = 30;  // up to this exponent (|x| < 2^31) the inte
 // an int32, one store (-(t + 1) >= -2^31 still fits); above, t + 1 < 2^53 is the
 // pattern of t plus one unit in its last integral bit, a carry into the exponent
 // field included (2^k - 1 + 1 = 2^k).
-inline long double integral(uint64_t t, uint64_t y, int e, bool below) {
+inline kx::ext integral(uint64_t t, uint64_t y, int e, bool below) {
     if (e <= kInt32Exponent) {
         const int32_t n = e < 0 ? 0 : int32_t(((y & kFractionField) | kUnit) >> (52 - e));
         return u::load(below ? -n - 1 : n);
@@ -63,7 +63,7 @@ inline long double integral(uint64_t t, uint64_t y, int e, bool below) {
 }
 
 // floor of the value v, whose double bit pattern is xb (v = x or -x).
-inline long double floor_of(long double v, uint64_t xb) {
+inline kx::ext floor_of(kx::ext v, uint64_t xb) {
     // +-0 keep their sign; a NaN comes back (unordered reads as equal).
     if (u::fcom(v, u::load(kZero)).equal) return v;
 
@@ -77,11 +77,11 @@ inline long double floor_of(long double v, uint64_t xb) {
 
 }  // namespace
 
-extern "C" long double floor(kx::arg_double x) { return floor_of(u::load(x), kx::bits(x)); }
+extern "C" kx::ext floor(kx::arg_double x) { return floor_of(u::load(x), kx::bits(x)); }
 
 // -x is formed in the unit, not as a bit pattern: a double assembled in memory from
 // two words and loaded whole would miss store forwarding.
-extern "C" long double ceil(kx::arg_double x) {
+extern "C" kx::ext ceil(kx::arg_double x) {
     return u::fchs(floor_of(u::fchs(u::load(x)), kx::bits(x) ^ kSignBit));
 }
 
@@ -91,10 +91,10 @@ namespace {
 // assembled from words.  A NaN goes through unchanged: its comparison is unordered
 // (invalid), and the round-to-integer, like the sum with 2^52 before it, passes the
 // quiet NaN that the load left.
-[[gnu::noinline]] long double rint_general(const double &x) {
-    const long double v = u::load(x);
+[[gnu::noinline]] kx::ext rint_general(const double &x) {
+    const kx::ext v = u::load(x);
     if (!u::fcom(u::fabs(v), u::load(kTwo52)).below) return v;  // |x| >= 2^52, ordered
-    const long double r = u::frndint(v);  // the rounding to an integer; a quiet NaN passes
+    const kx::ext r = u::frndint(v);  // the rounding to an integer; a quiet NaN passes
     if ((kx::hi(x) & kExponentWord) >= kHighOne) return r;  // |x| >= 1: r is not 0
     return (r + u::load(kTwo)) - u::load(kTwo);  // a zero takes the mode's sign
 }
@@ -105,7 +105,7 @@ namespace {
 // alone.  The general path's comparison with 2^52 raises nothing there and its
 // outcome is known, so it is not made; with no constant to load, the common case
 // needs no PIC set-up.  Below 1, from 2^52 up and for NaNs the general path runs.
-extern "C" long double rint(kx::arg_double x) {
+extern "C" kx::ext rint(kx::arg_double x) {
     if ((kx::hi(x) & kExponentWord) - kHighOne < kHighTwo52 - kHighOne) return u::frndint(u::load(x));
     return rint_general(x);
 }

@@ -34,19 +34,19 @@ using kx::portable::round_down;
 
 }  // namespace
 
-extern "C" long double floorf(float x) { return round_down(u::load(x)); }
+extern "C" kx::ext floorf(float x) { return round_down(u::load(x)); }
 
-extern "C" long double ceilf(float x) { return u::fchs(round_down(u::fchs(u::load(x)))); }
+extern "C" kx::ext ceilf(float x) { return u::fchs(round_down(u::fchs(u::load(x)))); }
 
 namespace {
 
 // |x| and the signed 2^23 come from the unit (fabs, fchs) rather than from copysign,
 // whose result is a double assembled from words.
-[[gnu::noinline]] long double rintf_general(const float &x) {
-    const long double v = u::load(x);
+[[gnu::noinline]] kx::ext rintf_general(const float &x) {
+    const kx::ext v = u::load(x);
     if (u::fcom(u::fabs(v), u::load(kTwo23)).below) {  // |x| < 2^23, or unordered: x a NaN
-        const long double t = kx::bits(x) & kSignBit ? u::fchs(u::load(kTwo23)) : u::load(kTwo23);
-        const long double w = u::round_float(v + t);  // the rounding to an integer
+        const kx::ext t = kx::bits(x) & kSignBit ? u::fchs(u::load(kTwo23)) : u::load(kTwo23);
+        const kx::ext w = u::round_float(v + t);  // the rounding to an integer
         return w - t;
     }
     return v;
@@ -59,12 +59,12 @@ namespace {
 // it) and no constant to load (no PIC set-up).  The general path's comparison raises
 // nothing there (a subnormal x raises denormal at its load either way).  From 2^23 up,
 // infinities and NaNs take the general path.
-extern "C" long double rintf(float x) {
+extern "C" kx::ext rintf(float x) {
     const uint32_t b = kx::bits(x);
     if ((b & ~kSignBit) < kTwo23Bits) {
         const float t_float = kx::from_bits32(kTwo23Bits | (b & kSignBit));
-        const long double t = u::load(t_float);
-        const long double w = u::round_float(u::load(x) + t);  // the rounding to an integer
+        const kx::ext t = u::load(t_float);
+        const kx::ext w = u::round_float(u::load(x) + t);  // the rounding to an integer
         return w - t;
     }
     return rintf_general(x);

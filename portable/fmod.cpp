@@ -22,6 +22,6 @@ const double kZero = 0.0;  // 0x0000000000000000
 
 }  // namespace
 
-extern "C" long double fmod(kx::arg_double x, kx::arg_double y) {
+extern "C" kx::ext fmod(kx::arg_double x, kx::arg_double y) {
     return kx::portable::truncated_remainder<double, u::round_double>(x, y, kZero);
 }

@@ -11,11 +11,11 @@ namespace kx::portable {
 // until the unit reports completion (C2 clear), each step exact, and the remainder is
 // stored to the format (round_double or round_float), which it already is.  The x
 // given back is not stored: it is delivered as loaded.
-template <typename T, long double (*Round)(long double)>
-inline long double truncated_remainder(const T &x, const T &y, const T &zero) {
-    const long double d = x87::load(y);
+template <typename T, kx::ext (*Round)(kx::ext)>
+inline kx::ext truncated_remainder(const T &x, const T &y, const T &zero) {
+    const kx::ext d = x87::load(y);
     if (x87::fcom(d, x87::load(zero)).equal) return x87::load(x);  // unordered reads as equal
-    long double r = x87::load(x);
+    kx::ext r = x87::load(x);
     while (x87::fprem(r, d) & x87::kC2) {
     }
     return Round(r);

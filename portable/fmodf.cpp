@@ -13,6 +13,6 @@ const float kZero = 0.0f;  // 0x00000000
 
 }  // namespace
 
-extern "C" long double fmodf(float x, float y) {
+extern "C" kx::ext fmodf(float x, float y) {
     return kx::portable::truncated_remainder<float, u::round_float>(x, y, kZero);
 }

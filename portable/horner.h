@@ -26,9 +26,9 @@ inline const double *entries(const double (&c)[N]) {
 // t = inf it is invalid, and the compiler must not drop it).  Tables whose leading
 // entries are 0 keep them for the same reason: their steps are part of the result.
 template <int N>
-inline long double horner(const double (&c)[N], long double t) {
+inline kx::ext horner(const double (&c)[N], kx::ext t) {
     const double *e = entries(c);
-    long double acc = 0.0L;
+    kx::ext acc = x87::widen(0.0);
     x87::hide(acc);
 #pragma GCC unroll 16
     for (int i = 0; i < N; ++i) acc = acc * t + e[i];
@@ -47,10 +47,10 @@ inline long double horner(const double (&c)[N], long double t) {
 // is inexact when c[First] needs more bits, where the full chain (0 * NaN + c) stays
 // exact; take it only where the rest of the NaN's path raises inexact anyway.
 template <int First, int N>
-inline long double horner_from(const double (&c)[N], long double t) {
+inline kx::ext horner_from(const double (&c)[N], kx::ext t) {
     static_assert(First >= 0 && First < N, "the chain starts inside the table");
     const double *e = entries(c);
-    long double acc = 0.0L;
+    kx::ext acc = x87::widen(0.0);
     x87::hide(acc);
     acc = acc + e[First];
 #pragma GCC unroll 16

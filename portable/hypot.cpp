@@ -38,11 +38,11 @@ constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFFull;
 // |x| formed in the unit: a magnitude built as a bit pattern and loaded whole would
 // miss store forwarding (the pattern is written as two words).  A signalling NaN is
 // quieted by the load either way, and the sign goes the same.
-inline long double magnitude(const double &x) { return u::fabs(u::load(x)); }
+inline kx::ext magnitude(const double &x) { return u::fabs(u::load(x)); }
 
 // The special operands, zeros, subnormals and distant exponents: apart, so that the
 // common path needs few registers and one test.
-[[gnu::noinline]] long double hypot_rest(const double &x, const double &y) {
+[[gnu::noinline]] kx::ext hypot_rest(const double &x, const double &y) {
     const uint32_t hx = kx::hi(x), hy = kx::hi(y);
     if ((hx & kExponent) == kExponent) {
         if ((hx & kMagnitudeHi) == kExponent) return magnitude(x);
@@ -58,7 +58,7 @@ inline long double magnitude(const double &x) { return u::fabs(u::load(x)); }
 
 }  // namespace
 
-extern "C" long double hypot(kx::arg_double x, kx::arg_double y) {
+extern "C" kx::ext hypot(kx::arg_double x, kx::arg_double y) {
     // Both normal and near each other: no special case applies, the ratio is needed.
     if (__builtin_expect(kx::portable::hypot_near((kx::hi(x) >> 20) & 0x7FF, (kx::hi(y) >> 20) & 0x7FF, 0x7FF), 1))
         return kx::portable::hypot_normal(magnitude(x), magnitude(y));

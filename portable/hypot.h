@@ -17,17 +17,17 @@ static constexpr double kHypotTwo = 2.0;                               // 0x4000
 static constexpr double kHypotOne = 1.0;                               // 0x3FF0000000000000
 
 // A >= B > 0 in the unit, their exponents 30 apart at most: the sum A + B / R.
-[[gnu::always_inline]] inline long double hypot_ratio(long double A, long double B) {
+[[gnu::always_inline]] inline kx::ext hypot_ratio(kx::ext A, kx::ext B) {
     namespace u = kx::x87;
 
-    long double r = A - B;
-    long double R;
+    kx::ext r = A - B;
+    kx::ext R;
     if (u::fcom(B, r).below) {  // r > B (no NaN here: one flag test)
         r = A / B;
         R = r + u::fsqrt(r * r + u::load(kHypotOne));
     } else {
         r = r / B;
-        const long double t = (r + u::load(kHypotTwo)) * r;
+        const kx::ext t = (r + u::load(kHypotTwo)) * r;
         R = ((r + t / (u::fsqrt(u::load(kHypotTwo) + t) + u::load(kHypotSqrt2))) + u::load(kHypotOnePlusSqrt2Lo)) +
             u::load(kHypotOnePlusSqrt2Hi);
     }
@@ -36,7 +36,7 @@ static constexpr double kHypotOne = 1.0;                               // 0x3FF0
 
 // Both normal and their biased exponents 30 apart at most (nonzero, the ratio
 // needed): the order of the magnitudes and the ratio's sum.
-[[gnu::always_inline]] inline long double hypot_normal(long double X, long double Y) {
+[[gnu::always_inline]] inline kx::ext hypot_normal(kx::ext X, kx::ext Y) {
     namespace u = kx::x87;
     // A branch, not a conditional move: the selection stays off the path of the values.
     if (__builtin_expect(!u::fcom(X, Y).below, 1)) return hypot_ratio(X, Y);
@@ -52,13 +52,13 @@ constexpr bool hypot_near(uint32_t ex, uint32_t ey, uint32_t top) {
 
 // X = |x|, Y = |y| in the unit, both finite; ex, ey their biased exponents as
 // doubles (0 for a subnormal double); zx, zy whether each is zero.
-inline long double hypot_finite(long double X, long double Y, uint32_t ex, uint32_t ey, bool zx, bool zy) {
+inline kx::ext hypot_finite(kx::ext X, kx::ext Y, uint32_t ex, uint32_t ey, bool zx, bool zy) {
     namespace u = kx::x87;
 
     if (zx && zy) return u::fldz();
     const bool x_larger = !u::fcom(X, Y).below;  // |x| >= |y|
     // Branches, not conditional moves: the selection stays off the path of the values.
-    long double A, B;
+    kx::ext A, B;
     uint32_t eA, eB;
     if (__builtin_expect(x_larger, 1)) A = X, B = Y, eA = ex, eB = ey;
     else A = Y, B = X, eA = ey, eB = ex;

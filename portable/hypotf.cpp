@@ -29,8 +29,8 @@ inline uint32_t double_exponent(uint32_t m) {
 
 // The special operands, zeros, subnormals and distant exponents: apart, so that the
 // common path needs few registers and one test.
-[[gnu::noinline]] long double hypotf_rest(const float &x, const float &y) {
-    const long double X = u::load(x), Y = u::load(y);
+[[gnu::noinline]] kx::ext hypotf_rest(const float &x, const float &y) {
+    const kx::ext X = u::load(x), Y = u::load(y);
     const uint32_t a = kx::bits(x) & kMagnitude, b = kx::bits(y) & kMagnitude;
     if ((a & kExponent) == kExponent) {
         if (a == kExponent) return u::fabs(X);
@@ -44,7 +44,7 @@ inline uint32_t double_exponent(uint32_t m) {
 
 }  // namespace
 
-extern "C" long double hypotf(float x, float y) {
+extern "C" kx::ext hypotf(float x, float y) {
     const uint32_t a = kx::bits(x) & kMagnitude, b = kx::bits(y) & kMagnitude;
     if (__builtin_expect(kx::portable::hypot_near(a >> 23, b >> 23, 0xFF), 1))
         return kx::portable::hypot_normal(u::fabs(u::load(x)), u::fabs(u::load(y)));

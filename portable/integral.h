@@ -40,11 +40,11 @@ inline uint64_t clear_fraction(uint64_t u, int e) { return u & ~((uint64_t(1) <<
 // The operand is pinned before the switch and the result after the restore, so no
 // other arithmetic runs under the temporary mode.  Inexact when v is not integral;
 // a quiet NaN passes.
-inline long double round_down(long double v) {
+inline kx::ext round_down(kx::ext v) {
     const uint16_t caller = x87::fnstcw();
     x87::hide(v);
     x87::fldcw(uint16_t((caller & ~x87::kRoundMask) | x87::kRoundDown));
-    long double r = x87::frndint(v);
+    kx::ext r = x87::frndint(v);
     x87::fldcw(caller);
     x87::hide(r);
     return r;

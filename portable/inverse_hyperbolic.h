@@ -30,7 +30,7 @@ constexpr uint64_t kInfBits = 0x7FF0000000000000ull;
 constexpr uint64_t kSmallBits = 0x3DDB7CDFD9D7BDBBull;  // kSmall, 1e-10
 
 // log1p of v rounded to double.
-[[gnu::always_inline]] inline long double log1p_rounded(long double v) {
+[[gnu::always_inline]] inline kx::ext log1p_rounded(kx::ext v) {
     double w;
     kx::x87::store_double(v, w);
     return log1p_value(kx::hi(w), kx::x87::load(w));
@@ -39,35 +39,35 @@ constexpr uint64_t kSmallBits = 0x3DDB7CDFD9D7BDBBull;  // kSmall, 1e-10
 // log1p of v rounded to double, for a v that is a NaN, +-0 or positive below 2^120:
 // above 1e-20 only the reduction applies; the tests of log1p's special arguments it skips
 // raise nothing there (finite operands), and every other v takes them.
-[[gnu::always_inline]] inline long double log1p_rounded_nonnegative(long double v) {
+[[gnu::always_inline]] inline kx::ext log1p_rounded_nonnegative(kx::ext v) {
     namespace u = kx::x87;
     double w;
     u::store_double(v, w);
-    const long double lw = u::load(w);
+    const kx::ext lw = u::load(w);
     if (u::greater_ordered(lw, u::load(log1p_detail::kTiny))) return log1p_reduce(kx::hi(w), lw, true);
     return log1p_value(kx::hi(w), lw);
 }
 
 // ln(2a) for a = |x| >= 1e20 as (log1p(a) + lowln2) + highln2; ha: a's high word.
-[[gnu::always_inline]] inline long double log_twice(uint32_t ha, long double a) {
+[[gnu::always_inline]] inline kx::ext log_twice(uint32_t ha, kx::ext a) {
     namespace u = kx::x87;
     return (log1p_value(ha, a) + u::load(kLowLn2)) + u::load(kHighLn2);
 }
 
 }  // namespace inverse_hyperbolic_detail
 
-[[gnu::always_inline]] inline long double asinh_value(const double &x, long double lx) {
+[[gnu::always_inline]] inline kx::ext asinh_value(const double &x, kx::ext lx) {
     namespace u = kx::x87;
     using namespace inverse_hyperbolic_detail;
     const uint32_t hx = kx::hi(x);
-    const long double a = u::fabs(lx);
-    long double r;
+    const kx::ext a = u::fabs(lx);
+    kx::ext r;
     // 1e-10 < |x| < 1e20, read from the bits: the comparisons with the two bounds
     // would raise nothing there (no NaN), so they are made only outside.
     const uint64_t m = kx::bits(x) & kMagnitude;
     if (__builtin_expect(m - (kSmallBits + 1) < kLargeBits - (kSmallBits + 1), 1)) {
-        const long double s = u::load(kOne) / a;
-        const long double q = s + u::fsqrt(s * s + u::load(kOne));
+        const kx::ext s = u::load(kOne) / a;
+        const kx::ext q = s + u::fsqrt(s * s + u::load(kOne));
         // a + a/q lies in (1e-10, 2.1e20): log1p's special arguments cannot occur,
         // nor a k beyond the float exponents.
         double w;
@@ -78,41 +78,41 @@ constexpr uint64_t kSmallBits = 0x3DDB7CDFD9D7BDBBull;  // kSmall, 1e-10
         r = log_twice(hx & kMagnitudeHi, a);                     // a >= 1e20
     }
     // r rounded to double, and the sign of x put on its magnitude without a branch.
-    const long double m_r = u::fabs(u::round_double(r));
+    const kx::ext m_r = u::fabs(u::round_double(r));
     return u::select(hx >> 31, m_r, u::fchs(m_r));
 }
 
-[[gnu::always_inline]] inline long double acosh_value(const double &x, long double lx) {
+[[gnu::always_inline]] inline kx::ext acosh_value(const double &x, kx::ext lx) {
     namespace u = kx::x87;
     using namespace inverse_hyperbolic_detail;
     // x > 1e20, +inf included, read from the bits: for those the comparison raises
     // nothing, and every NaN reaches log1p's invalid on the other path anyway.
     const uint64_t bx = kx::bits(x);
     if (__builtin_expect(bx - (kLargeBits + 1) <= kInfBits - (kLargeBits + 1), 0)) return log_twice(kx::hi(x), lx);
-    const long double a = u::fsqrt(lx + u::load(kMinusOne));
-    const long double b = u::fsqrt(lx + u::load(kOne));
+    const kx::ext a = u::fsqrt(lx + u::load(kMinusOne));
+    const kx::ext b = u::fsqrt(lx + u::load(kOne));
     return log1p_rounded_nonnegative(a * (b + a));  // below 2.1e20: x <= 1e20 or a NaN here
 }
 
-[[gnu::always_inline]] inline long double atanh_value(const double &x, long double lx) {
+[[gnu::always_inline]] inline kx::ext atanh_value(const double &x, kx::ext lx) {
     namespace u = kx::x87;
     using namespace inverse_hyperbolic_detail;
-    const long double a = u::fabs(lx);
+    const kx::ext a = u::fabs(lx);
     // Rounding down, 1 - 1 is -0: the pole would become -inf and log1p's NaN.  At
     // |x| = 1 the difference is taken as +0.
-    long double d = u::load(kOne) - a;
+    kx::ext d = u::load(kOne) - a;
     if ((kx::bits(x) & kMagnitude) == kOneBits) d = u::fabs(d);
-    const long double q = a / d;
+    const kx::ext q = a / d;
     return log1p_rounded(q + q) * u::load(kSignedHalf[kx::hi(x) >> 31]);
 }
 
 // A float form: x widened to double, exactly.  The value is the float as loaded
 // from where it lies (taken by value, GCC copies it through the unit first),
 // the cases are read from the double stored from it.
-template <long double (*Value)(const double &, long double)>
-[[gnu::always_inline]] inline long double of_float(const float &x) {
+template <kx::ext (*Value)(const double &, kx::ext)>
+[[gnu::always_inline]] inline kx::ext of_float(const float &x) {
     namespace u = kx::x87;
-    const long double lx = u::load(x);
+    const kx::ext lx = u::load(x);
     double w;
     u::store_double(lx, w);
     return Value(w, lx);

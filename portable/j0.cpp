@@ -137,8 +137,8 @@ __attribute__((always_inline)) inline Weights j0_asymptotic(const double &x) { r
 // takes the full chains, whose 0 * t + c stays exact under 24-bit precision where
 // 0 + c would round c and raise inexact.
 template <bool Nan>
-inline long double j0_small(long double al) {
-    const long double t = al * al;
+inline kx::ext j0_small(kx::ext al) {
+    const kx::ext t = al * al;
     if constexpr (Nan)
         return horner(kJ0Num, t) / horner(kJ0Den, t);
     else
@@ -150,8 +150,8 @@ inline long double j0_small(long double al) {
 namespace {
 
 // J0 of the double a = |x| (a NaN with its sign turned over), al its value.
-__attribute__((always_inline)) inline long double j0_even(const double &a, long double al) {
-    if (u::greater_ordered(al, kEight)) {
+__attribute__((always_inline)) inline kx::ext j0_even(const double &a, kx::ext al) {
+    if (u::greater_ordered(al, u::widen(kEight))) {
         return hankel<0, Kind::first>(al, j0_asymptotic(a), kZero);
     }
     return j0_small<true>(al);
@@ -161,28 +161,28 @@ __attribute__((always_inline)) inline long double j0_even(const double &a, long 
 
 // x < 0 or NaN is turned over first.  Otherwise x itself is |x|, and its loaded
 // value goes on: not copied to a double and loaded again.
-extern "C" long double j0(kx::arg_double x) {
-    const long double xl = u::load(x);
-    if (u::fcom(xl, kZero).below) {  // x < 0 or NaN
+extern "C" kx::ext j0(kx::arg_double x) {
+    const kx::ext xl = u::load(x);
+    if (u::fcom(xl, u::widen(kZero)).below) {  // x < 0 or NaN
         const double a = u::store_double(u::fchs(xl));
         return j0_even(a, u::load(a));
     }
     return j0_even(x, xl);
 }
 
-extern "C" long double y0(kx::arg_double x) {
-    const long double xl = u::load(x);
-    if (!u::greater_ordered(xl, kZero)) {  // x <= 0 or NaN
+extern "C" kx::ext y0(kx::arg_double x) {
+    const kx::ext xl = u::load(x);
+    if (!u::greater_ordered(xl, u::widen(kZero))) {  // x <= 0 or NaN
         kx::set_errno(kx::kEdom);
         return kx::bessel::invalid(kZero);
     }
-    if (u::greater_ordered(xl, kEight)) {
+    if (u::greater_ordered(xl, u::widen(kEight))) {
         return hankel<0, Kind::second>(xl, j0_asymptotic(x), kZero);
     }
-    const long double t = xl * xl;
-    const long double n = u::store_double(horner_from<0>(kY0Num, t));
-    const long double d = u::store_double(horner_from<0>(kY0Den, t));
-    const long double j = u::store_double(j0_small<false>(xl));  // j0(x) for 0 < x <= 8
-    const long double l = u::fyl2x(u::fldln2(), xl);
+    const kx::ext t = xl * xl;
+    const kx::ext n = u::widen(u::store_double(horner_from<0>(kY0Num, t)));
+    const kx::ext d = u::widen(u::store_double(horner_from<0>(kY0Den, t)));
+    const kx::ext j = u::widen(u::store_double(j0_small<false>(xl)));  // j0(x) for 0 < x <= 8
+    const kx::ext l = u::fyl2x(u::fldln2(), xl);
     return n / d + (j * kTwoOverPi) * l;
 }

@@ -141,9 +141,9 @@ __attribute__((always_inline)) inline Weights j1_asymptotic(const double &x) { r
 // start at their first entry; a NaN (Nan true) takes the full chains, whose
 // 0 * t + c stays exact under 24-bit precision where 0 + c would raise inexact.
 template <bool Nan>
-inline long double j1_small(long double al, long double x) {
-    const long double t = al * al;
-    long double n, d;
+inline kx::ext j1_small(kx::ext al, kx::ext x) {
+    const kx::ext t = al * al;
+    kx::ext n, d;
     if constexpr (Nan) {
         n = horner(kJ1Num, t);
         d = horner(kJ1Den, t);
@@ -160,9 +160,9 @@ namespace {
 
 // J1 of x from the double a = |x| (a NaN with its sign turned over), al its value;
 // negative: x < 0 or NaN, which on the Hankel path (a number above 8) means x < 0.
-__attribute__((always_inline)) inline long double j1_odd(const double &a, long double al,
+__attribute__((always_inline)) inline kx::ext j1_odd(const double &a, kx::ext al,
                                                          const double &x, bool negative) {
-    if (u::greater_ordered(al, kEight)) {
+    if (u::greater_ordered(al, u::widen(kEight))) {
         return hankel<1, Kind::first>(al, j1_asymptotic(a), kZero, negative);
     }
     return j1_small<true>(al, u::load(x));
@@ -172,29 +172,29 @@ __attribute__((always_inline)) inline long double j1_odd(const double &a, long d
 
 // x < 0 or NaN is turned over first.  Otherwise x itself is |x|, and its loaded
 // value goes on: not copied to a double and loaded again.
-extern "C" long double j1(kx::arg_double x) {
-    const long double xl = u::load(x);
-    if (u::fcom(xl, kZero).below) {  // x < 0 or NaN
+extern "C" kx::ext j1(kx::arg_double x) {
+    const kx::ext xl = u::load(x);
+    if (u::fcom(xl, u::widen(kZero)).below) {  // x < 0 or NaN
         const double a = u::store_double(u::fchs(xl));
         return j1_odd(a, u::load(a), x, true);
     }
     return j1_odd(x, xl, x, false);
 }
 
-extern "C" long double y1(kx::arg_double x) {
-    const long double xl = u::load(x);
-    if (!u::greater_ordered(xl, kZero)) {  // x <= 0 or NaN
+extern "C" kx::ext y1(kx::arg_double x) {
+    const kx::ext xl = u::load(x);
+    if (!u::greater_ordered(xl, u::widen(kZero))) {  // x <= 0 or NaN
         kx::set_errno(kx::kEdom);
         return kx::bessel::invalid(kZero);
     }
-    if (u::greater_ordered(xl, kEight)) {
+    if (u::greater_ordered(xl, u::widen(kEight))) {
         return hankel<1, Kind::second>(xl, j1_asymptotic(x), kZero);
     }
-    const long double t = xl * xl;
-    const long double n = u::store_double(horner_from<1>(kY1Num, t));
-    const long double d = u::store_double(horner_from<0>(kY1Den, t));
-    const long double j = u::store_double(j1_small<false>(xl, xl));  // j1(x) for 0 < x <= 8
-    const long double l = u::fyl2x(u::fldln2(), xl);
-    const long double regular = (n * xl) / d;
+    const kx::ext t = xl * xl;
+    const kx::ext n = u::widen(u::store_double(horner_from<1>(kY1Num, t)));
+    const kx::ext d = u::widen(u::store_double(horner_from<0>(kY1Den, t)));
+    const kx::ext j = u::widen(u::store_double(j1_small<false>(xl, xl)));  // j1(x) for 0 < x <= 8
+    const kx::ext l = u::fyl2x(u::fldln2(), xl);
+    const kx::ext regular = (n * xl) / d;
     return regular + ((kMinusOne / xl) + l * j) * kTwoOverPi;
 }

@@ -87,16 +87,16 @@ const double kTwo = 2.0;           // 0x4000000000000000
 const double kInfinity = __builtin_inf();  // 0x7FF0000000000000
 // The largest finite extended magnitudes under 64-, 53- and 24-bit precision
 // control: where an overflow that rounds toward zero saturates.
-const long double kTop64 = 0x1.fffffffffffffffep16383L;  // 7FFE:FFFFFFFFFFFFFFFF
-const long double kTop53 = 0x1.fffffffffffffp16383L;     // 7FFE:FFFFFFFFFFFFF800
-const long double kTop24 = 0x1.fffffep16383L;            // 7FFE:FFFFFF0000000000
+const kx::ext kTop64 = kx::from_ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);  // 0x1.fffffffffffffffep16383
+const kx::ext kTop53 = kx::from_ext(0x7FFE, 0xFFFFFFFFFFFFF800);  // 0x1.fffffffffffffp16383
+const kx::ext kTop24 = kx::from_ext(0x7FFE, 0xFFFFFF0000000000);  // 0x1.fffffep16383
 // The smallest value that rounds to double with overflow: DBL_MAX rounded away
 // from zero.
-const long double kDoubleOverflow = 0x1p1024L;  // 43FF:8000000000000000
+const kx::ext kDoubleOverflow = kx::from_ext(0x43FF, 0x8000000000000000);  // 0x1p1024
 // The smallest extended subnormal, 2^-16445 (0000:0000000000000001): stored to
 // double or float it rounds to 0 or to the smallest subnormal, as the caller's
 // rounding mode takes it.
-const long double kTiny = 0x1p-16445L;
+const kx::ext kTiny = kx::from_ext(0x0000, 0x0000000000000001);
 // 64 ln 2 = 44.36141955583650 (the nearest double): -ln of the continued fraction's
 // truncation bound that is one ulp of extended precision, 2^-64.
 const double kFractionTarget = kx::from_bits(0x40462E42FEFA39EF);
@@ -112,7 +112,7 @@ inline int64_t rounding_point(int64_t n) { return 5 * ((n - 2) / 5); }
 // INT32_MAX through a 32-bit load and fscale, which is exact (a 64-bit integer written
 // as two halves and read back whole stalls the store forwarding; at 2^31 steps that
 // is most of the time).
-inline long double twice(int64_t i) {
+inline kx::ext twice(int64_t i) {
     if (i <= INT32_MAX / 2) {
         const int32_t v = int32_t(2 * i);
         return u::load(v);
@@ -126,7 +126,7 @@ inline long double twice(int64_t i) {
 }
 
 // An infinity (fxam class C3 C2 C0 = 0 1 1).
-inline bool infinite(long double v) {
+inline bool infinite(kx::ext v) {
     return (u::fxam(v) & (u::kC3 | u::kC2 | u::kC0)) == (u::kC2 | u::kC0);
 }
 // fxam's status word for a running value: C0 marks a NaN (C3 C2 C0 = 0 0 1) or an
@@ -139,14 +139,14 @@ inline bool infinite(uint16_t sw) { return (sw & (u::kC3 | u::kC2 | u::kC0)) == 
 constexpr uint16_t kWatched = u::kC0 | u::kOverflow;
 
 // The largest magnitude that a rounding under the caller's precision control can give.
-long double top_magnitude() {
+kx::ext top_magnitude() {
     const uint16_t pc = u::fnstcw() & u::kPrecisionMask;
     return u::load(pc == u::kPrecisionSingle ? kTop24 : pc == u::kPrecisionDouble ? kTop53 : kTop64);
 }
 
 // v is normal and at that largest magnitude (nothing above it is reachable, so "at
 // least" is the same test).  Only a normal v is compared: the test raises no flag.
-bool at_top(long double v) {
+bool at_top(kx::ext v) {
     if ((u::fxam(v) & (u::kC3 | u::kC2 | u::kC0)) != u::kC2) return false;
     return !u::less_ordered(u::fabs(v), top_magnitude());
 }
@@ -160,7 +160,7 @@ bool at_top(long double v) {
 // the flag down.  Returns which value saturated: kProduct, kDifference or 0.  (All
 // by value: c passed by reference would live in memory through the hot loop.)
 enum Saturation { kNone = 0, kProduct, kDifference };
-__attribute__((noinline)) Saturation saturation(int64_t i, long double r, long double b, long double c) {
+__attribute__((noinline)) Saturation saturation(int64_t i, kx::ext r, kx::ext b, kx::ext c) {
     if (at_top((twice(i) * r) * b)) return kProduct;
     return at_top(c) ? kDifference : kNone;
 }
@@ -168,7 +168,7 @@ __attribute__((noinline)) Saturation saturation(int64_t i, long double r, long d
 // v rounded to double gave d: did the rounding overflow onto the largest double
 // (the rounding toward zero for v's sign)?  An infinite d is tested apart.  Only a
 // normal d with the overflow flag up is compared, so no flag comes of the test.
-inline bool saturated_double(long double v, long double d) {
+inline bool saturated_double(kx::ext v, kx::ext d) {
     const uint16_t sw = u::fxam(d);
     if (!(sw & u::kOverflow) || (sw & (u::kC3 | u::kC2 | u::kC0)) != u::kC2) return false;
     return !u::less_ordered(u::fabs(v), u::load(kDoubleOverflow));
@@ -179,7 +179,7 @@ constexpr uint16_t kExtExponent = 0x7FFF;
 constexpr uint32_t kQuietNaNTop = 0xC0000000u;
 
 // a, b and c are one and the same quiet NaN, bit for bit.
-bool one_quiet_nan(long double a, long double b, long double c) {
+bool one_quiet_nan(kx::ext a, kx::ext b, kx::ext c) {
     kx::ExtBits pa, pb, pc;
     u::store_ext(a, pa);
     u::store_ext(b, pb);
@@ -190,7 +190,7 @@ bool one_quiet_nan(long double a, long double b, long double c) {
 }
 // The step from the pair (a, b) gave c, which is a NaN (status word sw): has the
 // pair reached the NaN that every further step gives, at no flag?
-inline bool settled(long double a, long double b, long double c, long double r, uint16_t sw) {
+inline bool settled(kx::ext a, kx::ext b, kx::ext c, kx::ext r, uint16_t sw) {
     if (!one_quiet_nan(a, b, c)) return false;
     if (sw & u::kInexact) return true;  // 2i * r can raise nothing new
     const uint16_t rw = u::fxam(r);
@@ -199,8 +199,8 @@ inline bool settled(long double a, long double b, long double c, long double r, 
 
 // The rest of the upward recurrence once step i from (a, b) has given the NaN c
 // (status word sw); every later value is a NaN too.  A flag of watch up ends it.
-__attribute__((noinline)) long double upward_nan(int64_t n, int64_t i, long double a, long double b,
-                                                 long double c, long double r, uint16_t sw, uint16_t watch) {
+__attribute__((noinline)) kx::ext upward_nan(int64_t n, int64_t i, kx::ext a, kx::ext b,
+                                                 kx::ext c, kx::ext r, uint16_t sw, uint16_t watch) {
     const int64_t k = rounding_point(n);
     for (;;) {
         if (sw & watch) return c;
@@ -223,20 +223,20 @@ __attribute__((noinline)) long double upward_nan(int64_t n, int64_t i, long doub
 // watch: the status flags that end a recurrence gone NaN (see upward_nan).
 // Inline in both callers: called, its three extended operands would go through
 // memory (fstpt, fldt), slow stores whose loads wait on them.
-__attribute__((always_inline)) inline long double upward(int64_t n, long double a, long double b, long double r,
+__attribute__((always_inline)) inline kx::ext upward(int64_t n, kx::ext a, kx::ext b, kx::ext r,
                                                          uint16_t watch) {
     const int64_t k = rounding_point(n);
     for (int64_t i = 1; i < n; ++i) {
         if (i - 1 == k) {
-            const long double wide = a;
+            const kx::ext wide = a;
             a = u::round_double(a);
             if (infinite(a)) return a;
             // Saturated at +-DBL_MAX: the limit is the saturated value of the caller's
             // precision, as a saturating step gives it.  DBL_MAX itself has 53 bits, and
             // under 24-bit precision yn's final s * b would round it, by sign.
-            if (saturated_double(wide, a)) return u::less_ordered(a, kZero) ? u::fchs(top_magnitude()) : top_magnitude();
+            if (saturated_double(wide, a)) return u::less_ordered(a, u::widen(kZero)) ? u::fchs(top_magnitude()) : top_magnitude();
         }
-        const long double c = (twice(i) * r) * b - a;
+        const kx::ext c = (twice(i) * r) * b - a;
         const uint16_t sw = u::fxam(c);
         if (sw & kWatched) {
             if (special(sw)) {
@@ -292,63 +292,63 @@ __attribute__((always_inline)) inline long double upward(int64_t n, long double 
 
 // f(s) = acosh(s/|x|) and F(s) for s > |x|.
 struct Level {
-    long double f, F;
+    kx::ext f, F;
 };
-inline Level level(long double s, long double ax) {
-    const long double d = s - ax;
-    if (!u::greater_ordered(d, kZero)) return {u::fldz(), u::fldz()};
-    const long double w = u::fsqrt(d * (s + ax));
-    const long double f = u::fyl2x(u::fldln2(), (s + w) / ax);
+inline Level level(kx::ext s, kx::ext ax) {
+    const kx::ext d = s - ax;
+    if (!u::greater_ordered(d, u::widen(kZero))) return {u::fldz(), u::fldz()};
+    const kx::ext w = u::fsqrt(d * (s + ax));
+    const kx::ext f = u::fyl2x(u::fldln2(), (s + w) / ax);
     return {f, s * f - w};
 }
 
 // N + 1 in the registers.
-inline long double above(int64_t top) {
+inline kx::ext above(int64_t top) {
     const int64_t v = top + 1;
     return u::load(v);
 }
 
 // The top index N of the fraction for n >= 2 and n/2 < |x| = ax < n.
-__attribute__((noinline)) int64_t bounded_top(int64_t n, long double nl, long double ax) {
+__attribute__((noinline)) int64_t bounded_top(int64_t n, kx::ext nl, kx::ext ax) {
     const int64_t top = n + kTerms;
-    const long double target = u::load(kFractionTarget);
+    const kx::ext target = u::load(kFractionTarget);
     const Level at_n = level(nl, ax);
-    const long double base = at_n.f - 2 * at_n.F - u::fsqrt((2 * (nl + kHalf - ax)) / ax);
+    const kx::ext base = at_n.f - u::widen(2) * at_n.F - u::fsqrt((u::widen(2) * (nl + kHalf - ax)) / ax);
     Level lo = level(above(top), ax);
-    long double g_lo = base + 2 * lo.F;
+    kx::ext g_lo = base + u::widen(2) * lo.F;
     if (!u::less_ordered(g_lo, target)) return top;  // 16 terms do
 
     int64_t n_lo = top;
-    const long double max_step = u::load(kMaxTerms);
+    const kx::ext max_step = u::load(kMaxTerms);
     for (int round = 0;; ++round) {
         // Newton from below: N_lo + (target - G)/G', rounded up (whatever the mode).
-        long double step = max_step;
-        if (u::greater_ordered(lo.f, kZero)) {
-            const long double s = (target - g_lo) / (2 * lo.f);
+        kx::ext step = max_step;
+        if (u::greater_ordered(lo.f, u::widen(kZero))) {
+            const kx::ext s = (target - g_lo) / (u::widen(2) * lo.f);
             if (u::less_ordered(s, max_step)) step = s;
         }
         const int64_t n_hi = n_lo + u::store_int64(step) + 1;
         if (n_hi - n >= kMaxTerms) return n + kMaxTerms;
         if (round == 3 || n_hi - n_lo <= 32 || 8 * (n_hi - n_lo) <= n_hi - n) return n_hi;
         // The chord from (N_lo, G_lo) to (N_hi, G_hi), rounded down: still below.
-        const long double g_hi = base + 2 * level(above(n_hi), ax).F;
-        const long double span = u::load(n_hi - n_lo);
-        const long double rise = g_hi - g_lo;
-        if (!u::greater_ordered(rise, kZero)) return n_hi;
-        const long double run = ((target - g_lo) / rise) * span;
+        const kx::ext g_hi = base + u::widen(2) * level(above(n_hi), ax).F;
+        const kx::ext span = u::load(n_hi - n_lo);
+        const kx::ext rise = g_hi - g_lo;
+        if (!u::greater_ordered(rise, u::widen(kZero))) return n_hi;
+        const kx::ext run = ((target - g_lo) / rise) * span;
         if (!u::less_ordered(run, span)) return n_hi;
         const int64_t n_mid = n_lo + u::store_int64(run) - 1;
         if (n_mid <= n_lo) return n_hi;
         lo = level(above(n_mid), ax);
-        g_lo = base + 2 * lo.F;
+        g_lo = base + u::widen(2) * lo.F;
         n_lo = n_mid;
         if (!u::less_ordered(g_lo, target)) return n_lo;
     }
 }
 
 // The top index N of the fraction for n >= 2 and |x| = ax < n (ax a NaN included).
-inline int64_t fraction_top(int64_t n, long double ax) {
-    const long double nl = u::load(n);
+inline int64_t fraction_top(int64_t n, kx::ext ax) {
+    const kx::ext nl = u::load(n);
     if (!u::greater_ordered(ax, u::fscale(nl, u::load(kMinusOne)))) return n + kTerms;  // |x| <= n/2, or NaN
     return bounded_top(n, nl, ax);
 }
@@ -358,11 +358,11 @@ inline int64_t fraction_top(int64_t n, long double ax) {
 // it.  (The pair comes back by value: a reference would keep the hot loop's a and b
 // in memory.)
 struct Pair {
-    long double a, b;
+    kx::ext a, b;
     int64_t done;
 };
-__attribute__((noinline)) Pair downward_nan(int64_t n, int64_t i, int64_t done, long double a, long double b,
-                                            long double c, long double r, uint16_t sw, uint16_t watch) {
+__attribute__((noinline)) Pair downward_nan(int64_t n, int64_t i, int64_t done, kx::ext a, kx::ext b,
+                                            kx::ext c, kx::ext r, uint16_t sw, uint16_t watch) {
     const int64_t k = rounding_point(n);
     for (;;) {
         if (sw & watch) return {b, c, done + 1};
@@ -403,34 +403,34 @@ __attribute__((noinline)) Pair downward_nan(int64_t n, int64_t i, int64_t done, 
 // compares false and keeps the J0 form too.  An
 // overflowed scale (infinite, or saturated: see the top of the file) ends the
 // recurrence with the zero J0 T / inf, whose sign the true one replaces.
-long double downward(int64_t n, double x, uint16_t watch) {
-    const long double xl = u::load(x);
-    const long double q = xl * xl;
+kx::ext downward(int64_t n, double x, uint16_t watch) {
+    const kx::ext xl = u::load(x);
+    const kx::ext q = xl * xl;
     const int64_t top = fraction_top(n, u::fabs(xl));
-    long double t = u::load(kZero);
+    kx::ext t = u::load(kZero);
     for (int64_t i = top; i >= n + 7; --i) t = q / (twice(i) - t);
     t = u::round_double(t);
     for (int64_t i = n + 6; i >= n + 1; --i) t = (kOne / (twice(i) - t)) * q;
     t = u::round_double(t);
-    const long double ratio = (kOne / (twice(n) - t)) * xl;  // J(n) / J(n-1)
-    const long double ratio_d = u::round_double(ratio);
+    const kx::ext ratio = (kOne / (twice(n) - t)) * xl;  // J(n) / J(n-1)
+    const kx::ext ratio_d = u::round_double(ratio);
 
-    const long double r = kOne / xl;
-    long double a = ratio;
-    long double b = u::load(kOne);
+    const kx::ext r = kOne / xl;
+    kx::ext a = ratio;
+    kx::ext b = u::load(kOne);
     const int64_t k = rounding_point(n);
     int64_t done = 0;  // steps taken
     bool overflowed = false;
     for (int64_t i = n - 1; i >= 1; --i) {
         if (done == k) {
-            const long double wide = b;
+            const kx::ext wide = b;
             b = u::round_double(b);
             if (infinite(b) || saturated_double(wide, b)) {
                 overflowed = true;
                 break;
             }
         }
-        const long double c = (twice(i) * r) * b - a;
+        const kx::ext c = (twice(i) * r) * b - a;
         const uint16_t sw = u::fxam(c);
         if (sw & kWatched) {
             if (special(sw)) {
@@ -456,22 +456,22 @@ long double downward(int64_t n, double x, uint16_t watch) {
     if (overflowed) {
         // The scale has passed every bound: J(n) = J0 T / inf, a zero computed as
         // such (the flags of j0 and of the product stay), with the true sign.
-        const long double zero = u::fabs((j0(x) * ratio_d) / u::load(kInfinity));
+        const kx::ext zero = u::fabs((j0(x) * ratio_d) / u::load(kInfinity));
         const bool negative = (n & 1) != 0 && (kx::bits(x) >> 63) != 0;
         const uint16_t rc = u::fnstcw() & u::kRoundMask;
         const bool away = rc == (negative ? u::kRoundDown : u::kRoundUp);
-        const long double limit = away ? u::load(kTiny) : zero;
+        const kx::ext limit = away ? u::load(kTiny) : zero;
         return negative ? u::fchs(limit) : limit;
     }
-    if (u::less_ordered(u::fabs(b), u::fabs(a) * kSixteenth) && u::greater_ordered(u::fabs(u::load(x)), kTwo))
+    if (u::less_ordered(u::fabs(b), u::fabs(a) * kSixteenth) && u::greater_ordered(u::fabs(u::load(x)), u::widen(kTwo)))
         return (j1(x) * ratio_d) / a;
-    const long double b_d = u::round_double(b);  // J0(x) / J(n-1)(x), scaled
+    const kx::ext b_d = u::round_double(b);  // J0(x) / J(n-1)(x), scaled
     return (j0(x) * ratio_d) / b_d;
 }
 
 }  // namespace
 
-extern "C" long double jn(int n, kx::arg_double x) {
+extern "C" kx::ext jn(int n, kx::arg_double x) {
     // A stack fault from before the call must not end a recurrence: watch for one
     // only if the flag is down now.
     const uint16_t watch = (u::fnstsw() & u::kStackFault) ? 0 : u::kStackFault;
@@ -487,14 +487,14 @@ extern "C" long double jn(int n, kx::arg_double x) {
     // continued fraction is far off (jn(13, -38.1) would come out near 160), and the
     // upward recurrence holds for negative x as it does for positive.
     if (u::fcom(u::fabs(u::load(x)), u::load(m)).below) return downward(m, x, watch);  // |x| < n, or NaN
-    const long double a = u::round_double(j0(x));
-    const long double b = j1(x);
-    const long double r = u::round_double(kOne / u::load(x));
+    const kx::ext a = u::round_double(j0(x));
+    const kx::ext b = j1(x);
+    const kx::ext r = u::round_double(kOne / u::load(x));
     return upward(m, a, b, r, watch);
 }
 
-extern "C" long double yn(int n, kx::arg_double x) {
-    if (!u::greater_ordered(u::load(x), kZero)) {  // x <= 0 or NaN
+extern "C" kx::ext yn(int n, kx::arg_double x) {
+    if (!u::greater_ordered(u::load(x), u::widen(kZero))) {  // x <= 0 or NaN
         kx::set_errno(kx::kEdom);
         return kx::bessel::invalid(kZero);
     }
@@ -505,10 +505,10 @@ extern "C" long double yn(int n, kx::arg_double x) {
         negate = (m & 1) != 0;
     }
     if (m == 0) return y0(x);
-    const long double s = u::load(negate ? kMinusOne : kOne);
+    const kx::ext s = u::load(negate ? kMinusOne : kOne);
     if (m == 1) return s * y1(x);
-    const long double a = u::round_double(y0(x));
-    const long double b = y1(x);
-    const long double r = kOne / u::load(x);
+    const kx::ext a = u::round_double(y0(x));
+    const kx::ext b = y1(x);
+    const kx::ext r = kOne / u::load(x);
     return s * upward(m, a, b, r, 0);
 }

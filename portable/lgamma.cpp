@@ -88,7 +88,7 @@ const double kZero = 0.0, kHalf = 0.5, kMinusHalf = -0.5, kOne = 1.0, kTwo = 2.0
 // 1756, far more than the chain's rounding could take back).
 const double kGammaOverflows = 1756.0;
 // The largest finite extended value: its square is the chain's overflow.
-constexpr long double kHuge = kx::ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+constexpr kx::ext kHuge = kx::from_ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);
 // More downward steps than any y <= 1756 takes.
 constexpr int kMaxSteps = 2048;
 const double kInfinity = from_bits(0x7FF0000000000000);
@@ -101,22 +101,22 @@ constexpr uint16_t kScaledOverflowExponent = 0x7FFF - 64;
 constexpr uint16_t kTopExponent = 0x7FFE;
 
 // ln v = ln 2 * log2 v, one fyl2x.
-inline long double ln(long double v) { return u::fyl2x(u::fldln2(), v); }
+inline kx::ext ln(kx::ext v) { return u::fyl2x(u::fldln2(), v); }
 
 // Gamma(x) on 2 <= x <= 3.  t lies in [0, 1], finite and never subnormal: the chains
 // start at the first entry that is not 0 (horner_from), which is exact.
 static_assert(kP[0] == 0.0 && kP[1] != 0.0 && kQ[0] != 0.0, "where the chains of P and Q start");
-[[gnu::always_inline]] inline long double gamma_base(long double x) {
-    const long double t = x + kMinusTwo;  // exact
-    const long double n = horner_from<1>(kP, t);
-    const long double d = horner_from<0>(kQ, t);
+[[gnu::always_inline]] inline kx::ext gamma_base(kx::ext x) {
+    const kx::ext t = x + kMinusTwo;  // exact
+    const kx::ext n = horner_from<1>(kP, t);
+    const kx::ext d = horner_from<0>(kQ, t);
     return n / d;
 }
 
 // A NaN from an invalid operation (0 * inf): the result of a chain that cannot
 // reach its base.
-long double chain_broken() {
-    long double z = kZero;
+kx::ext chain_broken() {
+    kx::ext z = u::widen(kZero);
     u::hide(z);
     return z * kInfinity;
 }
@@ -125,10 +125,10 @@ long double chain_broken() {
 // every rounding of the chain the same (a power of two commutes with each rounding
 // while nothing overflows or underflows), and finite up to x = 1756.
 template <bool Scaled = false>
-long double gamma_from_two(long double x) {
-    if (!u::greater_ordered(x, kThree)) return gamma_base(x);
-    if (u::greater_ordered(x, kGammaOverflows)) {
-        long double h = kHuge;
+kx::ext gamma_from_two(kx::ext x) {
+    if (!u::greater_ordered(x, u::widen(kThree))) return gamma_base(x);
+    if (u::greater_ordered(x, u::widen(kGammaOverflows))) {
+        kx::ext h = kHuge;
         u::hide(h);
         return h * h;
     }
@@ -140,13 +140,13 @@ long double gamma_from_two(long double x) {
     // is not made (its store and load were most of a step).  Then back up,
     // Gamma(x) = ((Gamma(x_n) x_n) x_(n-1)) ... x_1, recovering each x_(i-1) as
     // x_i + 1, which undoes an exact step exactly.
-    long double xi = x;
+    kx::ext xi = x;
     int steps = 0;
     do {
         xi = xi - kOne;
         if (++steps == kMaxSteps) return chain_broken();
-    } while (u::greater_ordered(xi, kThree));
-    long double g = gamma_base(xi);
+    } while (u::greater_ordered(xi, u::widen(kThree)));
+    kx::ext g = gamma_base(xi);
     if (Scaled) g = u::fscale(g, u::load(kMinusScale));
     for (;;) {
         g = g * xi;
@@ -170,16 +170,16 @@ long double gamma_from_two(long double x) {
 // (x + 1 is x once |x| >= 2^53; below that, one step per unit) until the machine
 // stack ran out.  Bounded, a third step below 2 gives a NaN, and the call returns
 // with the stack-fault flag that the overflow raised.
-inline long double gamma_positive(long double x) {
-    const u::Order two = u::fcom(x, kTwo);
+inline kx::ext gamma_positive(kx::ext x) {
+    const u::Order two = u::fcom(x, u::widen(kTwo));
     if (!two.below) return gamma_from_two(x);
     if (two.unordered) return x;
-    const long double x1 = u::round_double(x + kOne);
-    const u::Order two1 = u::fcom(x1, kTwo);
+    const kx::ext x1 = u::round_double(x + kOne);
+    const u::Order two1 = u::fcom(x1, u::widen(kTwo));
     if (!two1.below) return gamma_from_two(x1) / x;
     if (two1.unordered) return x1 / x;
-    const long double x2 = u::round_double(x1 + kOne);
-    const u::Order two2 = u::fcom(x2, kTwo);
+    const kx::ext x2 = u::round_double(x1 + kOne);
+    const u::Order two2 = u::fcom(x2, u::widen(kTwo));
     if (!two2.below) return (gamma_from_two(x2) / x1) / x;
     if (two2.unordered) return (x2 / x1) / x;
     return (chain_broken() / x1) / x;
@@ -188,11 +188,11 @@ inline long double gamma_positive(long double x) {
 // ln Gamma(x) for x > 8.  w is finite and normal in extended (+inf gives 0): the
 // series' chain starts at its first entry.
 static_assert(kS[0] != 0.0, "where the series' chain starts");
-long double lgamma_asymptotic(long double x) {
-    const long double w = kOne / (x * x);
-    const long double s = u::round_double(horner_from<0>(kS, w));
-    const long double l = ln(x);
-    const long double h = x + kMinusHalf;
+kx::ext lgamma_asymptotic(kx::ext x) {
+    const kx::ext w = kOne / (x * x);
+    const kx::ext s = u::round_double(horner_from<0>(kS, w));
+    const kx::ext l = ln(x);
+    const kx::ext h = x + kMinusHalf;
     return (((h * l) + kLnSqrtTwoPi) - x) + s / x;
 }
 
@@ -201,7 +201,7 @@ long double lgamma_asymptotic(long double x) {
 // on, and an odd k + 1 came out k, or k + 2, for which y - k is no longer the
 // fraction's distance and sin(pi d) turns negative).  fistp and fild of an integral
 // value raise nothing.
-inline long double plus_one(long double k) {
+inline kx::ext plus_one(kx::ext k) {
     const int64_t next = u::store_int64(k) + 1;
     return u::load(next);
 }
@@ -213,27 +213,27 @@ inline long double plus_one(long double k) {
 // it cannot overflow, and it overflowed unscaled exactly when the scaled product
 // reaches 2^16384 2^-64: every factor exceeds 1 and the roundings are the same,
 // so once past that bound the products stay past it.
-[[gnu::noinline]] bool saturated(long double y) {
-    if (u::greater_ordered(y, kGammaOverflows)) return true;
+[[gnu::noinline]] bool saturated(kx::ext y) {
+    if (u::greater_ordered(y, u::widen(kGammaOverflows))) return true;
     kx::ExtBits m;
     u::store_ext(gamma_from_two<true>(y) * y, m);
     return (m.se & 0x7FFF) >= kScaledOverflowExponent;
 }
 
 // ln|Gamma(x)| for x <= 0 or NaN, through Gamma(x) Gamma(1 - x) = pi / sin(pi x).
-long double lgamma_reflect(long double x) {
-    const long double y = u::round_double(u::fchs(x));
+kx::ext lgamma_reflect(kx::ext x) {
+    const kx::ext y = u::round_double(u::fchs(x));
     // k = floor(y), rounded under round-down for this one instruction.
-    const long double k_down = kx::portable::round_down(y);
-    long double k = u::round_double(k_down);
+    const kx::ext k_down = kx::portable::round_down(y);
+    kx::ext k = u::round_double(k_down);
     // The nearest integer, a fraction of exactly one half going down; d = |y - k|.
-    if (u::greater_ordered(y - k, kHalf)) k = plus_one(k);
-    long double d = u::round_double(y - k);
-    if (u::less_ordered(d, kZero)) d = u::fchs(d);
-    const long double g = gamma_positive(y);
-    long double s = kPi * d;  // 0 <= pi d <= pi/2: in fsin's range
+    if (u::greater_ordered(y - k, u::widen(kHalf))) k = plus_one(k);
+    kx::ext d = u::round_double(y - k);
+    if (u::less_ordered(d, u::widen(kZero))) d = u::fchs(d);
+    const kx::ext g = gamma_positive(y);
+    kx::ext s = kPi * d;  // 0 <= pi d <= pi/2: in fsin's range
     u::fsin(s);
-    long double p = g * y;
+    kx::ext p = g * y;
     // Gamma(y) y overflows from y = 1754.5 or so.  Under round-down and toward zero
     // the overflow (its flag raised) leaves the largest finite value, whose logarithm
     // is a finite, silent and wrong -11356: the product is taken as the +inf that the
@@ -243,20 +243,20 @@ long double lgamma_reflect(long double x) {
     if (u::fnstcw() & u::kRoundDown) {  // round-down (01) or toward zero (11)
         kx::ExtBits m;
         u::store_ext(p, m);
-        if (m.se == kTopExponent && !u::fcom(s, kZero).equal && saturated(y)) p = u::load(kInfinity);
+        if (m.se == kTopExponent && !u::fcom(s, u::widen(kZero)).equal && saturated(y)) p = u::load(kInfinity);
     }
-    const long double v = s * p;
+    const kx::ext v = s * p;
     return u::fchs(ln(v / kPi));
 }
 
 }  // namespace
 
-extern "C" long double lgamma(kx::arg_double x) {
-    const long double v = u::load(x);
-    const u::Order zero = u::fcom(v, kZero);
+extern "C" kx::ext lgamma(kx::arg_double x) {
+    const kx::ext v = u::load(x);
+    const u::Order zero = u::fcom(v, u::widen(kZero));
     if (zero.below || zero.equal) return lgamma_reflect(v);  // x <= 0, or unordered
-    if (!u::greater_ordered(v, kEight)) return ln(gamma_positive(v));
+    if (!u::greater_ordered(v, u::widen(kEight))) return ln(gamma_positive(v));
     return lgamma_asymptotic(v);
 }
 
-extern "C" long double gamma(kx::arg_double x) { return lgamma(x); }
+extern "C" kx::ext gamma(kx::arg_double x) { return lgamma(x); }

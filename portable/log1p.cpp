@@ -42,4 +42,4 @@
 #include "kx_entries.h"
 #include "portable/log1p.h"
 
-extern "C" long double log1p(kx::arg_double x) { return kx::portable::log1p_value(kx::hi(x), kx::x87::load(x)); }
+extern "C" kx::ext log1p(kx::arg_double x) { return kx::portable::log1p_value(kx::hi(x), kx::x87::load(x)); }

@@ -51,10 +51,10 @@ constexpr int32_t kFloatK = 125;
 
 // R(z) of log__L: Horner's rule from L7 down, each step a multiplication then an
 // addition in the extended register, the last multiplication by z (R(0) = +0).
-[[gnu::always_inline]] inline long double log1p_kernel(const double &z) {
+[[gnu::always_inline]] inline kx::ext log1p_kernel(const double &z) {
     namespace u = kx::x87;
-    const long double lz = u::load(z);
-    long double acc = u::load(log1p_detail::kL[0]);
+    const kx::ext lz = u::load(z);
+    kx::ext acc = u::load(log1p_detail::kL[0]);
     // Unrolled: where the kernel is taken inline GCC may otherwise keep the loop.
 #pragma GCC unroll 7
     for (int i = 1; i < 7; ++i) acc = acc * lz + u::load(log1p_detail::kL[i]);
@@ -65,27 +65,27 @@ namespace log1p_detail {
 
 namespace u = kx::x87;
 
-inline long double invalid() { return u::load(kZero) / u::load(kZero); }
+inline kx::ext invalid() { return u::load(kZero) / u::load(kZero); }
 
 // ln(1 + f) + k ln 2 from f = X + c, X rounded to the caller's precision and c the
 // error of that rounding.  H, S, the correction and the kernel's argument are
 // rounded to double (stored); the rest stays extended and the sum is delivered
 // unrounded.
-[[gnu::always_inline]] inline long double tail_of(int32_t k, long double X, long double c) {
+[[gnu::always_inline]] inline kx::ext tail_of(int32_t k, kx::ext X, kx::ext c) {
     double Xd, S, H, C, Z;
     u::store_double(X, Xd);
 
-    const long double s = X / (u::load(kTwo) + X);
+    const kx::ext s = X / (u::load(kTwo) + X);
     u::store_double(s, S);
     u::store_double(s * s, Z);
     u::store_double((X * X) * u::load(kHalf), H);
     u::store_double((u::load(k) * u::load(kLowLn2) + c) - c * X, C);
-    long double L = log1p_kernel(Z);
+    kx::ext L = log1p_kernel(Z);
     // The sums below load H, S and C only now: hoisted into the kernel they would
     // hold a sixth register, and a caller may leave three values on the stack.
     u::hide(L);
 
-    long double r = (L + u::load(H)) * u::load(S) + u::load(C);
+    kx::ext r = (L + u::load(H)) * u::load(S) + u::load(C);
     r = r + (u::load(Xd) - u::load(H));
     return r + u::load(kHighLn2) * u::load(k);
 }
@@ -93,16 +93,16 @@ inline long double invalid() { return u::load(kZero) / u::load(kZero); }
 // The same from 1 + x = 2^k (z + t), z + t below sqrt 2: T = t - 1, X = T + z and
 // c = (z - X) + T, exact under 53- and 64-bit precision (T for every k below 54, c
 // by the two-sum of z and T).
-[[gnu::always_inline]] inline long double tail(int32_t k, long double z, long double t) {
-    const long double T = t - u::load(kOne);
-    const long double X = T + z;
+[[gnu::always_inline]] inline kx::ext tail(int32_t k, kx::ext z, kx::ext t) {
+    const kx::ext T = t - u::load(kOne);
+    const kx::ext X = T + z;
     return tail_of(k, X, (z - X) + T);
 }
 
 // t = 2^-k held as a double.  It is one already, so the store and load change
 // nothing, except that from k = 1023 on it is a subnormal double, whose load raises
 // the unit's denormal-operand flag: they are done there only.
-inline long double as_held(long double t, int32_t k) { return k >= 1023 ? u::round_double(t) : t; }
+inline kx::ext as_held(kx::ext t, int32_t k) { return k >= 1023 ? u::round_double(t) : t; }
 
 // Under a precision control below 53 bits the exact steps of the reduction are
 // formed with the precision field at 53 bits (rounding mode and exception masks
@@ -118,7 +118,7 @@ inline long double as_held(long double t, int32_t k) { return k >= 1023 ? u::rou
 // pinned again there: nothing of it can move outside, and nothing else runs inside.
 inline uint16_t at_53(uint16_t caller) { return uint16_t((caller & ~u::kPrecisionMask) | u::kPrecisionDouble); }
 
-[[gnu::noinline]] inline long double reduce_narrow(long double z, long double t, bool up, int32_t k) {
+[[gnu::noinline]] inline kx::ext reduce_narrow(kx::ext z, kx::ext t, bool up, int32_t k) {
     const uint16_t caller = u::fnstcw();
     if (up) {
         k += 1;
@@ -128,21 +128,21 @@ inline uint16_t at_53(uint16_t caller) { return uint16_t((caller & ~u::kPrecisio
     u::hide(t);
     u::fldcw(at_53(caller));
     if (up) z = z * u::load(kHalf);
-    long double T = t - u::load(kOne);
+    kx::ext T = t - u::load(kOne);
     u::hide(z);
     u::hide(T);
     u::fldcw(caller);
     u::hide(z);
     u::hide(T);
 
-    long double X = T + z;  // the caller's rounding
+    kx::ext X = T + z;  // the caller's rounding
     u::hide(X);
     u::fldcw(at_53(caller));
     // No operand of c is loaded here: pinned again, they cannot be used before the switch.
     u::hide(z);
     u::hide(X);
     u::hide(T);
-    long double c = (z - X) + T;
+    kx::ext c = (z - X) + T;
     u::hide(c);
     u::fldcw(caller);
     u::hide(c);
@@ -151,11 +151,11 @@ inline uint16_t at_53(uint16_t caller) { return uint16_t((caller & ~u::kPrecisio
 
 // Any k, any precision control.  z = x 2^-k and t = 2^-k by fscale, exact whatever
 // the precision (fscale does not round to it), t down to 2^-1024 in extended.
-[[gnu::noinline]] inline long double reduce_general(long double lx, int32_t k) {
+[[gnu::noinline]] inline kx::ext reduce_general(kx::ext lx, int32_t k) {
     const int32_t minus_k = -k;
-    const long double mk = u::load(minus_k);
-    long double z = u::fscale(lx, mk);
-    long double t = as_held(u::fscale(u::load(kOne), mk), k);
+    const kx::ext mk = u::load(minus_k);
+    kx::ext z = u::fscale(lx, mk);
+    kx::ext t = as_held(u::fscale(u::load(kOne), mk), k);
     const bool up = !u::fcom(z + t, u::load(kSqrt2)).below;
     if (!(u::fnstcw() & kPrecisionAtLeast53)) return reduce_narrow(z, t, up, k);
     if (up) {
@@ -171,7 +171,7 @@ inline uint16_t at_53(uint16_t caller) { return uint16_t((caller & ~u::kPrecisio
 // log1p of a finite x > -1 with |x| >= 1e-20 (high word hx, value lx in the unit):
 // the reduction and the sum, without the tests for the special arguments.  narrow:
 // the caller knows x < 2^120, so k <= kFloatK and x is not in the top binade.
-[[gnu::always_inline]] inline long double log1p_reduce(uint32_t hx, long double lx, bool narrow = false) {
+[[gnu::always_inline]] inline kx::ext log1p_reduce(uint32_t hx, kx::ext lx, bool narrow = false) {
     namespace u = kx::x87;
     using namespace log1p_detail;
     // x >= 2^1023: k = 1023 without forming 1 + x, which rounded upward or to 24
@@ -187,15 +187,15 @@ inline uint16_t at_53(uint16_t caller) { return uint16_t((caller & ~u::kPrecisio
     const uint32_t pattern = uint32_t(127 - k) << 23;
     float power;
     __builtin_memcpy(&power, &pattern, sizeof power);
-    const long double t = u::load(power);  // 2^-k
-    const long double z = lx * t;
+    const kx::ext t = u::load(power);  // 2^-k
+    const kx::ext z = lx * t;
     const bool up = !u::fcom(z + t, u::load(kSqrt2)).below;
-    const long double f = u::load(kHalves[up]);
+    const kx::ext f = u::load(kHalves[up]);
     return tail(k + up, z * f, t * f);
 }
 
 // log1p of the double whose high word is hx and whose value lx is in the unit.
-[[gnu::always_inline]] inline long double log1p_value(uint32_t hx, long double lx) {
+[[gnu::always_inline]] inline kx::ext log1p_value(uint32_t hx, kx::ext lx) {
     namespace u = kx::x87;
     using namespace log1p_detail;
     if ((hx & kExponentWord) == kExponentWord) {

@@ -8,9 +8,9 @@
 #include "kx_entries.h"
 #include "portable/log1p.h"
 
-extern "C" long double log1pf(float x) {
+extern "C" kx::ext log1pf(float x) {
     namespace u = kx::x87;
-    const long double lx = u::load(x);
+    const kx::ext lx = u::load(x);
     double w;
     u::store_double(lx, w);
     return kx::portable::log1p_value(kx::hi(w), lx);

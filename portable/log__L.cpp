@@ -11,4 +11,4 @@
 #include "kx_entries.h"
 #include "portable/log1p.h"
 
-extern "C" long double log__L(kx::arg_double z) { return kx::portable::log1p_kernel(z); }
+extern "C" kx::ext log__L(kx::arg_double z) { return kx::portable::log1p_kernel(z); }

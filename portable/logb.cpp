@@ -24,14 +24,14 @@ const double kZero = kx::from_bits(0x0000000000000000);                // 0.0
 
 // Zero and subnormal arguments, apart so that the common paths need no constant and
 // no call (and so no PIC register).
-[[gnu::noinline, gnu::cold]] long double logb_tiny(const double &x) {
+[[gnu::noinline, gnu::cold]] kx::ext logb_tiny(const double &x) {
     if (kx::x87::fcom(kx::x87::load(x), kx::x87::load(kZero)).equal) return signal_inf();
     return kx::x87::load(kSubnormalExponent);
 }
 
 }  // namespace
 
-extern "C" long double logb(kx::arg_double x) {
+extern "C" kx::ext logb(kx::arg_double x) {
     const uint16_t top = uint16_t(kx::bits(x) >> 48);
     const uint16_t e = top & kExponent;
     // +-inf or a NaN: x with its sign cleared.  The load then quiets a signalling NaN

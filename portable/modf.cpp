@@ -41,12 +41,12 @@ inline uint64_t fraction_bits(uint64_t cut, int e) {
 
 }  // namespace
 
-extern "C" long double modf(kx::arg_double x, double *ip) {
+extern "C" kx::ext modf(kx::arg_double x, double *ip) {
     const bool neg = u::less_ordered(u::load(x), u::load(kZero));
     const uint64_t y = neg ? kx::bits(x) ^ kSignBit : kx::bits(x);
     const int e = kx::portable::unbiased_exponent(y);
 
-    long double i, f;
+    kx::ext i, f;
     if (e < 0) {
         i = u::load(kZero);
         f = u::load_double_bits(y);

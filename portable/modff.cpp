@@ -6,9 +6,9 @@
 
 namespace u = kx::x87;
 
-extern "C" long double modff(float x, float *ip) {
+extern "C" kx::ext modff(float x, float *ip) {
     double whole;
-    const long double f = modf(u::store_double(u::load(x)), &whole);
+    const kx::ext f = modf(u::store_double(u::load(x)), &whole);
     *ip = u::store_float(u::load(whole));
     return f;
 }

@@ -23,7 +23,7 @@ constexpr uint32_t kExpMaskF = kx::Format<float>::kExpMask;
 // value may be copied through the unit on its way to the variable.  pow's code runs
 // inline either way: called as a function it would cost a call and, from
 // position-independent code, the GOT pointer.
-inline long double pow_widened(const float &x, const float &y) {
+inline kx::ext pow_widened(const float &x, const float &y) {
     const uint32_t bx = kx::bits(x), by = kx::bits(y);
     const bool x_plain = bx < kBitsInf && bx != 0 && bx != kBitsOne;
     const bool y_plain = (by & kExpMaskF) != kExpMaskF && (by & 0x7FFFFFFF) != 0 && by != kBitsOne;
@@ -38,5 +38,5 @@ inline long double pow_widened(const float &x, const float &y) {
 
 // Kept apart (no_icf): folded into one, the second entry would copy its operands
 // through the unit on the way to the first.
-extern "C" [[gnu::no_icf]] long double powf(float x, float y) { return pow_widened(x, y); }
-extern "C" [[gnu::no_icf]] long double f_powrr(float x, float y) { return pow_widened(x, y); }
+extern "C" [[gnu::no_icf]] kx::ext powf(float x, float y) { return pow_widened(x, y); }
+extern "C" [[gnu::no_icf]] kx::ext f_powrr(float x, float y) { return pow_widened(x, y); }

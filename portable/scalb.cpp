@@ -74,15 +74,15 @@ const double kRangeLow = kx::from_bits(0xC0A0680000000000);      // -2100.0
 const double kZero = kx::from_bits(0x0000000000000000);          // 0.0
 
 // 1.7e308 + 1.7e308 and 3.0e-308 * 3.0e-308, formed by the unit at run time.
-inline long double overflow_value() { return u::load(kHuge) + u::load(kHuge); }
-inline long double underflow_value() { return u::load(kTiny) * u::load(kTiny); }
+inline kx::ext overflow_value() { return u::load(kHuge) + u::load(kHuge); }
+inline kx::ext underflow_value() { return u::load(kTiny) * u::load(kTiny); }
 
 inline double as_double(int32_t n) { return u::store_double(u::load(n)); }
 
 // x, held as its extended copy m, with its exponent field replaced by k
 // (1 <= k <= 2046): the sign of x (from its top bits, not read back from m), the
 // double's bias traded for the extended one.
-inline long double with_exponent(kx::ExtBits &m, uint16_t top, int32_t k) {
+inline kx::ext with_exponent(kx::ExtBits &m, uint16_t top, int32_t k) {
     // A 16-bit store that fldt picks up by store forwarding; a double rebuilt from
     // 32-bit words and loaded whole would miss it on every call.
     m.se = uint16_t((top & (F::kSignBit >> 16)) | (k - kBias + kx::kExtBias));
@@ -134,7 +134,7 @@ inline bool sum_rounds_once(const double &n) {
 }
 
 // Every case, step by step as the table above says, under 53-bit precision.
-[[gnu::noinline]] long double scalb_general(const double &x, const double &n);
+[[gnu::noinline]] kx::ext scalb_general(const double &x, const double &n);
 
 // Every case but an integral N; the common case of a fraction is decided on the bits:
 // x normal, |N| <= 2100, and 1 <= k <= 2046.
@@ -144,7 +144,7 @@ inline bool sum_rounds_once(const double &n) {
 // that is one rounding (sum_rounds_once).  What is left is the exponent rewrite.
 // Anything else goes the general way (a fraction's sum is then formed again under
 // 53-bit precision, the same rounding and flags).
-[[gnu::noinline]] long double scalb_other(const double &x, const double &n) {
+[[gnu::noinline]] kx::ext scalb_other(const double &x, const double &n) {
     const uint16_t top = uint16_t(kx::bits(x) >> 48);
     const uint16_t e = top & kExponent;
     if (e != 0 && e != kExponent) {
@@ -182,12 +182,12 @@ inline bool sum_rounds_once(const double &n) {
 // so the sign of N costs no branch (random signs would mispredict one) and N's
 // integer part no second shift.  No constant is needed (no PIC set-up).  Everything
 // else (zero and fractional N among it) is scalb_other's.
-extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
+extern "C" kx::ext scalb(kx::arg_double x, kx::arg_double n) {
     const uint32_t h = kx::hi(n);
     const uint32_t ex = ((h & F::kExpMask) >> kExpShift) - kBias;  // N's unbiased exponent, wrapped below 0
     if (ex < kSmallNBits && ((h << (kSignAndExponentBits + ex)) | kx::lo(n)) == 0) {
-        const long double ln = u::load(n);
-        long double copy = ln;
+        const kx::ext ln = u::load(n);
+        kx::ext copy = ln;
         const uint32_t e = (kx::hi(x) & F::kExpMask) >> kExpShift;
         const uint32_t k = e + uint32_t(u::store_int32(copy));
         if (e - 1 < kMaxExponent && k - 1 < kMaxExponent) return u::fscale(u::load(x), ln);
@@ -197,25 +197,25 @@ extern "C" long double scalb(kx::arg_double x, kx::arg_double n) {
 
 namespace {
 
-[[gnu::noinline]] long double scalb_cases(const double &x, const double &n);
+[[gnu::noinline]] kx::ext scalb_cases(const double &x, const double &n);
 
 // The caller's control word is saved, its precision field set to 53 bits for the
 // cases and the saved word loaded back at once.  The cases are a call of their own,
 // so none of their arithmetic runs outside the switch; the result is pinned before
 // the restore.
-long double scalb_general(const double &x, const double &n) {
+kx::ext scalb_general(const double &x, const double &n) {
     const uint16_t caller = u::fnstcw();
     if ((caller & u::kPrecisionMask) == u::kPrecisionDouble) return scalb_cases(x, n);
     u::fldcw(uint16_t((caller & ~u::kPrecisionMask) | u::kPrecisionDouble));
-    long double r = scalb_cases(x, n);
+    kx::ext r = scalb_cases(x, n);
     u::hide(r);
     u::fldcw(caller);
     u::hide(r);
     return r;
 }
 
-long double scalb_cases(const double &x, const double &n) {
-    const long double lx = u::load(x);
+kx::ext scalb_cases(const double &x, const double &n) {
+    const kx::ext lx = u::load(x);
     const u::Order zero = u::fcom(lx, u::load(kZero));
     if (zero.equal) return lx;  // +-0, or a NaN (unordered reads as equal)
 
@@ -223,7 +223,7 @@ long double scalb_cases(const double &x, const double &n) {
     const uint16_t e = top & kExponent;
     if (e == kExponent) return lx;  // +-inf
 
-    const long double ln = u::load(n);
+    const kx::ext ln = u::load(n);
     if (u::fcom(ln, u::load(kRangeLow)).below) return underflow_value();  // also a NaN N
     if (u::fcom(u::load(kRangeHigh), ln).below) return overflow_value();
 
@@ -243,7 +243,7 @@ long double scalb_cases(const double &x, const double &n) {
         return with_exponent(m, top, k);
     }
     if (k < -(kPrescale - 1)) return underflow_value();
-    const long double bottom = with_exponent(m, top, 1);  // +-1.f * 2^-1022
+    const kx::ext bottom = with_exponent(m, top, 1);  // +-1.f * 2^-1022
     return bottom * scalb(kOne, as_double(k - 1));
 }
 

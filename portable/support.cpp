@@ -28,9 +28,9 @@ inline uint16_t top16(double x) { return uint16_t(kx::bits(x) >> 48); }
 
 }  // namespace
 
-extern "C" long double copysign(kx::arg_double x, kx::arg_double y) {
+extern "C" kx::ext copysign(kx::arg_double x, kx::arg_double y) {
     // x as it lies, not rebuilt from words: two 32-bit halves loaded whole miss store forwarding.
-    const long double magnitude = kx::x87::fabs(kx::x87::load(x));
+    const kx::ext magnitude = kx::x87::fabs(kx::x87::load(x));
     const bool negative = kx::hi(y) >> 31;
     return kx::x87::select(negative, magnitude, kx::x87::fchs(magnitude));
 }
@@ -39,6 +39,6 @@ extern "C" int finite(kx::arg_double x) { return (top16(x) & kExponent) != kExpo
 
 // The operands come from the unit's own constants (fld1, fldz): exact under every
 // control word, and no constant in memory, so no address to form in a shared object.
-extern "C" long double signal_inf(void) {
+extern "C" kx::ext signal_inf(void) {
     return kx::x87::fchs(kx::x87::fld1()) / kx::x87::fldz();
 }

@@ -93,16 +93,11 @@ std::string text(mpfr_srcptr x, int digits) {
 
 }  // namespace
 
-bool print_comparison(const ck::Entry &e, const uint64_t *slots, const ck::Outcome &o, uint16_t cw) {
+bool exact_value(const ck::Entry &e, const uint64_t *slots, uint16_t cw, mpfr_ptr exact) {
     const Ref *ref = e.floating() ? reference(e) : nullptr;
-    if (!ref) {
-        printf("  exact     (no reference for %s)\n", e.name);
-        return false;
-    }
+    if (!ref) return false;
     static const mpfr_rnd_t kModes[] = {MPFR_RNDN, MPFR_RNDD, MPFR_RNDU, MPFR_RNDZ};
-    static const char *kModeNames[] = {"to nearest", "down", "up", "toward zero"};
-    const int mode = (cw >> 10) & 3;
-    g_mode = kModes[mode];
+    g_mode = kModes[(cw >> 10) & 3];
     // The arguments as doubles (every float is one exactly), the order as an integer.
     const char *a = e.args();
     double x[2] = {0, 0};
@@ -113,14 +108,28 @@ bool print_comparison(const ck::Entry &e, const uint64_t *slots, const ck::Outco
         else if (strchr("CcZY", *a)) x[0] = as_double(slots[s], *a), x[1] = as_double(slots[s + 1], *a), s += 2, nx = 2;
         else if (*a == 'd' || *a == 'f') x[nx++] = as_double(slots[s++], *a);
     }
-    mpfr_t exact, u, v;
-    mpfr_init2(exact, 200);
+    mpfr_t u, v;
     mpfr_inits2(64, u, v, (mpfr_ptr)0);
     mpfr_set_d(u, x[0], MPFR_RNDN);
     mpfr_set_d(v, x[1], MPFR_RNDN);
     if (ref->f1) ref->f1(exact, u, MPFR_RNDN);
     else if (ref->f2) ref->f2(exact, u, v, MPFR_RNDN);
     else mpfr_set_d(v, x[0], MPFR_RNDN), ref->fn(exact, n, v, MPFR_RNDN);
+    mpfr_clears(u, v, (mpfr_ptr)0);
+    return true;
+}
+
+bool print_comparison(const ck::Entry &e, const uint64_t *slots, const ck::Outcome &o, uint16_t cw) {
+    static const mpfr_rnd_t kModes[] = {MPFR_RNDN, MPFR_RNDD, MPFR_RNDU, MPFR_RNDZ};
+    static const char *kModeNames[] = {"to nearest", "down", "up", "toward zero"};
+    const int mode = (cw >> 10) & 3;
+    mpfr_t exact;
+    mpfr_init2(exact, 200);
+    if (!exact_value(e, slots, cw, exact)) {
+        mpfr_clear(exact);
+        printf("  exact     (no reference for %s)\n", e.name);
+        return false;
+    }
     printf("  exact     %s  (MPFR, 200 bits)\n", mpfr_nan_p(exact) ? "nan (no real value)" : text(exact, 36).c_str());
     for (int bytes : {8, 4}) {
         if (bytes == 8 && e.result() == 'f') continue;
@@ -159,6 +168,6 @@ bool print_comparison(const ck::Entry &e, const uint64_t *slots, const ck::Outco
         printf("  correct   %-6s %s  (rounded %s; %s)\n", bytes == 8 ? "double" : "float", nan ? "nan" : line,
                kModeNames[mode], verdict);
     }
-    mpfr_clears(exact, u, v, (mpfr_ptr)0);
+    mpfr_clear(exact);
     return true;
 }

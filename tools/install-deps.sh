@@ -17,6 +17,7 @@ packages=(
     gnuplot-nox
     llvm lld clang
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
+    qemu-user
 )
 
 add_arch=0

@@ -7,7 +7,7 @@ bash "$src/tools/install-deps.sh"
 bash "$src/tools/build"
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
-for name in linux windows linux64 windows64; do
+for name in linux windows linux64 windows64 linux64-soft; do
     echo "== tests: $name build"
     ctest --test-dir "$src/build/$name" --output-on-failure --parallel "$jobs" || status=1
 done

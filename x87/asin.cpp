@@ -34,36 +34,36 @@ const double kAcosfEnds[2] = {0.0, 3.1415926535897931};
 const double kAsinfEnds[2] = {1.5707963267948966, -1.5707963267948966};
 
 // sqrt((1 + x)(1 - x)) for |x| < 1.
-inline long double cofactor(long double x) {
-    long double a = u::fld1() + x;
-    long double b = u::fld1() - x;
+inline kx::ext cofactor(kx::ext x) {
+    kx::ext a = u::fld1() + x;
+    kx::ext b = u::fld1() - x;
     return u::fsqrt(a * b);
 }
 
 // |x| >= 1, infinities and NaNs, out of line: the calls made here want the GOT
 // pointer and registers of their own, which the common path then does without.
 template <const double (&ends)[2], typename T>
-[[gnu::noinline, gnu::cold]] long double end_or_domain(const T &x) {
+[[gnu::noinline, gnu::cold]] kx::ext end_or_domain(const T &x) {
     using F = kx::Format<T>;
     const uint32_t hx = F::word(x);
-    if ((hx & 0x7FFFFFFF) == F::word_of(1.0) && F::low(x) == 0) return ends[hx >> 31];
+    if ((hx & 0x7FFFFFFF) == F::word_of(1.0) && F::low(x) == 0) return u::widen(ends[hx >> 31]);
     kx::set_errno(kx::kEdom);
     return signal_nan();
 }
 
 // |x| < 1 (its exponent field below that of 1): F on the loaded argument.
-template <long double (*Of)(long double), const double (&ends)[2], typename T>
-inline long double entry(const T &x) {
+template <kx::ext (*Of)(kx::ext), const double (&ends)[2], typename T>
+inline kx::ext entry(const T &x) {
     if (kx::exp_field(x) < kx::Format<T>::word_of(1.0)) return Of(u::load(x));
     return end_or_domain<ends>(x);
 }
 
-inline long double acos_of(long double v) { return u::fpatan(cofactor(v), v); }
-inline long double asin_of(long double v) { return u::fpatan(v, cofactor(v)); }
+inline kx::ext acos_of(kx::ext v) { return u::fpatan(cofactor(v), v); }
+inline kx::ext asin_of(kx::ext v) { return u::fpatan(v, cofactor(v)); }
 
 }  // namespace
 
-extern "C" long double acos(kx::arg_double x) { return entry<acos_of, kAcosEnds, double>(x); }
-extern "C" long double asin(kx::arg_double x) { return entry<asin_of, kAsinEnds, double>(x); }
-extern "C" long double acosf(float x) { return entry<acos_of, kAcosfEnds>(x); }
-extern "C" long double asinf(float x) { return entry<asin_of, kAsinfEnds>(x); }
+extern "C" kx::ext acos(kx::arg_double x) { return entry<acos_of, kAcosEnds, double>(x); }
+extern "C" kx::ext asin(kx::arg_double x) { return entry<asin_of, kAsinEnds, double>(x); }
+extern "C" kx::ext acosf(float x) { return entry<acos_of, kAcosfEnds>(x); }
+extern "C" kx::ext asinf(float x) { return entry<asin_of, kAsinfEnds>(x); }

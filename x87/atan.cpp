@@ -27,13 +27,13 @@ namespace u = kx::x87;
 const double kZero = 0.0;
 
 // fxam: zero class is C3 set, C2 and C0 clear; C1 is the sign.
-inline bool is_minus_zero(long double y) {
+inline bool is_minus_zero(kx::ext y) {
     const uint16_t sw = u::fxam(y);
     return (sw & (u::kC3 | u::kC2 | u::kC0 | u::kC1)) == (u::kC3 | u::kC1);
 }
 
 // The Fortran entries, once both arguments are loaded.
-inline long double f90_atan2_of(long double y, long double x) {
+inline kx::ext f90_atan2_of(kx::ext y, kx::ext x) {
     if (is_minus_zero(y)) {
         if (u::less_ordered(x, u::fldz())) return u::fldpi();  // x against 0, signalling
     }
@@ -42,31 +42,31 @@ inline long double f90_atan2_of(long double y, long double x) {
 
 }  // namespace
 
-extern "C" long double atan(kx::arg_double x) { return u::fpatan(u::load(x), u::fld1()); }
-extern "C" long double atanf(float x) { return u::fpatan(u::load(x), u::fld1()); }
+extern "C" kx::ext atan(kx::arg_double x) { return u::fpatan(u::load(x), u::fld1()); }
+extern "C" kx::ext atanf(float x) { return u::fpatan(u::load(x), u::fld1()); }
 
-extern "C" long double atan2(kx::arg_double y, kx::arg_double x) {
-    if (((kx::hi(y) | kx::hi(x)) & 0x7FFFFFFF) == 0 && (kx::lo(y) | kx::lo(x)) == 0) return kZero;
-    long double vy = u::load(y);
-    long double vx = u::load(x);
+extern "C" kx::ext atan2(kx::arg_double y, kx::arg_double x) {
+    if (((kx::hi(y) | kx::hi(x)) & 0x7FFFFFFF) == 0 && (kx::lo(y) | kx::lo(x)) == 0) return u::widen(kZero);
+    kx::ext vy = u::load(y);
+    kx::ext vx = u::load(x);
     return u::fpatan(vy, vx);
 }
 
-extern "C" long double atan2f(float y, float x) {
-    if (((kx::bits(y) | kx::bits(x)) & 0x7FFFFFFF) == 0) return kZero;
-    long double vy = u::load(y);
-    long double vx = u::load(x);
+extern "C" kx::ext atan2f(float y, float x) {
+    if (((kx::bits(y) | kx::bits(x)) & 0x7FFFFFFF) == 0) return u::widen(kZero);
+    kx::ext vy = u::load(y);
+    kx::ext vx = u::load(x);
     return u::fpatan(vy, vx);
 }
 
-extern "C" long double f90_atan2(kx::arg_double y, kx::arg_double x) {
-    long double vy = u::load(y);
-    long double vx = u::load(x);
+extern "C" kx::ext f90_atan2(kx::arg_double y, kx::arg_double x) {
+    kx::ext vy = u::load(y);
+    kx::ext vx = u::load(x);
     return f90_atan2_of(vy, vx);
 }
 
-extern "C" long double f90_atan2f(float y, float x) {
-    long double vy = u::load(y);
-    long double vx = u::load(x);
+extern "C" kx::ext f90_atan2f(float y, float x) {
+    kx::ext vy = u::load(y);
+    kx::ext vx = u::load(x);
     return f90_atan2_of(vy, vx);
 }

@@ -37,7 +37,7 @@ namespace {
 // |x| >= 2^14, infinities and NaNs, out of line: the calls made here want the GOT
 // pointer and registers of their own, which the common path then does without.
 template <typename T>
-[[gnu::noinline, gnu::cold]] long double exp_beyond(const T &x) {
+[[gnu::noinline, gnu::cold]] kx::ext exp_beyond(const T &x) {
     const uint32_t hx = kx::Format<T>::word(x);
     kx::set_errno(kx::kErange);
     if ((hx & kx::Format<T>::kExpMask) < kx::Format<T>::kExpMask)
@@ -47,7 +47,7 @@ template <typename T>
 }
 
 template <typename T>
-inline long double exp_of(const T &x) {
+inline kx::ext exp_of(const T &x) {
     using F = kx::Format<T>;
     const uint32_t e = kx::exp_field(x);
     if (e >= F::word_of(0x1p14)) return exp_beyond(x);
@@ -57,5 +57,5 @@ inline long double exp_of(const T &x) {
 
 }  // namespace
 
-extern "C" long double exp(kx::arg_double x) { return exp_of<double>(x); }
-extern "C" long double expf(float x) { return exp_of(x); }
+extern "C" kx::ext exp(kx::arg_double x) { return exp_of<double>(x); }
+extern "C" kx::ext expf(float x) { return exp_of(x); }

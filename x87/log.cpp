@@ -30,9 +30,9 @@ enum Base { kNatural, kDecimal };
 
 // The common path: the constant first, then the argument, then the instruction.
 template <Base B, typename T>
-inline long double log_positive(const T &x) {
-    long double c = B == kNatural ? u::fldln2() : u::fldlg2();
-    long double v = u::load(x);
+inline kx::ext log_positive(const T &x) {
+    kx::ext c = B == kNatural ? u::fldln2() : u::fldlg2();
+    kx::ext v = u::load(x);
     return u::fyl2x(c, v);
 }
 
@@ -40,7 +40,7 @@ inline long double log_positive(const T &x) {
 // the calls made here want the GOT pointer and registers of their own, which the
 // common path then does without.
 template <typename T>
-[[gnu::noinline, gnu::cold]] long double log_special(const T &x) {
+[[gnu::noinline, gnu::cold]] kx::ext log_special(const T &x) {
     const uint32_t hx = kx::Format<T>::word(x);
     if ((hx & kx::Format<T>::kExpMask) < kx::Format<T>::kExpMask) {
         kx::set_errno(kx::kEdom);
@@ -53,14 +53,14 @@ template <typename T>
 // Sign clear and exponent below all ones: one unsigned comparison of the word with
 // that of +inf.
 template <Base B, typename T>
-inline long double log_of(const T &x) {
+inline kx::ext log_of(const T &x) {
     if (kx::Format<T>::word(x) < kx::Format<T>::kExpMask) return log_positive<B>(x);
     return log_special(x);
 }
 
 }  // namespace
 
-extern "C" long double log(kx::arg_double x) { return log_of<kNatural, double>(x); }
-extern "C" long double log10(kx::arg_double x) { return log_of<kDecimal, double>(x); }
-extern "C" long double logf(float x) { return log_of<kNatural>(x); }
-extern "C" long double log10f(float x) { return log_of<kDecimal>(x); }
+extern "C" kx::ext log(kx::arg_double x) { return log_of<kNatural, double>(x); }
+extern "C" kx::ext log10(kx::arg_double x) { return log_of<kDecimal, double>(x); }
+extern "C" kx::ext logf(float x) { return log_of<kNatural>(x); }
+extern "C" kx::ext log10f(float x) { return log_of<kDecimal>(x); }

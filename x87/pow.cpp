@@ -52,4 +52,4 @@
 #include "frame/bits.h"
 #include "x87/pow.h"
 
-extern "C" long double pow(kx::arg_double x, kx::arg_double y) { return kx::pow_detail::pow_of(x, y); }
+extern "C" kx::ext pow(kx::arg_double x, kx::arg_double y) { return kx::pow_detail::pow_of(x, y); }

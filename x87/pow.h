@@ -25,7 +25,7 @@ constexpr uint32_t kHighOverflow = kx::hi_of(1024.0);       // 0x40900000
 constexpr uint32_t kHighUnderflow = kx::hi_of(-1075.0);     // 0xC090CC00
 constexpr uint32_t kHighInf = kx::hi_of(__builtin_inf());   // 0x7FF00000
 
-inline long double one() { return u::fld1(); }
+inline kx::ext one() { return u::fld1(); }
 
 inline bool is_nan(uint32_t h, uint32_t l) { return (h & kExpMask) == kExpMask && ((h & kFracMask) || l); }
 
@@ -46,20 +46,20 @@ template <typename T>
 inline bool is_odd(const T &y) { return u::store_int64(u::load(y)) & 1; }
 
 // 6. The zero base.
-inline long double zero_base(const double &x, const double &y, uint32_t hx, uint32_t hy, uint32_t ly) {
+inline kx::ext zero_base(const double &x, const double &y, uint32_t hx, uint32_t hy, uint32_t ly) {
     if (is_nan(hy, ly)) return kx::nan_result(y);
     if ((hy & ~kSignBit) == 0 && ly == 0) return one();
     if (hy == kHighOne && ly == 0) return kx::pass_arg(x);
     if (!(hy & kSignBit)) return signed_zero(int(hx >> 31));
     kx::set_errno(kx::kEdom);
-    long double r = one();
+    kx::ext r = one();
     return r / u::load(x);
 }
 
 // 7, the range tests' end: z out of range (hz the high word of z as a double): errno,
 // then the special result, negative for a negative base and odd y.
 template <typename T>
-[[gnu::noinline, gnu::cold]] long double out_of_range(uint32_t hz, const T &y, int negative) {
+[[gnu::noinline, gnu::cold]] kx::ext out_of_range(uint32_t hz, const T &y, int negative) {
     kx::set_errno(kx::kErange);
     const int s = negative && is_odd(y);
     return int32_t(hz) >= int32_t(kHighOverflow) ? signal_overflow(s) : signal_underflow(s);
@@ -70,21 +70,21 @@ template <typename T>
 // The float forms pass their floats as they are: loaded, each is the value of its
 // widened double.
 template <typename T>
-inline long double power(const T &x, const T &y, int negative) {
-    long double vy = u::load(y);
-    long double vx = u::fabs(u::load(x));
-    long double z = u::fyl2x(vy, vx);
+inline kx::ext power(const T &x, const T &y, int negative) {
+    kx::ext vy = u::load(y);
+    kx::ext vx = u::fabs(u::load(x));
+    kx::ext z = u::fyl2x(vy, vx);
     const uint32_t hz = kx::hi(u::store_double(z));
     if (int32_t(hz) >= int32_t(kHighOverflow) || hz >= kHighUnderflow) return out_of_range(hz, y, negative);
-    long double n = u::frndint(z);
-    long double p = u::f2xm1(z - n);
-    long double r = u::fscale(u::round_double(p + one()), n);
+    kx::ext n = u::frndint(z);
+    kx::ext p = u::f2xm1(z - n);
+    kx::ext r = u::fscale(u::round_double(p + one()), n);
     return (negative && is_odd(y)) ? u::fchs(r) : r;
 }
 
 // Steps 1-5: every case but the common one, in the order of the classification.
 // Not cold: negative bases with integral exponents compute here.
-[[gnu::noinline]] long double pow_classified(const double &x, const double &y) {
+[[gnu::noinline]] kx::ext pow_classified(const double &x, const double &y) {
     uint32_t hx = kx::hi(x);
     const uint32_t lx = kx::lo(x);
     const uint32_t hy = kx::hi(y);
@@ -119,7 +119,7 @@ inline long double power(const T &x, const T &y, int negative) {
     if (y_zero) return one();  // 4.
     if (hx == kHighOne && lx == 0) {
         if (y_special) return signal_nan();
-        long double r = one();
+        kx::ext r = one();
         return (negative && is_odd(y)) ? u::fchs(r) : r;
     }
     if (y_one) return kx::pass_arg(x);
@@ -133,7 +133,7 @@ inline long double power(const T &x, const T &y, int negative) {
 }
 
 // x^y for x and y as they lie in memory (the classification reads their words there).
-inline long double pow_of(const double &x, const double &y) {
+inline kx::ext pow_of(const double &x, const double &y) {
     const uint32_t hx = kx::hi(x);
     const uint32_t lx = kx::lo(x);
     const uint32_t hy = kx::hi(y);

@@ -17,14 +17,14 @@
 
 namespace u = kx::x87;
 
-extern "C" long double remainder(kx::arg_double x, kx::arg_double y) {
-    long double d = u::load(y);
-    long double r = u::load(x);
+extern "C" kx::ext remainder(kx::arg_double x, kx::arg_double y) {
+    kx::ext d = u::load(y);
+    kx::ext r = u::load(x);
     while (u::fprem1(r, d) & u::kC2) {
     }
     return r;
 }
 
-extern "C" long double fabs(kx::arg_double x) { return u::fabs(u::load(x)); }
+extern "C" kx::ext fabs(kx::arg_double x) { return u::fabs(u::load(x)); }
 
-extern "C" long double fabsf(float x) { return u::fabs(u::load(x)); }
+extern "C" kx::ext fabsf(float x) { return u::fabs(u::load(x)); }

@@ -47,36 +47,36 @@ const double kSignedHalf[2] = {0.5,    // 0x3FE0000000000000
                                -0.5};  // 0xBFE0000000000000
 
 // a log2(e) = n + f: g = 2^f - 1 and the integer n, f formed as -(n - t).
-inline u::ExpSplit exp_split(long double a) { return u::exp_split<u::Fraction::kNegatedNMinusT>(a); }
+inline u::ExpSplit exp_split(kx::ext a) { return u::exp_split<u::Fraction::kNegatedNMinusT>(a); }
 
-inline long double cosh_middle(long double a) {
-    long double p = u::exp_scale(exp_split(a));
-    long double q = u::fld1() / p;
+inline kx::ext cosh_middle(kx::ext a) {
+    kx::ext p = u::exp_scale(exp_split(a));
+    kx::ext q = u::fld1() / p;
     return (p + q) * u::load(kHalf);
 }
 
-inline long double cosh_large(long double a) {
+inline kx::ext cosh_large(kx::ext a) {
     u::ExpSplit k = exp_split(a);
-    long double h = k.g + u::fld1();
+    kx::ext h = k.g + u::fld1();
     return u::fscale(h, k.n - u::fld1());
 }
 
-inline long double sinh_small(long double a, const double &half) {
-    long double uu = u::f2xm1(a * u::fldl2e());
-    long double v = u::fld1() + uu;
-    long double w = uu / v;
+inline kx::ext sinh_small(kx::ext a, const double &half) {
+    kx::ext uu = u::f2xm1(a * u::fldl2e());
+    kx::ext v = u::fld1() + uu;
+    kx::ext w = uu / v;
     return (uu + w) * u::load(half);
 }
 
-inline long double sinh_middle(long double a, const double &half) {
-    long double p = u::exp_scale(exp_split(a));
-    long double q = u::fld1() / p;
+inline kx::ext sinh_middle(kx::ext a, const double &half) {
+    kx::ext p = u::exp_scale(exp_split(a));
+    kx::ext q = u::fld1() / p;
     return u::fchs(q - p) * u::load(half);
 }
 
-inline long double sinh_large(long double a, const double &half) {
+inline kx::ext sinh_large(kx::ext a, const double &half) {
     u::ExpSplit k = exp_split(a);
-    long double h = (k.g + u::fld1()) * u::load(half);
+    kx::ext h = (k.g + u::fld1()) * u::load(half);
     return u::fscale(h, k.n);
 }
 
@@ -85,7 +85,7 @@ inline long double sinh_large(long double a, const double &half) {
 // errno is stored before the result is computed, so that the result need not be
 // kept across the call.
 template <typename T>
-[[gnu::noinline, gnu::cold]] long double cosh_beyond(const T &x) {
+[[gnu::noinline, gnu::cold]] kx::ext cosh_beyond(const T &x) {
     using F = kx::Format<T>;
     const uint32_t hx = F::word(x);
     const uint32_t e = hx & F::kExpMask;
@@ -97,7 +97,7 @@ template <typename T>
 }
 
 template <typename T>
-[[gnu::noinline, gnu::cold]] long double sinh_beyond(const T &x) {
+[[gnu::noinline, gnu::cold]] kx::ext sinh_beyond(const T &x) {
     using F = kx::Format<T>;
     const uint32_t hx = F::word(x);
     const int s = int(hx >> 31);
@@ -114,7 +114,7 @@ template <typename T>
 constexpr uint32_t kRangeWord = kx::Format<T>::word_of(sizeof(T) == sizeof(double) ? 1024.0 : 128.0);
 
 template <typename T>
-inline long double cosh_of(const T &x) {
+inline kx::ext cosh_of(const T &x) {
     using F = kx::Format<T>;
     const uint32_t e = kx::exp_field(x);
     if (e < F::word_of(32.0)) return cosh_middle(u::fabs(u::load(x)));
@@ -123,7 +123,7 @@ inline long double cosh_of(const T &x) {
 }
 
 template <typename T>
-inline long double sinh_of(const T &x) {
+inline kx::ext sinh_of(const T &x) {
     using F = kx::Format<T>;
     const int s = kx::sign_bit(x);
     const uint32_t e = kx::exp_field(x);
@@ -137,7 +137,7 @@ inline long double sinh_of(const T &x) {
 
 }  // namespace
 
-extern "C" long double cosh(kx::arg_double x) { return cosh_of<double>(x); }
-extern "C" long double coshf(float x) { return cosh_of(x); }
-extern "C" long double sinh(kx::arg_double x) { return sinh_of<double>(x); }
-extern "C" long double sinhf(float x) { return sinh_of(x); }
+extern "C" kx::ext cosh(kx::arg_double x) { return cosh_of<double>(x); }
+extern "C" kx::ext coshf(float x) { return cosh_of(x); }
+extern "C" kx::ext sinh(kx::arg_double x) { return sinh_of<double>(x); }
+extern "C" kx::ext sinhf(float x) { return sinh_of(x); }

@@ -21,7 +21,7 @@ namespace {
 // calls made here want the GOT pointer and registers of their own, which the common
 // path then does without.
 template <typename T>
-[[gnu::noinline, gnu::cold]] long double sqrt_special(const T &x) {
+[[gnu::noinline, gnu::cold]] kx::ext sqrt_special(const T &x) {
     const uint32_t hx = kx::Format<T>::word(x);
     if ((hx & kx::Format<T>::kExpMask) < kx::Format<T>::kExpMask) {
         if ((hx & 0x7FFFFFFF) == 0 && kx::Format<T>::low(x) == 0) return kx::x87::fsqrt(kx::x87::load(x));
@@ -34,12 +34,12 @@ template <typename T>
 // Sign clear and exponent below all ones: one unsigned comparison of the word with
 // that of +inf.
 template <typename T>
-inline long double sqrt_of(const T &x) {
+inline kx::ext sqrt_of(const T &x) {
     if (kx::Format<T>::word(x) < kx::Format<T>::kExpMask) return kx::x87::fsqrt(kx::x87::load(x));
     return sqrt_special(x);
 }
 
 }  // namespace
 
-extern "C" long double sqrt(kx::arg_double x) { return sqrt_of<double>(x); }
-extern "C" long double sqrtf(float x) { return sqrt_of(x); }
+extern "C" kx::ext sqrt(kx::arg_double x) { return sqrt_of<double>(x); }
+extern "C" kx::ext sqrtf(float x) { return sqrt_of(x); }

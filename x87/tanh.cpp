@@ -36,35 +36,35 @@ const double kOne[2] = {1.0, -1.0};                  // 0x3FF0000000000000, 0xBF
 const double kMinusTwo[2] = {-2.0, 2.0};             // 0xC000000000000000, 0x4000000000000000
 const double kTiny[2] = {0x1p-70, -0x1p-70};         // 0x3B90000000000000, 0xBB90000000000000
 const double kTwo = 2.0;                             // 0x4000000000000000
-const long double kTwoLog2e = kx::ext(0x4000, 0xB8AA3B295C17F0BC);  // 2 log2(e), 2.8853900817779268148
+const kx::ext kTwoLog2e = kx::from_ext(0x4000, 0xB8AA3B295C17F0BC);  // 2 log2(e), 2.8853900817779268148
 
-inline long double tanh_small(long double a, int s) {
-    long double uu = u::f2xm1(a * u::load(kTwoLog2e));
-    long double d = u::load(kTwo) + uu;
-    long double m = u::load(kOne[s]) * uu;
+inline kx::ext tanh_small(kx::ext a, int s) {
+    kx::ext uu = u::f2xm1(a * u::load(kTwoLog2e));
+    kx::ext d = u::load(kTwo) + uu;
+    kx::ext m = u::load(kOne[s]) * uu;
     return m / d;
 }
 
-inline long double tanh_middle(long double a, int s) {
-    long double p = u::exp_scale(u::exp2_split<u::Fraction::kNegatedNMinusT>(a * u::load(kTwoLog2e)));
-    long double d = p + u::fld1();
-    long double q = u::load(kMinusTwo[s]) / d;
+inline kx::ext tanh_middle(kx::ext a, int s) {
+    kx::ext p = u::exp_scale(u::exp2_split<u::Fraction::kNegatedNMinusT>(a * u::load(kTwoLog2e)));
+    kx::ext d = p + u::fld1();
+    kx::ext q = u::load(kMinusTwo[s]) / d;
     return q + u::load(kOne[s]);
 }
 
-inline long double tanh_saturated(int s) { return u::load(kOne[s]) - u::load(kTiny[s]); }
+inline kx::ext tanh_saturated(int s) { return u::load(kOne[s]) - u::load(kTiny[s]); }
 
 // Infinities and NaNs, out of line: the calls made here want registers of their
 // own, which the common path then does without.
 template <typename T>
-[[gnu::noinline, gnu::cold]] long double tanh_special(const T &x) {
+[[gnu::noinline, gnu::cold]] kx::ext tanh_special(const T &x) {
     const uint32_t hx = kx::Format<T>::word(x);
     if (kx::is_inf_word(x, hx)) return signed_one(int(hx >> 31));
     return kx::nan_result(x);
 }
 
 template <typename T>
-inline long double tanh_of(const T &x) {
+inline kx::ext tanh_of(const T &x) {
     using F = kx::Format<T>;
     const int s = kx::sign_bit(x);
     const uint32_t e = kx::exp_field(x);
@@ -76,5 +76,5 @@ inline long double tanh_of(const T &x) {
 
 }  // namespace
 
-extern "C" long double tanh(kx::arg_double x) { return tanh_of<double>(x); }
-extern "C" long double tanhf(float x) { return tanh_of(x); }
+extern "C" kx::ext tanh(kx::arg_double x) { return tanh_of<double>(x); }
+extern "C" kx::ext tanhf(float x) { return tanh_of(x); }

@@ -40,11 +40,11 @@ namespace {
 
 namespace u = kx::x87;
 
-const long double kR = kx::ext(0x403E, 0xC90FDAA22168C235);  // 14488038916154245685
+const kx::ext kR = kx::from_ext(0x403E, 0xC90FDAA22168C235);  // 14488038916154245685
 
 // x rem R, exact; x is finite with |x| >= 2^63 (the unit has just refused it).
-inline long double reduce(long double x) {
-    long double r = u::load(kR);
+inline kx::ext reduce(kx::ext x) {
+    kx::ext r = u::load(kR);
     while (u::fprem1(x, r) & u::kC2) {
     }
     return x;
@@ -53,19 +53,19 @@ inline long double reduce(long double x) {
 // The reduction and the second try, out of line: R is static data, and the common
 // path then needs no GOT pointer to reach it.  x arrives through the stack (fstpt,
 // fldt), which moves all 80 bits unchanged and raises nothing.
-[[gnu::noinline, gnu::cold]] long double sin_far(long double x) {
+[[gnu::noinline, gnu::cold]] kx::ext sin_far(kx::ext x) {
     x = reduce(x);
     u::fsin(x);
     return x;
 }
 
-[[gnu::noinline, gnu::cold]] long double cos_far(long double x) {
+[[gnu::noinline, gnu::cold]] kx::ext cos_far(kx::ext x) {
     x = reduce(x);
     u::fcos(x);
     return x;
 }
 
-[[gnu::noinline, gnu::cold]] long double tan_far(long double x) {
+[[gnu::noinline, gnu::cold]] kx::ext tan_far(kx::ext x) {
     x = reduce(x);
     u::fptan_checked(x);
     return x;
@@ -75,17 +75,17 @@ inline long double reduce(long double x) {
 template <typename T>
 inline bool in_range(const T &x) { return kx::exp_field(x) < kx::Format<T>::word_of(0x1p63); }
 
-inline long double sin_of(long double x) {
+inline kx::ext sin_of(kx::ext x) {
     if (u::fsin(x) & u::kC2) return sin_far(x);
     return x;
 }
 
-inline long double cos_of(long double x) {
+inline kx::ext cos_of(kx::ext x) {
     if (u::fcos(x) & u::kC2) return cos_far(x);
     return x;
 }
 
-inline long double tan_of(long double x) {
+inline kx::ext tan_of(kx::ext x) {
     if (u::fptan_checked(x) & u::kC2) return tan_far(x);
     return x;
 }
@@ -101,29 +101,29 @@ inline long double tan_of(long double x) {
 #else
 #define KX_HIDDEN __attribute__((visibility("hidden")))
 #endif
-extern "C" KX_HIDDEN long double sin_core(long double x);
-extern "C" KX_HIDDEN long double cos_core(long double x);
-extern "C" KX_HIDDEN long double tan_core(long double x);
+extern "C" KX_HIDDEN kx::ext sin_core(kx::ext x);
+extern "C" KX_HIDDEN kx::ext cos_core(kx::ext x);
+extern "C" KX_HIDDEN kx::ext tan_core(kx::ext x);
 
-extern "C" long double sin_core(long double x) { return sin_of(x); }
-extern "C" long double cos_core(long double x) { return cos_of(x); }
-extern "C" long double tan_core(long double x) { return tan_of(x); }
+extern "C" kx::ext sin_core(kx::ext x) { return sin_of(x); }
+extern "C" kx::ext cos_core(kx::ext x) { return cos_of(x); }
+extern "C" kx::ext tan_core(kx::ext x) { return tan_of(x); }
 
 namespace {
 
 // The entries: F straight on the loaded argument when it is in range, else the
 // checked path.
-template <long double (*InRange)(long double), long double (*Checked)(long double), typename T>
-inline long double entry(const T &x) {
+template <kx::ext (*InRange)(kx::ext), kx::ext (*Checked)(kx::ext), typename T>
+inline kx::ext entry(const T &x) {
     if (in_range(x)) return InRange(u::load(x));
     return Checked(u::load(x));
 }
 
 }  // namespace
 
-extern "C" long double sin(kx::arg_double x) { return entry<u::fsin_in_range, sin_of, double>(x); }
-extern "C" long double sinf(float x) { return entry<u::fsin_in_range, sin_of>(x); }
-extern "C" long double cos(kx::arg_double x) { return entry<u::fcos_in_range, cos_of, double>(x); }
-extern "C" long double cosf(float x) { return entry<u::fcos_in_range, cos_of>(x); }
-extern "C" long double tan(kx::arg_double x) { return entry<u::fptan, tan_of, double>(x); }
-extern "C" long double tanf(float x) { return entry<u::fptan, tan_of>(x); }
+extern "C" kx::ext sin(kx::arg_double x) { return entry<u::fsin_in_range, sin_of, double>(x); }
+extern "C" kx::ext sinf(float x) { return entry<u::fsin_in_range, sin_of>(x); }
+extern "C" kx::ext cos(kx::arg_double x) { return entry<u::fcos_in_range, cos_of, double>(x); }
+extern "C" kx::ext cosf(float x) { return entry<u::fcos_in_range, cos_of>(x); }
+extern "C" kx::ext tan(kx::arg_double x) { return entry<u::fptan, tan_of, double>(x); }
+extern "C" kx::ext tanf(float x) { return entry<u::fptan, tan_of>(x); }

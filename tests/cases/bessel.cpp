@@ -173,6 +173,7 @@ Outcome negated(Outcome o) {
 bool symmetric_mode(uint16_t cw) { return (cw & 0x0C00) == ck::kNearest || (cw & 0x0C00) == ck::kZero; }
 
 TEST(Bessel, Symmetries) {
+    KX_NEEDS_EXTENDED_RESULTS();
     for (uint16_t cw : kAllModes) {
         const std::string mode = ck::describe_cw(cw);
         for (double v : kArgs) {
@@ -509,7 +510,12 @@ TEST(Bessel, StackFaultEndsTheRecurrence) {
             EXPECT_EQ(o.result.se & 0x7FFF, 0x7FFF) << "jn(INT_MAX, " << (x >> 63 ? "-" : "+") << "inf), " << k
                                                    << " values left: " << ck::hex(o.result);
             EXPECT_NE(o.result.m << 1, 0u) << ck::hex(o.result);  // a NaN, not an infinity
-            EXPECT_TRUE(o.raised & ck::kStackFault) << ck::flag_names(o.raised);
+            // The soft build keeps nothing on the unit's register stack: the caller's
+            // full stack is no fault of the call's there.
+            if (kStoredOnly)
+                EXPECT_FALSE(o.raised & ck::kStackFault) << ck::flag_names(o.raised);
+            else
+                EXPECT_TRUE(o.raised & ck::kStackFault) << ck::flag_names(o.raised);
             EXPECT_EQ(ck::frame_violations(*e, o, RN64), "");  // one result, the control word as set
         }
     }

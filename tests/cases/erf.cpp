@@ -129,6 +129,7 @@ Ext twin(long double (*combine)(), const Outcome &inner, uint16_t cw, uint16_t *
 // erfc(-x) = 2 - erfc(x): each from the extended value as delivered, never from a
 // copy rounded to double (which changes the last bits under 64-bit precision).
 TEST(Erf, TwinsUseEachOthersExtendedValue) {
+    KX_NEEDS_EXTENDED_RESULTS();
     for (uint16_t cw : kAllModes) {
         for (double x : kSpread) {
             if (x >= 10) continue;

@@ -119,6 +119,7 @@ const std::vector<uint16_t> kModes(kAllModes, kAllModes + 8);
 constexpr float kInfF = __builtin_inff();
 
 TEST(FloatForms, DeliverTheDoubleFormsResult) {
+    KX_NEEDS_EXTENDED_RESULTS();
     // asin, acos: the ends of the domain, just inside and outside them
     const auto asin_args = bits({0.5f, -0.5f, 0.99999994f, -0.99999994f, 1e-20f, -3e-39f, 0.25f, -0.7f, 1.0f,
                                  -1.0f, 1.0000001f, 2.0f});

@@ -111,6 +111,7 @@ TEST(InverseHyperbolic, FloatFormsDeliverTheDoubleResult) {
 // asinh and atanh are odd bit for bit: the magnitude is computed from |x| and the
 // sign applied exactly at the end (copysign for asinh, the factor +-1/2 for atanh).
 TEST(InverseHyperbolic, OddFunctions) {
+    KX_NEEDS_EXTENDED_RESULTS();
     const uint64_t args[] = {0x3FF0000000000000, 0x3FE0000000000000, 0x3DDB7CDFD9D7BDBC, 0x4415AF1D78B58C3F,
                              0x4415AF1D78B58C40, 0x7FEFFFFFFFFFFFFF, 0x3FEFFFFFFFFFFFFF, 0x3F1A36E2EB1C432D,
                              0x40091EB851EB851F, 0x3FD5555555555555, 0x0000000000000001, 0x7FF0000000000000,

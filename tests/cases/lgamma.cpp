@@ -55,7 +55,7 @@ TEST(Lgamma, ExactValuesPolesAndSpecials) {
 // ln v by the unit's fyl2x, v given as an extended pattern.
 template <uint16_t SE, uint64_t M>
 long double ln_of() {
-    long double v = kx::ext(SE, M);
+    long double v = kx::from_ext(SE, M);
     u::hide(v);
     return u::fyl2x(u::fldln2(), v);
 }
@@ -76,7 +76,7 @@ template <uint64_t YB, uint64_t DB, uint16_t SE, uint64_t M>
 long double reflection_at() {
     const double yd = kx::from_bits(YB), dd = kx::from_bits(DB), pid = 3.1415926535897931;
     const long double y = u::load(yd), d = u::load(dd), pi = u::load(pid);
-    long double g = kx::ext(SE, M);
+    long double g = kx::from_ext(SE, M);
     u::hide(g);
     long double s = pi * d;
     u::fsin(s);

@@ -21,21 +21,21 @@ namespace u = kx::x87;
 // The instruction on an extended operand, as the reference of a row.
 template <uint16_t SE, uint64_t M>
 long double fsin_at() {
-    long double v = kx::ext(SE, M);
+    long double v = kx::from_ext(SE, M);
     u::hide(v);
     u::fsin(v);
     return v;
 }
 template <uint16_t SE, uint64_t M>
 long double fcos_at() {
-    long double v = kx::ext(SE, M);
+    long double v = kx::from_ext(SE, M);
     u::hide(v);
     u::fcos(v);
     return v;
 }
 template <uint16_t SE, uint64_t M>
 long double fptan_at() {
-    long double v = kx::ext(SE, M);
+    long double v = kx::from_ext(SE, M);
     u::hide(v);
     return u::fptan(v);
 }

@@ -43,9 +43,18 @@ const ck::Library &internal_build() {
 }
 void *resolve(const ck::Entry &e) { return (e.internal() ? internal_build() : product()).resolve(e.name); }
 
+#if defined(KX_STORED_ONLY)
+// The x87 build's internal twin, whose internal forms give the references that are
+// built on the library's own extended results (resolve_extended).
+const ck::Library &reference_build() {
+    static ck::Library lib;
+    return load(lib, "KORVEX_REFERENCE_LIBRARY", KX_REFERENCE_LIBRARY);
+}
+#endif
+
 ck::Entry extended_form(const ck::Entry &e, std::string *name) {
     ck::Entry x = e;
-    if (ck::stored_result_bytes(e)) {
+    if (ck::stored_result_bytes(e) && !kStoredOnly) {
         *name = std::string("kx_ext_") + e.name;
         x.name = name->c_str();
         x.attrs |= ck::kAttrInternal;
@@ -56,6 +65,9 @@ ck::Entry extended_form(const ck::Entry &e, std::string *name) {
 }
 void *resolve_extended(const char *fn) {
     std::string name;
+#if defined(KX_STORED_ONLY)
+    if (ck::stored_result_bytes(*ck::find(fn))) return reference_build().resolve(("kx_ext_" + std::string(fn)).c_str());
+#endif
     return resolve(extended_form(*ck::find(fn), &name));
 }
 
@@ -181,7 +193,80 @@ std::string check_stored(const Case &c, int bytes, const Outcome &ext, const Out
     return bad;
 }
 
+// The soft build, which exports no internal form: the public entry against the row
+// itself.  An extended expectation is stored as a 32-bit caller stores it under the
+// row's control word (its flags added to the row's); a D or F row is compared as it
+// stands.  A row whose value comes from this processor's transcendental
+// instructions (R) is a different unit's last bit: the stored result may lie one
+// unit of its last place from the reference's, and the flags are compared only
+// where the stored results agree.
+std::string check_public_row(const Case &c, int bytes, const Outcome &out) {
+    std::string bad;
+    uint64_t want = c.want.bits, got;
+    uint16_t want_flags = c.flags;
+    uint64_t tolerance = 0;
+    if (want_flags == REF_FLAGS && c.want.kind != Want::kRef)
+        return "\n  flags   REF_FLAGS on a row without R(fn): write the expected flags";
+    switch (c.want.kind) {
+        case Want::kExt:
+            want_flags |= ck::store(c.want.ext, bytes, c.cw, &want);
+            break;
+        case Want::kRef: {
+            uint16_t ref_flags = 0;
+            const Ext ref = ck::evaluate(c.want.ref, c.cw, &ref_flags);
+            if (want_flags == REF_FLAGS) want_flags = ref_flags;
+            want_flags |= ck::store(ref, bytes, c.cw, &want);
+            tolerance = 1;
+            break;
+        }
+        case Want::kDouble:
+        case Want::kFloat:
+            if (c.want.kind == Want::kDouble && bytes == 4) {
+                // A float function's row as an i386 caller stores it to double: its
+                // float is that double where the double is a float (a normal one, a
+                // zero, an infinity; the same flags then, the extended value lying
+                // within half a double ulp of it).  Otherwise the float cannot be
+                // told from the row, and the row is one for the i386 builds.
+                const float f = float(__builtin_bit_cast(double, c.want.bits));
+                const uint32_t fbits = __builtin_bit_cast(uint32_t, f);
+                const uint32_t fexp = fbits & 0x7F800000;
+                const bool nan = (c.want.bits & 0x7FF0000000000000) == 0x7FF0000000000000 &&
+                                 (c.want.bits & 0x000FFFFFFFFFFFFF);
+                if (nan || double(f) != __builtin_bit_cast(double, c.want.bits) ||
+                    (fexp == 0 && (fbits & 0x007FFFFF)))
+                    return "";
+                want = fbits;
+            } else if (c.want.kind == Want::kFloat && bytes == 8) {
+                return "\n  the row gives a float for a double result";
+            }
+            break;
+        case Want::kInt:
+            return "\n  an int row for a floating-point result";
+    }
+    want_flags &= ck::kIeeeFlags;
+    ck::store(out.result, bytes, c.cw, &got);  // exact: the entry's own stored value
+    // Distance in units of the last place: the patterns as one ordered line of
+    // integers, -0 one step below +0.
+    const auto ordered = [bytes](uint64_t b) {
+        const uint64_t sign = uint64_t(1) << (bytes * 8 - 1);
+        return (b & sign) ? -int64_t(b & ~sign) - 1 : int64_t(b);
+    };
+    const int64_t gap = got == want ? 0 : ordered(got) - ordered(want);
+    if (got != want && (tolerance == 0 || uint64_t(gap < 0 ? -gap : gap) > tolerance))
+        bad += "\n  public entry stored  want 0x" + hex64(want, bytes * 2) + (tolerance ? " (+-1 ulp)" : "") +
+               "  got 0x" + hex64(got, bytes * 2);
+    if (gap == 0 && (out.raised & ck::kIeeeFlags) != want_flags)
+        bad += "\n  public entry flags   want " + ck::flag_names(want_flags) + "  got " +
+               ck::flag_names(out.raised & ck::kIeeeFlags);
+    if (out.err != c.err) bad += "\n  errno   want " + describe_errno(c.err) + "  got " + describe_errno(out.err);
+    if (c.check_out && out.out != c.out_bits)
+        bad += "\n  *out    want 0x" + hex64(c.out_bits, 16) + "  got 0x" + hex64(out.out, 16);
+    return bad;
+}
+
 }  // namespace
+
+bool built_entry(const ck::Entry &e) { return !(kStoredOnly && (strchr(e.args(), 'r') || e.result() == 'x')); }
 
 void run_cases(const std::vector<Case> &rows) {
     for (const Case &c : rows) {
@@ -190,6 +275,7 @@ void run_cases(const std::vector<Case> &rows) {
             ADD_FAILURE_AT(c.file, c.line) << c.fn << " is not in the export list";
             continue;
         }
+        if (!built_entry(*e)) continue;  // a register-argument entry: no such entry in this build
         void *p = resolve(*e);
         if (!p) {
             ADD_FAILURE_AT(c.file, c.line) << c.fn << " is not exported by the library under test";
@@ -203,7 +289,9 @@ void run_cases(const std::vector<Case> &rows) {
         }
         const std::string head = describe(*e, c.args) + " under " + ck::describe_cw(c.cw) + ": ";
         std::string bad = check_frame(c, *e, out);
-        if (const int stored = ck::stored_result_bytes(*e)) {
+        if (const int stored = ck::stored_result_bytes(*e); stored && kStoredOnly) {
+            bad += check_public_row(c, stored, out);
+        } else if (stored) {
             // The row's extended expectation holds for the internal form, as for the
             // i386 entry; the public entry must give that value stored.
             std::string name;

@@ -24,6 +24,13 @@
 // that form's result as a 32-bit caller stores it under the row's control word, with
 // the store's flags added to the call's.
 //
+// The soft build (KX_STORED_ONLY) exports no internal form and no register-argument
+// entry, and its special-result routines return the model's class: its rows are
+// checked on the public entry against the row's own value stored (check_public_row
+// in table.cpp), call() reaches the public entry, the rows of the entries it does
+// not have are passed over, and the references built on the library's extended
+// results (resolve_extended) come from the x87 build's internal twin.
+//
 // Every row also checks the call's frame (callkit's frame_violations): the register
 // stack grew by the one value the entry leaves there (none for int results or a
 // stored result), the control word came back unchanged, no stack fault, errno only from the functions that may set it.
@@ -122,6 +129,23 @@ void run_cases(const std::vector<Case> &rows);
 // the extended value as the i386 entry does.
 Outcome call(const char *fn, uint16_t cw, std::initializer_list<uint64_t> args);
 Outcome call(const char *fn, uint16_t cw, const std::vector<uint64_t> &args);
+
+#if defined(KX_STORED_ONLY)
+constexpr bool kStoredOnly = true;
+#else
+constexpr bool kStoredOnly = false;
+#endif
+// At the head of a test that compares the extended results of calls with each other
+// (a float form with its double form, f(-x) with -f(x) under a directed mode): the
+// soft build's entries return only the stored value, which such a test cannot judge.
+#define KX_NEEDS_EXTENDED_RESULTS()                                                                 \
+    do {                                                                                         \
+        if (::kx::test::kStoredOnly) GTEST_SKIP() << "compares extended results; this build's entries return them stored"; \
+    } while (0)
+
+// Whether this build has the entry in the extended convention (the soft build has no
+// register-argument entries, and its special-result routines return the model's class).
+bool built_entry(const ck::Entry &e);
 
 // The loaded builds: the product and its internal twin.
 const ck::Library &product();

@@ -18,6 +18,7 @@ namespace u = kx::x87;
 // the remainder taken by MPFR exactly: bit for bit, over random doubles and floats
 // of every exponent from 63 up.
 TEST(TrigAccuracy, ReductionMatchesExactRemainder) {
+    KX_NEEDS_EXTENDED_RESULTS();
     mpfr_t x, modulus, r;
     mpfr_inits2(64, x, modulus, r, (mpfr_ptr)0);
     mpfr_set_str(modulus, "14488038916154245685", 10, MPFR_RNDN);
