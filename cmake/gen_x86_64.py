@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The x86-64 build's entry points, from frame/exports.list.
 
-    gen_x86_64.py LIST OUTDIR [--soft]
+    gen_x86_64.py LIST OUTDIR [--soft [--host]]
 
 writes into OUTDIR:
     x86_64/kx_entries.h   the library-side declarations, with every public function
@@ -17,7 +17,9 @@ writes into OUTDIR:
                           the extended result once, as the declared type (frame/abi64.h);
                           with --soft (the build on the software unit) each entry also
                           takes the caller's control word in and hands the flags back
-                          (frame/abi64.h's Boundary)
+                          (frame/abi64.h's Boundary); with --host (the aarch64 build,
+                          which has no x87 words to take them from) the version
+                          scripts also export the control-word calls of korvex.h
 
 int results (finite, _matherr) need no second form: they are the public entries.
 The list is read by exports_list.py, the one reader of it, so every script sees the
@@ -32,16 +34,24 @@ from exports_list import ARGS, parse  # noqa: E402
 
 PREFIX = "kx_ext_"
 
+# The calls that stand in for the unit's two words on a host without it
+# (include/korvex.h, frame/soft/host.cpp).  Not rows of the export list: the x86
+# builds' export table stays the 79 names, and the list's ordinals are theirs.
+HOST_API = ["korvex_clear_status_word", "korvex_control_word", "korvex_reset_control_word",
+            "korvex_set_control_word", "korvex_status_word"]
+
 
 def renamed(row):
     return not row["internal"] and row["res"] in ("d", "f")
 
 
 def main():
-    soft = sys.argv[3:] == ["--soft"]
-    if len(sys.argv) != 3 and not soft:
-        sys.stderr.write("usage: gen_x86_64.py LIST OUTDIR [--soft]\n")
+    opts = sys.argv[3:]
+    if len(sys.argv) < 3 or opts not in ([], ["--soft"], ["--soft", "--host"]):
+        sys.stderr.write("usage: gen_x86_64.py LIST OUTDIR [--soft [--host]]\n")
         return 2
+    soft = "--soft" in opts
+    host = "--host" in opts
     rows = parse(sys.argv[1])
     out = sys.argv[2]
     os.makedirs(os.path.join(out, "x86_64"), exist_ok=True)
@@ -66,8 +76,9 @@ def main():
     # none is exported, and its tests check the public entries alone.
     public = [r for r in rows if not r["internal"]]
     internal = [r for r in rows if r["internal"]]
-    for lib, names in (("korvex", [r["name"] for r in public]),
-                       ("korvex_internal", [r["name"] for r in public + internal] +
+    extra = HOST_API if host else []
+    for lib, names in (("korvex", [r["name"] for r in public] + extra),
+                       ("korvex_internal", [r["name"] for r in public + internal] + extra +
                         ([] if soft else [PREFIX + r["name"] for r in public if renamed(r)]))):
         body = "\n".join(f"        {n};" for n in names)
         gx.write(os.path.join(out, "x86_64", f"{lib}.map"), "{\n    global:\n" + body + "\n    local:\n        *;\n};\n")

@@ -15,6 +15,9 @@ set(KX_MAPS ${KX_GEN}/x86_64)
 set(kx_gen64_soft)
 if(KORVEX_SOFT_UNIT)
     set(kx_gen64_soft --soft)
+    if(KX_AARCH64)
+        list(APPEND kx_gen64_soft --host)
+    endif()
 endif()
 set(KX_DEFS ${KX_GEN}/x86_64)
 add_custom_command(
@@ -30,6 +33,10 @@ target_include_directories(korvex_objects BEFORE PRIVATE ${KX_GEN}/x86_64)
 target_sources(korvex_objects PRIVATE ${KX_GEN}/kx_public64.cpp)
 # The entries only pass their arguments on: in SSE registers GCC never routes them
 # through the unit (frame/abi64.h).  A source's options follow the target's.
-set_source_files_properties(${KX_GEN}/kx_public64.cpp PROPERTIES GENERATED ON COMPILE_OPTIONS -mfpmath=sse)
+if(KX_AARCH64)
+    set_source_files_properties(${KX_GEN}/kx_public64.cpp PROPERTIES GENERATED ON)
+else()
+    set_source_files_properties(${KX_GEN}/kx_public64.cpp PROPERTIES GENERATED ON COMPILE_OPTIONS -mfpmath=sse)
+endif()
 
 set(KX_PC_DESCRIPTION "Mathematical run-time library: x87 results for x86-64, each stored once to its declared type")
