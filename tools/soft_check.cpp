@@ -29,6 +29,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +90,37 @@ double stored_value(const kd::Record &r, int bytes, uint64_t *bits) {
     ck::store(r.result, bytes, kx::stress::kControlWords[r.cw], bits);  // exact: already stored
     if (bytes == 8) return __builtin_bit_cast(double, *bits);
     return double(__builtin_bit_cast(float, uint32_t(*bits)));
+}
+
+// MPFR's yn can take minutes for some arguments: for jn and yn the exact value is
+// computed in a child process given 20 seconds, and a call that runs out of them
+// counts as not judged.
+bool guarded_exact(const ck::Entry &e, const uint64_t *slots, uint16_t cw, mpfr_ptr out, uint64_t *unjudged) {
+    int fd[2];
+    if (pipe(fd) != 0) return exact_value(e, slots, cw, out);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        char buf[256] = "";
+        if (exact_value(e, slots, cw, out)) mpfr_snprintf(buf, sizeof buf, "%.70Ra", out);
+        ssize_t n = write(fd[1], buf, strlen(buf) + 1);
+        _exit(n > 0 ? 0 : 1);
+    }
+    close(fd[1]);
+    pollfd p{fd[0], POLLIN, 0};
+    char buf[256] = "";
+    bool ok = false;
+    if (pid > 0 && poll(&p, 1, 20000) == 1) {
+        const ssize_t n = read(fd[0], buf, sizeof buf - 1);
+        ok = n > 1 && mpfr_set_str(out, buf, 0, MPFR_RNDN) == 0;
+    }
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    close(fd[0]);
+    if (!ok) ++*unjudged;
+    return ok;
 }
 
 struct Shared {
@@ -149,13 +183,16 @@ void run_shard(const std::string &diff, const std::string &x87, const std::strin
         }
         ++t.differ;
         // MPFR's Bessel functions of high order take minutes a call (yn) or abort
-        // (jn at 10^5): those differences are counted, not judged.
+        // (jn at 10^5): those differences are counted, not judged; so are those
+        // whose exact value takes longer than guarded_exact allows.
         const bool bessel_n = !strcmp(e.name, "jn") || !strcmp(e.name, "yn");
         if (bessel_n && llabs(int64_t(int32_t(uint32_t(a.slots[0])))) > 1000) {
             ++t.unjudged;
             continue;
         }
-        if (!bytes || !exact_value(e, a.slots, kx::stress::kControlWords[a.cw], exact)) {
+        if (bessel_n ? !guarded_exact(e, a.slots, kx::stress::kControlWords[a.cw], exact, &t.unjudged)
+                     : (!bytes || !exact_value(e, a.slots, kx::stress::kControlWords[a.cw], exact))) {
+            if (bessel_n) continue;
             if (!t.beyond++) t.first_beyond = describe(e, a) + ": no exact value to judge the difference by";
             continue;
         }

@@ -569,7 +569,12 @@ TEST(Bessel, StackFaultEndsTheRecurrence) {
             EXPECT_EQ(o.result.se & 0x7FFF, 0x7FFF) << "jn(INT_MAX, " << (x >> 63 ? "-" : "+") << "inf), " << k
                                                    << " values left: " << ck::hex(o.result);
             EXPECT_NE(o.result.m << 1, 0u) << ck::hex(o.result);  // a NaN, not an infinity
-            EXPECT_TRUE(o.raised & ck::kStackFault) << ck::flag_names(o.raised);
+            // The soft build keeps nothing on the unit's register stack: the caller's
+            // full stack is no fault of the call's there.
+            if (kStoredOnly)
+                EXPECT_FALSE(o.raised & ck::kStackFault) << ck::flag_names(o.raised);
+            else
+                EXPECT_TRUE(o.raised & ck::kStackFault) << ck::flag_names(o.raised);
             EXPECT_EQ(ck::frame_violations(*e, o, RN64), "");  // one result, the control word as set
         }
     }
