@@ -29,6 +29,9 @@ set(CMAKE_FIND_ROOT_PATH ${KX_CROSS_ROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Packages also outside the sysroot: a consumer's CMAKE_PREFIX_PATH names installed
+# korvex trees anywhere, and each tree's version file refuses one that is not for
+# Linux aarch64.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;${KX_CROSS_ROOT})
 set(KORVEX_SOFT_UNIT ON CACHE BOOL "Compute on the software model of the x87 unit" FORCE)
