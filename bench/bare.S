@@ -13,13 +13,11 @@
    same sequences as the references of their rows, into the tests of both builds:
    on Windows (COFF) a C name carries a leading underscore and has no ELF size. */
 
+#include "frame/asm.h"
+
 #ifdef __ELF__
-#define FUNC(n) .globl n; .type n, @function; .p2align 4; n:
-#define END(n) .size n, .-n
     .section .rodata
 #else
-#define FUNC(n) .globl _##n; .def _##n; .scl 2; .type 32; .endef; .p2align 4; _##n:
-#define END(n)
     .section .rdata,"dr"
 #endif
     .p2align 4
@@ -222,11 +220,11 @@ bare_two:         .double 2.0
 
 /* double and float functions from one macro: NAME, macro, extra macro arguments */
 .macro PAIR name, body, args:vararg
-FUNC(bare_\name)
+ALIGNED_FUNC(bare_\name)
     \body fldl \args
     ret
 END(bare_\name)
-FUNC(bare_\name\()f)
+ALIGNED_FUNC(bare_\name\()f)
     \body flds \args
     ret
 END(bare_\name\()f)
@@ -306,22 +304,22 @@ PAIR atan, ATAN_OF
     addl $12, %esp
 .endm
 
-FUNC(bare_pow)
+ALIGNED_FUNC(bare_pow)
     POW_OF fldl, 24
     ret
 END(bare_pow)
-FUNC(bare_powf)
+ALIGNED_FUNC(bare_powf)
     POW_OF flds, 20
     ret
 END(bare_powf)
 
-FUNC(bare_atan2)
+ALIGNED_FUNC(bare_atan2)
     fldl 4(%esp)
     fldl 12(%esp)
     fpatan
     ret
 END(bare_atan2)
-FUNC(bare_atan2f)
+ALIGNED_FUNC(bare_atan2f)
     flds 4(%esp)
     flds 8(%esp)
     fpatan
@@ -340,17 +338,17 @@ END(bare_atan2f)
 9:  \ld \y(%esp)
     fpatan
 .endm
-FUNC(bare_f90_atan2)
+ALIGNED_FUNC(bare_f90_atan2)
     F90_ATAN2_OF fldl, 12
     ret
 END(bare_f90_atan2)
-FUNC(bare_f90_atan2f)
+ALIGNED_FUNC(bare_f90_atan2f)
     F90_ATAN2_OF flds, 8
     ret
 END(bare_f90_atan2f)
 
 /* the partial remainder, repeated until complete */
-FUNC(bare_remainder)
+ALIGNED_FUNC(bare_remainder)
     fldl 12(%esp)
     fldl 4(%esp)
 1:  fprem1
@@ -364,11 +362,11 @@ END(bare_remainder)
 /* The call itself: a function of the same convention that loads its argument and
    returns it.  Its row is the fixed cost of the call, the argument store and the
    result store that every other row carries. */
-FUNC(bench_empty)
+ALIGNED_FUNC(bench_empty)
     fldl 4(%esp)
     ret
 END(bench_empty)
-FUNC(bench_empty2)
+ALIGNED_FUNC(bench_empty2)
     fldl 4(%esp)
     ret
 END(bench_empty2)

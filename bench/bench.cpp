@@ -18,14 +18,18 @@
 // same convention: the fixed cost of the call and the stores that every row carries.
 //
 //   korvex-bench [--lib PATH] [--rounds N] [--cpu N] [--filter TEXT] [--tsv FILE]
-//   korvex-bench --check [--lib PATH]
+//   korvex-bench --check [--floors] [--lib PATH]
 //
 // --tsv also writes every figure (min, quartiles, median, max per candidate), one
 // tab-separated line per row and mode, for tools/performance.
 //
-// --check runs no timing: it calls korvex and every bare sequence and floor on all
-// the inputs of their row through the recording trampoline, and fails unless the
-// 80-bit results agree bit for bit.  It runs under round-to-nearest with 64-bit
+// --check runs no timing: it calls korvex and every bare sequence (with --floors,
+// every floor too) on all the inputs of their row through the recording trampoline,
+// and fails unless the 80-bit results agree bit for bit.  The floors are a study of
+// where the portable family's time goes, written by hand after the algorithms: a
+// change of a portable algorithm leaves its floor behind until someone brings it
+// along, so they are checked on demand (tools/performance does, before it times
+// them), not by the tests.  It runs under round-to-nearest with 64-bit
 // precision (the process default the timings run under), except for the exact
 // functions (rounding, remainders, IEEE support), whose results do not depend on
 // the precision control: their sequences do the arithmetic prescribed for a unit
@@ -545,20 +549,18 @@ std::vector<uint64_t> slots_of(const char *args, const Data &d, int i) {
     return s;
 }
 
-// Functions whose results are the same under every precision control.
+// Functions whose results are the same under every precision control: the export
+// list's `exact`.
 bool exact_function(const char *fn) {
-    static const char *const names[] = {"rint", "rintf", "floorf", "ceilf", "fmod", "fmodf", "remainder",
-                                        "copysign", "logb", "scalb", "finite", "fabs", "fabsf"};
-    for (const char *n : names)
-        if (!strcmp(n, fn)) return true;
-    return false;
+    const ck::Entry *e = ck::find(fn);
+    return e && e->exact();
 }
 
-int check(const std::vector<Row> &all, const std::vector<Data> &data, ck::Library &korvex) {
+int check(const std::vector<Row> &all, const std::vector<Data> &data, ck::Library &korvex, bool floors) {
     int failed_rows = 0, checked = 0;
     for (size_t r = 0; r < all.size(); ++r) {
         const Row &row = all[r];
-        if (!row.seq) continue;
+        if (!row.seq || (row.kind == kFloor && !floors)) continue;
         const ck::Entry *e = ck::find(row.fn);
         void *ours = korvex.resolve(row.fn);
         if (!e || !ours) {
@@ -637,18 +639,29 @@ int pin(int cpu) {
 int main(int argc, char **argv) {
     std::string lib_path, filter, tsv;
     int rounds = 101, cpu = -1;
-    bool do_check = false;
+    bool do_check = false, floors = false;
     for (int i = 1; i < argc; ++i) {
+        // callkit's one reader of unsigned integers: atoi would take "1O1" as 1 and "x" as 0.
+        auto number = [&](const char *opt, uint64_t lo, uint64_t hi) {
+            uint64_t v;
+            if (!ck::read_unsigned(argv[++i], hi, &v) || v < lo) {
+                fprintf(stderr, "korvex-bench: %s wants an integer from %llu to %llu, not '%s'\n", opt,
+                        (unsigned long long)lo, (unsigned long long)hi, argv[i]);
+                exit(2);
+            }
+            return int(v);
+        };
         if (!strcmp(argv[i], "--lib") && i + 1 < argc) lib_path = argv[++i];
-        else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::max(1, atoi(argv[++i]));
-        else if (!strcmp(argv[i], "--cpu") && i + 1 < argc) cpu = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = number("--rounds", 1, 1000000);
+        else if (!strcmp(argv[i], "--cpu") && i + 1 < argc) cpu = number("--cpu", 0, CPU_SETSIZE - 1);
         else if (!strcmp(argv[i], "--filter") && i + 1 < argc) filter = argv[++i];
         else if (!strcmp(argv[i], "--tsv") && i + 1 < argc) tsv = argv[++i];
         else if (!strcmp(argv[i], "--check")) do_check = true;
+        else if (!strcmp(argv[i], "--floors")) floors = true;
         else {
             fprintf(stderr,
                     "usage: korvex-bench [--lib PATH] [--rounds N] [--cpu N] [--filter TEXT] [--tsv FILE]\n"
-                    "       korvex-bench --check [--lib PATH]\n");
+                    "       korvex-bench --check [--floors] [--lib PATH]\n");
             return !strcmp(argv[i], "--help") ? 0 : 2;
         }
     }
@@ -667,7 +680,11 @@ int main(int argc, char **argv) {
     std::vector<Data> data;
     for (size_t r = 0; r < all.size(); ++r)
         data.push_back(make_data(all[r], std::hash<std::string>()(std::string(all[r].fn) + all[r].label)));
-    if (do_check) return check(all, data, korvex);
+    if (floors && !do_check) {
+        fprintf(stderr, "korvex-bench: --floors goes with --check (the timed run always times the floors)\n");
+        return 2;
+    }
+    if (do_check) return check(all, data, korvex, floors);
 
     void *libm = dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!libm) {

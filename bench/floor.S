@@ -18,8 +18,7 @@
 
    Built into a position-dependent executable: constants by absolute address. */
 
-#define FUNC(n) .globl n; .type n, @function; .p2align 4; n:
-#define END(n) .size n, .-n
+#include "frame/asm.h"
 
     .section .rodata
     .p2align 3
@@ -151,13 +150,13 @@ fl_half: .double 0.5
     .text
 
 /* log1p, log1pf */
-FUNC(floor_log1p)
+ALIGNED_FUNC(floor_log1p)
     subl $FRAME, %esp
     LOG1P l, FRAME+4(%esp)
     addl $FRAME, %esp
     ret
 END(floor_log1p)
-FUNC(floor_log1pf)
+ALIGNED_FUNC(floor_log1pf)
     subl $FRAME, %esp
     LOG1P s, FRAME+4(%esp)
     addl $FRAME, %esp
@@ -179,11 +178,11 @@ END(floor_log1pf)
     LOG1P l, TMP(%esp)
     addl $FRAME, %esp
 .endm
-FUNC(floor_acosh)
+ALIGNED_FUNC(floor_acosh)
     ACOSH fldl
     ret
 END(floor_acosh)
-FUNC(floor_acoshf)
+ALIGNED_FUNC(floor_acoshf)
     ACOSH flds
     ret
 END(floor_acoshf)
@@ -215,11 +214,11 @@ END(floor_acoshf)
     fstp %st(1)
     addl $FRAME, %esp
 .endm
-FUNC(floor_asinh)
+ALIGNED_FUNC(floor_asinh)
     ASINH fldl, 4
     ret
 END(floor_asinh)
-FUNC(floor_asinhf)
+ALIGNED_FUNC(floor_asinhf)
     ASINH flds, 0
     ret
 END(floor_asinhf)
@@ -240,11 +239,11 @@ END(floor_asinhf)
     fmull fl_signed_half(,%eax,8)
     addl $FRAME, %esp
 .endm
-FUNC(floor_atanh)
+ALIGNED_FUNC(floor_atanh)
     ATANH fldl, 4
     ret
 END(floor_atanh)
-FUNC(floor_atanhf)
+ALIGNED_FUNC(floor_atanhf)
     ATANH flds, 0
     ret
 END(floor_atanhf)
@@ -329,11 +328,11 @@ END(floor_atanhf)
     fstp %st(1)
     addl $FRAME, %esp
 .endm
-FUNC(floor_cbrt)
+ALIGNED_FUNC(floor_cbrt)
     CBRT fldl
     ret
 END(floor_cbrt)
-FUNC(floor_cbrtf)
+ALIGNED_FUNC(floor_cbrtf)
     CBRT flds
     ret
 END(floor_cbrtf)
@@ -407,11 +406,11 @@ END(floor_cbrtf)
     fmulp
     faddp
 .endm
-FUNC(floor_hypot)
+ALIGNED_FUNC(floor_hypot)
     HYPOT fldl, 12
     ret
 END(floor_hypot)
-FUNC(floor_hypotf)
+ALIGNED_FUNC(floor_hypotf)
     HYPOT flds, 8
     ret
 END(floor_hypotf)
@@ -459,26 +458,26 @@ END(floor_hypotf)
     fldl W(%esp)
     fmuls TMP(%esp)
 .endm
-FUNC(floor_cabs)
+ALIGNED_FUNC(floor_cabs)
     subl $FRAME, %esp
     CABS fldl, FRAME+4(%esp), FRAME+12(%esp), FRAME+8(%esp), FRAME+16(%esp)
     addl $FRAME, %esp
     ret
 END(floor_cabs)
-FUNC(floor_cabsf)
+ALIGNED_FUNC(floor_cabsf)
     subl $FRAME, %esp
     CABS flds, FRAME+4(%esp), FRAME+8(%esp), FRAME+4(%esp), FRAME+8(%esp)
     addl $FRAME, %esp
     ret
 END(floor_cabsf)
-FUNC(floor_f_cdabs)
+ALIGNED_FUNC(floor_f_cdabs)
     subl $FRAME, %esp
     movl FRAME+4(%esp), %ecx
     CABS fldl, (%ecx), 8(%ecx), 4(%ecx), 12(%ecx)
     addl $FRAME, %esp
     ret
 END(floor_f_cdabs)
-FUNC(floor_f_cabs)
+ALIGNED_FUNC(floor_f_cabs)
     subl $FRAME, %esp
     movl FRAME+4(%esp), %ecx
     CABS flds, (%ecx), 4(%ecx), (%ecx), 4(%ecx)
@@ -487,7 +486,7 @@ FUNC(floor_f_cabs)
 END(floor_f_cabs)
 
 /* log__L: the kernel's Horner sum in z, from L7 */
-FUNC(floor_log__L)
+ALIGNED_FUNC(floor_log__L)
     fldl fl_L7
     fmull 4(%esp)
     faddl fl_L6
@@ -506,14 +505,14 @@ FUNC(floor_log__L)
 END(floor_log__L)
 
 /* signal_inf: -1 / 0 */
-FUNC(floor_signal_inf)
+ALIGNED_FUNC(floor_signal_inf)
     fldl fl_minus_one
     fdivl fl_zero_one
     ret
 END(floor_signal_inf)
 
 /* scalb by an integral N whose result stays normal: the exact scaling */
-FUNC(floor_scalb)
+ALIGNED_FUNC(floor_scalb)
     fldl 12(%esp)
     fldl 4(%esp)
     fscale
@@ -522,14 +521,14 @@ FUNC(floor_scalb)
 END(floor_scalb)
 
 /* rint, 1 <= |x| < 2^52: the round-to-integer in the caller's mode */
-FUNC(floor_rint)
+ALIGNED_FUNC(floor_rint)
     fldl 4(%esp)
     frndint
     ret
 END(floor_rint)
 
 /* rintf, |x| < 2^23: w = x + (+-2^23) rounded to float, then w - T */
-FUNC(floor_rintf)
+ALIGNED_FUNC(floor_rintf)
     subl $12, %esp
     movl 16(%esp), %eax
     shrl $31, %eax
@@ -543,7 +542,7 @@ FUNC(floor_rintf)
 END(floor_rintf)
 
 /* copysign: |x|, negated when y's sign bit is set */
-FUNC(floor_copysign)
+ALIGNED_FUNC(floor_copysign)
     fldl 4(%esp)
     fabs
     fld %st(0)
@@ -555,7 +554,7 @@ FUNC(floor_copysign)
 END(floor_copysign)
 
 /* logb of a normal x: the exponent field less the bias, loaded as an integer */
-FUNC(floor_logb)
+ALIGNED_FUNC(floor_logb)
     subl $4, %esp
     movl 12(%esp), %eax
     andl $0x7FF00000, %eax
@@ -586,11 +585,11 @@ END(floor_logb)
 .endif
     addl $12, %esp
 .endm
-FUNC(floor_fmod)
+ALIGNED_FUNC(floor_fmod)
     FMOD fldl, fstpl, 12
     ret
 END(floor_fmod)
-FUNC(floor_fmodf)
+ALIGNED_FUNC(floor_fmodf)
     FMOD flds, fstps, 8
     ret
 END(floor_fmodf)
@@ -616,17 +615,17 @@ END(floor_fmodf)
 .endif
     addl $8, %esp
 .endm
-FUNC(floor_floorf)
+ALIGNED_FUNC(floor_floorf)
     FLOORF
     ret
 END(floor_floorf)
-FUNC(floor_ceilf)
+ALIGNED_FUNC(floor_ceilf)
     FLOORF neg
     ret
 END(floor_ceilf)
 
 /* finite: the exponent field is not all ones */
-FUNC(floor_finite)
+ALIGNED_FUNC(floor_finite)
     movl 8(%esp), %edx
     andl $0x7FF00000, %edx
     xorl %eax, %eax
@@ -759,8 +758,8 @@ fl_c5: .quad 0xBF5AC321034783F9
 .Lgp_end\@:
 .endm
 
-FUNC(floor_lgamma)
-FUNC(floor_gamma)
+ALIGNED_FUNC(floor_lgamma)
+ALIGNED_FUNC(floor_gamma)
     subl $FRAME, %esp
     testl $0x80000000, FRAME+8(%esp)
     jnz 3f                          /* x < 0 */
@@ -967,7 +966,7 @@ fl_tQ7: .quad 0x40312659E945701E
     fdivl HD(%esp)
 .endm
 
-FUNC(floor_erf)
+ALIGNED_FUNC(floor_erf)
     subl $FRAME, %esp
     movl FRAME+8(%esp), %eax
     shrl $31, %eax
@@ -994,7 +993,7 @@ FUNC(floor_erf)
     ret
 END(floor_erf)
 
-FUNC(floor_erfc)
+ALIGNED_FUNC(floor_erfc)
     subl $FRAME, %esp
     xorl %eax, %eax
     fldl FRAME+4(%esp)
@@ -1536,7 +1535,7 @@ fl_q1d6: .quad 0x3FF0000000000000
     fstp %st(0)
 .endm
 
-FUNC(floor_j0)
+ALIGNED_FUNC(floor_j0)
     subl $FRAME, %esp
     LARGE_TEST
     jae 1f
@@ -1549,7 +1548,7 @@ FUNC(floor_j0)
     ret
 END(floor_j0)
 
-FUNC(floor_j1)
+ALIGNED_FUNC(floor_j1)
     subl $FRAME, %esp
     LARGE_TEST
     jae 1f
@@ -1628,14 +1627,14 @@ END(floor_j1)
 8:
 .endm
 
-FUNC(floor_y0)
+ALIGNED_FUNC(floor_y0)
     subl $FRAME, %esp
     Y0_BODY ARG
     addl $FRAME, %esp
     ret
 END(floor_y0)
 
-FUNC(floor_y1)
+ALIGNED_FUNC(floor_y1)
     subl $FRAME, %esp
     Y1_BODY ARG
     addl $FRAME, %esp
@@ -1647,7 +1646,7 @@ END(floor_y1)
    once after K(n) = 5 floor((n - 2)/5) steps. */
 #define YN_X FRAME+8(%esp)
 #define CI P                        /* 2i, an int */
-FUNC(floor_yn)
+ALIGNED_FUNC(floor_yn)
     subl $FRAME, %esp
     Y0_BODY YN_X
     fstpl TMP(%esp)

@@ -4,9 +4,11 @@
     names = public_names(path)    the exported names in ordinal order
 
 A row is a dict: name, res and args (the signature's letters), sig, errno, internal,
-line (1-based).  The checks: the fields, known letters and attributes, no name twice,
-public rows in ascending byte order of the names, since the ordinals are the row
-positions.
+exact, ref (the function it is measured through, or None), without (the instruments it has
+no entry in, a set of INSTRUMENTS), line (1-based).  The checks: the fields, known
+letters and attributes, no name twice, public rows in ascending byte order of the
+names, since the ordinals are the row positions; a ref names a public row without a
+ref of its own.
 """
 
 RESULTS = {"d": "kx::ext", "f": "kx::ext", "x": "kx::ext", "i": "int"}
@@ -16,7 +18,11 @@ ARGS = {
     "C": "korvex_complex", "c": "korvex_complexf",
     "Z": "const korvex_complex *", "Y": "const korvex_complexf *",
 }
-ATTRS = {"errno", "internal"}
+ATTRS = {"errno", "internal", "exact"}
+# What a public function is checked and measured by (tests/check_registry.py): its
+# case rows, the MPFR oracle and bound rows of korvex-ulp, korvex-eval --compare's
+# reference, a benchmark row, a function page.
+INSTRUMENTS = ("rows", "oracle", "bound", "eval", "bench", "page")
 
 
 class ListError(Exception):
@@ -40,6 +46,16 @@ def parse_lines(lines, path="exports.list"):
         if name in seen:
             raise ListError(path, lineno, f"duplicate name {name}")
         seen.add(name)
+        ref, without = None, set()
+        for a in sorted(attrs):
+            if a.startswith("ref="):
+                ref = a[4:]
+                attrs.discard(a)
+            elif a.startswith("no="):
+                without = set(a[3:].split(","))
+                attrs.discard(a)
+                if without - set(INSTRUMENTS) or not a[3:]:
+                    raise ListError(path, lineno, f"unknown instrument in {a!r} (known: {', '.join(INSTRUMENTS)})")
         if attrs - ATTRS:
             raise ListError(path, lineno, f"unknown attribute {sorted(attrs - ATTRS)[0]}")
         if ":" not in sig:
@@ -51,9 +67,20 @@ def parse_lines(lines, path="exports.list"):
         for a in args:
             if a not in ARGS and not (a == "r" and internal):
                 raise ListError(path, lineno, f"bad argument letter {a!r} in {sig!r}")
+        if internal and (ref or without or "exact" in attrs):
+            raise ListError(path, lineno, "exact, ref= and no= describe public functions only")
         rows.append({"name": name, "res": res, "args": args, "sig": sig,
-                     "errno": "errno" in attrs, "internal": internal, "line": lineno})
+                     "errno": "errno" in attrs, "internal": internal, "exact": "exact" in attrs,
+                     "ref": ref, "without": without,
+                     "line": lineno})
     public = [r for r in rows if not r["internal"]]
+    by_name = {r["name"]: r for r in public}
+    for r in public:
+        if r["ref"] is None:
+            continue
+        target = by_name.get(r["ref"])
+        if target is None or target["ref"] is not None or target is r:
+            raise ListError(path, r["line"], f"ref={r['ref']} must name another public function without a ref")
     for a, b in zip(public, public[1:]):
         if a["name"].encode() >= b["name"].encode():
             raise ListError(path, b["line"], f"{b['name']} must sort after {a['name']} (ordinals follow byte order)")

@@ -5,9 +5,13 @@
 
 writes into OUTDIR:
     korvex.def / korvex_internal.def   export tables for the DLL and its internal test twin
+    korvex_ordinals.def                the public table with every name NONAME, from which
+                                       the import libraries that import by ordinal are made
+    korvex.syms                        the public names, one a line: the globals of libkorvex.a
     korvex.map / korvex_internal.map   version scripts for the shared objects
     kx_entries.h                       library-side declarations (internal forms)
     kx_table.inc                       rows {name, signature, attributes} for tools and tests
+    kx_refs.inc                        rows {name, the function it is measured through (ref=)}
     kx_header_check.c                  takes every public name through include/korvex.h
 
 The list is checked first (exports_list.py, the one reader of the list): unknown
@@ -43,6 +47,15 @@ def write(path, text):
         fh.write(text)
 
 
+def write_tables(out, lib, names):
+    """The DLL's export table (OUT/LIB.def, ordinals the positions from 1) and the
+    shared object's version script (OUT/LIB.map) for these names."""
+    lines = [f"LIBRARY {lib}.dll", "EXPORTS"] + [f"    {n} @{i}" for i, n in enumerate(names, 1)]
+    write(os.path.join(out, f"{lib}.def"), "\n".join(lines) + "\n")
+    body = "\n".join(f"        {n};" for n in names)
+    write(os.path.join(out, f"{lib}.map"), "{\n    global:\n" + body + "\n    local:\n        *;\n};\n")
+
+
 def main():
     if len(sys.argv) != 3:
         sys.stderr.write("usage: gen_exports.py LIST OUTDIR\n")
@@ -58,14 +71,18 @@ def main():
     internal = [r for r in rows if r["internal"]]
     note = "/* Generated from frame/exports.list; edit that file instead. */\n"
 
+    # Ordinals stay the public positions; internal rows follow them.  The x86-64
+    # builds link the product with these same two (gen_x86_64.py writes only the
+    # internal twin's, which also exports the internal forms).
     for lib, sel in (("korvex", public), ("korvex_internal", public + internal)):
-        lines = [f"LIBRARY {lib}.dll", "EXPORTS"]
-        # Ordinals stay the public positions; internal rows follow them.
-        lines += [f"    {r['name']} @{i}" for i, r in enumerate(sel, 1)]
-        write(os.path.join(out, f"{lib}.def"), "\n".join(lines) + "\n")
-        names = "\n".join(f"        {r['name']};" for r in sel)
-        write(os.path.join(out, f"{lib}.map"),
-              "{\n    global:\n" + names + "\n    local:\n        *;\n};\n")
+        write_tables(out, lib, [r["name"] for r in sel])
+
+    write(os.path.join(out, "korvex.syms"), "".join(f"{r['name']}\n" for r in public))
+
+    # Programs linked against this import by ordinal only, as old programs were:
+    # their import tables name no function, so the ordinals are the interface.
+    lines = ["LIBRARY korvex.dll", "EXPORTS"] + [f"    {r['name']} @{i} NONAME" for i, r in enumerate(public, 1)]
+    write(os.path.join(out, "korvex_ordinals.def"), "\n".join(lines) + "\n")
 
     h = [note, "#pragma once", '#include "frame/ext.h"', '#include "korvex_types.h"', "",
          "// Every entry in its internal form: floating-point results come back as the",
@@ -79,9 +96,14 @@ def main():
     t = [note]
     for r in rows:
         flags = " | ".join(f for f, on in (("KX_ATTR_ERRNO", r["errno"]),
-                                              ("KX_ATTR_INTERNAL", r["internal"])) if on) or "0"
+                                              ("KX_ATTR_INTERNAL", r["internal"]),
+                                              ("KX_ATTR_EXACT", r["exact"])) if on) or "0"
         t.append(f'KX_ENTRY("{r["name"]}", "{r["sig"]}", {flags})')
     write(os.path.join(out, "kx_table.inc"), "\n".join(t) + "\n")
+
+    # The functions the others are measured through (ref= in the list).
+    f = [note] + [f'KX_REF("{r["name"]}", "{r["ref"]}")' for r in rows if r["ref"]]
+    write(os.path.join(out, "kx_refs.inc"), "\n".join(f) + "\n")
 
     # Initialising a pointer of the listed type without a cast: a header that
     # declares another type fails to compile (the build treats the warning as an error).

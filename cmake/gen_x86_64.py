@@ -8,18 +8,19 @@ writes into OUTDIR:
                           of a floating-point result renamed to its internal form
                           kx_ext_NAME (an assembler name on the declaration, so the
                           definitions and the calls between functions all take it)
-    x86_64/korvex.map, x86_64/korvex_internal.map
-                          version scripts; the internal build's also exports the
-                          internal forms kx_ext_NAME (for the tests)
-    x86_64/korvex.def, x86_64/korvex_internal.def
-                          the same for the 64-bit DLL and its internal twin
+    x86_64/korvex_internal.map, x86_64/korvex_internal.def
+                          the internal twin's version script and export table, which
+                          also export the internal forms kx_ext_NAME (for the tests);
+                          the product's are gen_exports.py's, the same for every build
     kx_public64.cpp       the public entries: each calls its internal form and stores
                           the extended result once, as the declared type (frame/abi64.h);
                           with --soft (the build on the software unit) each entry also
                           takes the caller's control word in and hands the flags back
-                          (frame/abi64.h's Boundary); with --host (the aarch64 build,
-                          which has no x87 words to take them from) the version
-                          scripts also export the control-word calls of korvex.h
+                          (frame/abi64.h's Boundary)
+    x86_64/korvex.map, x86_64/korvex.def
+                          with --host only (the aarch64 build, which has no x87 words
+                          for a caller to set): the product's tables, the public names
+                          and the control-word calls of korvex.h (also in the twin's)
 
 int results (finite, _matherr) need no second form: they are the public entries.
 The list is read by exports_list.py, the one reader of it, so every script sees the
@@ -70,22 +71,20 @@ def main():
     h += ["}", ""]
     gx.write(os.path.join(out, "x86_64", "kx_entries.h"), "\n".join(h))
 
-    # Version scripts: the product's as the i386 one; the internal test build also
-    # exports the internal forms, which the tests call to compare extended values.
+    # The internal test build also exports the internal forms, which the tests call
+    # to compare extended values: the public ordinals as in the 32-bit DLL, the
+    # internal rows and forms after them.  The product's tables are the i386 ones.
     # The soft build's internal forms return the model's class, not a value in ST(0):
     # none is exported, and its tests check the public entries alone.
     public = [r for r in rows if not r["internal"]]
     internal = [r for r in rows if r["internal"]]
-    extra = HOST_API if host else []
-    for lib, names in (("korvex", [r["name"] for r in public] + extra),
-                       ("korvex_internal", [r["name"] for r in public + internal] + extra +
-                        ([] if soft else [PREFIX + r["name"] for r in public if renamed(r)]))):
-        body = "\n".join(f"        {n};" for n in names)
-        gx.write(os.path.join(out, "x86_64", f"{lib}.map"), "{\n    global:\n" + body + "\n    local:\n        *;\n};\n")
-        # The 64-bit DLL's export tables likewise: the public ordinals as in the
-        # 32-bit DLL, the internal rows and forms after them.
-        lines = [f"LIBRARY {lib}.dll", "EXPORTS"] + [f"    {n} @{i}" for i, n in enumerate(names, 1)]
-        gx.write(os.path.join(out, "x86_64", f"{lib}.def"), "\n".join(lines) + "\n")
+    gx.write_tables(os.path.join(out, "x86_64"), "korvex_internal",
+                    [r["name"] for r in public + internal] + (HOST_API if host else []) +
+                    ([] if soft else [PREFIX + r["name"] for r in public if renamed(r)]))
+    # Without the unit (--host) the product adds the control-word calls to the
+    # public names, and so has tables of its own.
+    if host:
+        gx.write_tables(os.path.join(out, "x86_64"), "korvex", [r["name"] for r in public] + HOST_API)
 
     c = [note, '#include "frame/abi64.h"', "", 'extern "C" {']
     for r in rows:

@@ -8,9 +8,16 @@
 # and return it in XMM0 (frame/abi64.h).  Its directory comes first on the include
 # path, ahead of the i386 header of the same name.
 set(KX_GEN64_FILES ${KX_GEN}/x86_64/kx_entries.h ${KX_GEN}/kx_public64.cpp
-    ${KX_GEN}/x86_64/korvex.map ${KX_GEN}/x86_64/korvex_internal.map
-    ${KX_GEN}/x86_64/korvex.def ${KX_GEN}/x86_64/korvex_internal.def)
-set(KX_MAPS ${KX_GEN}/x86_64)
+    ${KX_GEN}/x86_64/korvex_internal.map ${KX_GEN}/x86_64/korvex_internal.def)
+# The product links with the same tables as the i386 builds; the internal twin with
+# its own, which add the internal forms.
+set(KX_TABLES_korvex_internal ${KX_GEN}/x86_64)
+# Without the unit (aarch64) the product also exports the control-word calls: its
+# tables are written beside the internal twin's.
+if(KX_AARCH64)
+    set(KX_TABLES_korvex ${KX_GEN}/x86_64)
+    list(APPEND KX_GEN64_FILES ${KX_GEN}/x86_64/korvex.map ${KX_GEN}/x86_64/korvex.def)
+endif()
 # The soft build's entries carry the boundary steps (frame/abi64.h).
 set(kx_gen64_soft)
 if(KORVEX_SOFT_UNIT)
@@ -19,7 +26,6 @@ if(KORVEX_SOFT_UNIT)
         list(APPEND kx_gen64_soft --host)
     endif()
 endif()
-set(KX_DEFS ${KX_GEN}/x86_64)
 add_custom_command(
     OUTPUT ${KX_GEN64_FILES}
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/cmake/gen_x86_64.py ${KX_EXPORTS} ${KX_GEN} ${kx_gen64_soft}

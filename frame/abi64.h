@@ -4,10 +4,12 @@
 // extended value in ST(0) as the 32-bit builds do.  Every function keeps its one
 // definition, compiled unchanged as the internal form kx_ext_NAME (the assembler
 // names come from the x86-64 kx_entries.h): the same x87 sequence under the
-// caller's control word, the extended result in ST(0), and the calls between
-// functions (the float wrappers, erf and erfc, jn and yn, powf) take that value as
-// the callee delivered it.  The public entry, generated for each row of
-// frame/exports.list (kx_public64.cpp), calls the internal form with its arguments
+// caller's control word, returning the extended value as GCC returns a long double
+// (in ST(0) under System V; through a hidden pointer on 64-bit Windows), and the calls
+// between functions (gamma to lgamma, jn to j0 and j1, yn to y0 and y1, modff to modf,
+// scalb to itself) take that value as the callee delivered it.  The public entry,
+// generated for each row of frame/exports.list (kx_public64.cpp), calls the internal
+// form with its arguments
 // as they came and rounds the result once, with the unit's store to the declared
 // type under the caller's control word: the value, and the flags of that store,
 // that a 32-bit caller gets when it stores the 32-bit result.  The store's flags

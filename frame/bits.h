@@ -62,6 +62,8 @@ struct Format<double> {
     static constexpr uint32_t kExpMask = 0x7FF00000;  // all ones: an infinity or a NaN
     static constexpr uint32_t kFracMask = 0x000FFFFF;  // the fraction bits of the word
     static constexpr uint32_t kQuietBit = 0x00080000;  // the top fraction bit
+    static constexpr uint32_t kSignBit = 0x80000000;
+    static constexpr uint32_t kBias = 1023;            // of the exponent field
     static uint32_t word(const double &x) { return hi(x); }
     static uint32_t low(const double &x) { return lo(x); }
     static constexpr uint32_t word_of(double v) { return hi_of(v); }
@@ -71,6 +73,8 @@ struct Format<float> {
     static constexpr uint32_t kExpMask = 0x7F800000;
     static constexpr uint32_t kFracMask = 0x007FFFFF;
     static constexpr uint32_t kQuietBit = 0x00400000;
+    static constexpr uint32_t kSignBit = 0x80000000;
+    static constexpr uint32_t kBias = 127;
     static uint32_t word(const float &x) { return bits(x); }
     static uint32_t low(const float &) { return 0; }
     static constexpr uint32_t word_of(float v) { return bits_of(v); }
@@ -96,6 +100,7 @@ struct ExtBits {
 #if defined(__i386__) || defined(__x86_64__)
 static_assert(sizeof(long double) == sizeof(ExtBits), "long double must be the 80-bit x87 format");
 #endif
+constexpr uint32_t kExtBias = 16383;  // of the extended format's 15-bit exponent
 
 // An extended constant from its pattern: sign-and-exponent, then the 64-bit significand.
 // Named from_ext, beside from_bits and from_words; the type itself is kx::ext.

@@ -21,6 +21,17 @@
 // The platform functions used are exactly these: DisableThreadLibraryCalls from
 // KERNEL32, and malloc, free, _initterm, _onexit and __dllonexit from msvcrt (with
 // _errno, in errno.cpp).
+//
+// The Universal CRT variant (KX_UCRT, the DLL in ucrt/) is the same module for
+// programs whose errno lives in ucrtbase.dll.  That run-time has no __dllonexit and
+// no exported _onexit; its registration into a module's own table is
+// _register_onexit_function on a {first, last, end} triple, and the process's list
+// is reached through _crt_atexit.  The table is still the 32-entry block from that
+// run-time's malloc (it grows it with its own realloc, so the block must come from
+// there), and detach still runs it here, last to first, and frees it: the two DLLs
+// load and unload alike.  Its imports: DisableThreadLibraryCalls, and malloc, free,
+// _initterm, _register_onexit_function, _crt_atexit and _errno through the
+// api-ms-win-crt-* sets.
 #include <stdlib.h>
 #include <windows.h>
 
@@ -31,9 +42,17 @@ typedef void(__cdecl *exit_fn)(void);
 }  // namespace
 
 extern "C" {
-// msvcrt's start-up services; the public headers leave these two out.
+// The run-time's start-up services; the public headers leave these out.
 __declspec(dllimport) void __cdecl _initterm(exit_fn *first, exit_fn *last);
+#ifdef KX_UCRT
+struct kx_onexit_table {
+    exit_fn *first, *last, *end;
+};
+__declspec(dllimport) int __cdecl _register_onexit_function(kx_onexit_table *table, _onexit_t fn);
+__declspec(dllimport) int __cdecl _crt_atexit(exit_fn fn);
+#else
 __declspec(dllimport) _onexit_t __cdecl __dllonexit(_onexit_t fn, exit_fn **table, exit_fn **next);
+#endif
 }
 
 namespace {
@@ -41,22 +60,27 @@ namespace {
 constexpr size_t kExitTableEntries = 32;
 
 long attachments;         // successful process attachments not yet detached
+#ifdef KX_UCRT
+// The run-time's view of the same table; exit_table and exit_next name its fields.
+kx_onexit_table exit_list;
+exit_fn *&exit_table = exit_list.first;  // the block, or null before attach and after detach
+exit_fn *&exit_next = exit_list.last;    // its first free slot
+#else
 exit_fn *exit_table;      // the block, or null before attach and after detach
 exit_fn *exit_next;       // its first free slot
+#endif
 
 // The static-initialiser list, the range [first, last) that _initterm walks: empty.
 exit_fn initialisers[1];
-
-#ifdef KX_ENTRY_PROBE
-// The internal test twin only: how often the loader entered the module, per reason.
-long entry_calls[4];
-#endif
 
 BOOL process_attach(HINSTANCE module) {
     // Allocate into a local first: a failed attach leaves the state as it was.
     exit_fn *table = static_cast<exit_fn *>(malloc(kExitTableEntries * sizeof(exit_fn)));
     if (!table) return FALSE;
     exit_table = exit_next = table;
+#ifdef KX_UCRT
+    exit_list.end = table + kExitTableEntries;
+#endif
     _initterm(initialisers, initialisers);
     ++attachments;
     // No hook of the module's own is called around this entry, so nothing here wants
@@ -79,6 +103,9 @@ BOOL process_detach() {
         }
         free(exit_table);
         exit_table = exit_next = nullptr;
+#ifdef KX_UCRT
+        exit_list.end = nullptr;
+#endif
     }
     return TRUE;
 }
@@ -89,9 +116,6 @@ BOOL process_detach() {
 // handle and the reason.  Thread attach and detach need nothing (and are no longer
 // sent once process attach has turned them off).
 extern "C" BOOL WINAPI korvex_entry(HINSTANCE module, DWORD reason, LPVOID) {
-#ifdef KX_ENTRY_PROBE
-    if (reason < 4) ++entry_calls[reason];
-#endif
     switch (reason) {
     case DLL_PROCESS_ATTACH: return process_attach(module);
     case DLL_PROCESS_DETACH: return process_detach();
@@ -106,30 +130,13 @@ extern "C" BOOL WINAPI korvex_entry(HINSTANCE module, DWORD reason, LPVOID) {
 // library calls it, but a compiler-made registration (the destructor of a static
 // object) would land here.  0 on success, -1 on failure, as atexit answers.
 extern "C" int __cdecl atexit(exit_fn fn) {
+#ifdef KX_UCRT
+    // Both answer 0 on success already.
+    if (!exit_table) return _crt_atexit(fn) ? -1 : 0;
+    return _register_onexit_function(&exit_list, reinterpret_cast<_onexit_t>(fn)) ? -1 : 0;
+#else
     _onexit_t f = reinterpret_cast<_onexit_t>(fn);
     _onexit_t r = exit_table ? __dllonexit(f, &exit_table, &exit_next) : _onexit(f);
     return r ? 0 : -1;
-}
-
-#ifdef KX_ENTRY_PROBE
-// What the frame tests read in the internal twin.
-extern "C" {
-struct kx_entry_probe {
-    long calls[4];  // entries per reason: process detach, process attach, thread attach, thread detach
-    long attachments;
-    exit_fn *table, *next;
-};
-__declspec(dllexport) void __cdecl kx_entry_probe_read(kx_entry_probe *out) {
-    // Element by element: a loop or a structure copy may become a call of memcpy,
-    // which this link does not provide.
-    out->calls[0] = entry_calls[0];
-    out->calls[1] = entry_calls[1];
-    out->calls[2] = entry_calls[2];
-    out->calls[3] = entry_calls[3];
-    out->attachments = attachments;
-    out->table = exit_table;
-    out->next = exit_next;
-}
-__declspec(dllexport) int __cdecl kx_entry_probe_atexit(exit_fn fn) { return atexit(fn); }
-}
 #endif
+}

@@ -1,6 +1,8 @@
 // The one door to errno.  Out of line on purpose: the callers are all on error
 // paths, and keeping the run-time's accessor in one place keeps the import table
-// of the DLL to exactly msvcrt's _errno.
+// of the DLL to exactly the run-time's _errno: msvcrt's, or the Universal CRT's in
+// the DLL linked against that run-time (the import library decides, this object is
+// the same in both).
 #include "frame/error.h"
 
 #ifdef _WIN32

@@ -1,8 +1,9 @@
 // errno of the calling thread.
 //
 // The library only ever stores the two codes below, and stores them before it
-// produces the special result.  The DLL reaches errno through msvcrt's _errno,
-// the shared object through the platform's own errno.
+// produces the special result.  The DLL reaches errno through its run-time's
+// _errno (msvcrt's, or the Universal CRT's for the DLL in ucrt/), the shared object
+// through the platform's own errno.
 #pragma once
 
 namespace kx {

@@ -18,12 +18,13 @@
    beside <math.h>, <complex.h>, <cmath>, <complex> and <random>, before or after
    them.  Two names need care:
 
-   - cabs and cabsf take the complex value by value.  In C99 and later, and in GNU
-     C90 and C++ with GCC or Clang, this header declares them with the compiler's
+   - cabs and cabsf take the complex value by value.  In C99 and later, and in C90
+     and C++ with GCC or Clang, this header declares them with the compiler's
      complex type, as <complex.h> and the compilers' built-ins do; on 32-bit x86
      that is the same argument layout as the structures korvex_complex and
-     korvex_complexf (two values, real part first), which strict C90 and other C++
-     callers pass instead.  f_cdabs and f_cabs take the structures by reference.
+     korvex_complexf (two values, real part first), which callers of other C90 and
+     C++ compilers pass instead.  f_cdabs and f_cabs take the structures by
+     reference.
    - _matherr takes a struct _exception *, as the C run-time declares it; korvex
      never reads the record.
 
@@ -55,9 +56,12 @@
     !defined(__STDC_NO_COMPLEX__)
 #define KORVEX_COMPLEX double _Complex
 #define KORVEX_COMPLEXF float _Complex
-#elif defined(__GNUC__) && (defined(__cplusplus) || !defined(__STRICT_ANSI__))
+#elif defined(__GNUC__)
 /* GNU C90 and GNU C++ know cabs as a built-in taking the compiler's complex type;
-   declaring it with the structure would conflict with that built-in. */
+   declaring it with the structure would conflict with that built-in.  Strict C90
+   has no such built-in, but glibc's and MinGW's <complex.h> still declare cabs with
+   the complex type there, and a header included after this one cannot be told
+   apart in advance: so strict C90 takes the complex type too. */
 #define KORVEX_COMPLEX __complex__ double
 #define KORVEX_COMPLEXF __complex__ float
 #else
@@ -90,6 +94,20 @@
 #endif
 #else
 #define KORVEX_NOTHROW
+#endif
+
+/* MinGW-w64's <math.h> defines expf, sinhf, coshf, tanhf, powf, hypotf, fabs, fabsf
+   and copysign inline (expf as (float)exp((double)x), fabs with GCC's built-in), and
+   at -O2 those bodies win over any declaration: the calls never reach korvex, so
+   sinhf(200) leaves errno alone and a signalling NaN comes back quiet without the
+   invalid flag.  When this header comes first it includes <math.h> itself with the
+   inline definitions switched off; <math.h> is guarded, so a later #include of it
+   adds nothing.  Where <math.h> came first it is too late: compile with
+   -D__CRT__NO_INLINE (the documented MinGW line does). */
+#if defined(__MINGW32__) && !defined(_MATH_H_) && !defined(__CRT__NO_INLINE) && !defined(__NO_INLINE__)
+#define __CRT__NO_INLINE 1
+#include <math.h>
+#undef __CRT__NO_INLINE
 #endif
 
 struct _exception;

@@ -1,8 +1,5 @@
 // The magnitude of a complex value given by its two parts in memory, shared by
 // cabs, f_cdabs, cabsf and f_cabs (see cabs.cpp for the method).
-//
-// The parts are read where they lie: a copy of a part moved as two words and then
-// loaded whole would miss store forwarding.
 #pragma once
 
 #include <stdint.h>
@@ -16,6 +13,7 @@ namespace kx::portable {
 // that is not examined must not meet the unit.  Once both are finite they are loaded
 // as they are, and the magnitudes formed with fabs.
 // Internal linkage: called without the PLT, so the common path sets up no GOT register.
+// By reference: a part copied as two words and loaded whole would miss store forwarding.
 [[gnu::noinline]] static inline kx::ext cabs_parts(const double &re, const double &im) {
     namespace u = kx::x87;
     constexpr uint64_t kExponent = 0x7FF0000000000000ull;

@@ -28,8 +28,7 @@
 // caller's control word loaded back before the result is delivered: the very
 // arithmetic of a 53-bit caller, results and flags.  The common case never switches:
 // its fractional sum stays in the unit where that is one rounding (sum_rounds_once)
-// and goes the general way elsewhere.  (Rounding the sum on the integers instead,
-// guard and sticky bits by hand, measured slower than the switch on i386.)
+// and goes the general way elsewhere.
 //
 // e + N is rounded to double and truncated toward zero, so a fraction of N is
 // dropped after the addition: scalb(1, 0.5) = 1, scalb(1, -0.5) = 0.5.  The
@@ -39,8 +38,7 @@
 // The exponent rewrite is done on the extended copy of x: the unit stores it whole
 // (fstpt), the new sign-and-exponent field goes into its top 16 bits and fldt loads
 // it back.  That is the rewritten double, loaded, bit for bit (same sign, same
-// significand, exponent k - 1023); rebuilding the double from 32-bit words instead
-// and loading it whole would miss store forwarding on every call.
+// significand, exponent k - 1023).
 //
 // The powers of two 2^54 and 2^(k - 1) come from scalb(1.0, .) itself, which always
 // ends in the exact exponent rewrite: the recursion is at most two levels deep.
@@ -60,8 +58,11 @@ const double kHuge = kx::from_bits(0x7FEE42D130773B76);  // 1.7e308 (1.699999999
 const double kTiny = kx::from_bits(0x00159283684DBA77);  // 3.0e-308 (3.0000000000000002e-308)
 constexpr int kShift = 4;                                 // exponent field in the top 16 bits
 constexpr int32_t kPrescale = 54;                         // 2^54 brings a subnormal up; also the underflow depth
-constexpr uint16_t kExponent = 0x7FF0;
-constexpr uint32_t kBias = 1023;
+using F = kx::Format<double>;
+constexpr uint16_t kExponent = F::kExpMask >> 16;  // the exponent field in the top 16 bits
+constexpr uint32_t kExpShift = 20;                 // of the exponent field in the high word
+constexpr uint32_t kBias = F::kBias;
+constexpr uint32_t kImplicitBit = F::kFracMask + 1;  // the integer bit of a normal double, in the high word
 constexpr uint32_t kMaxExponent = 2046;       // the largest exponent field of a finite double
 constexpr uint32_t kSignAndExponentBits = 12;  // above the fraction in the high word
 constexpr uint32_t kSmallNBits = 12;           // the common case's |N| < 2^12
@@ -82,7 +83,9 @@ inline double as_double(int32_t n) { return u::store_double(u::load(n)); }
 // (1 <= k <= 2046): the sign of x (from its top bits, not read back from m), the
 // double's bias traded for the extended one.
 inline kx::ext with_exponent(kx::ExtBits &m, uint16_t top, int32_t k) {
-    m.se = uint16_t((top & 0x8000) | (k - 1023 + 16383));
+    // A 16-bit store that fldt picks up by store forwarding; a double rebuilt from
+    // 32-bit words and loaded whole would miss it on every call.
+    m.se = uint16_t((top & (F::kSignBit >> 16)) | (k - kBias + kx::kExtBias));
     return u::load_ext(m);
 }
 
@@ -90,9 +93,9 @@ inline kx::ext with_exponent(kx::ExtBits &m, uint16_t top, int32_t k) {
 // on its high word: the integer part lies in the top 20 fraction bits.
 inline int32_t truncate(const double &s) {
     const uint32_t h = kx::hi(s);
-    const int ex = int((h >> 20) & 0x7FF) - 1023;
+    const int ex = int((h & F::kExpMask) >> kExpShift) - int(kBias);
     if (ex < 0) return 0;
-    const int32_t v = int32_t(((h & 0x000FFFFFu) | 0x00100000u) >> (20 - ex));
+    const int32_t v = int32_t(((h & F::kFracMask) | kImplicitBit) >> (kExpShift - ex));
     return int32_t(h) < 0 ? -v : v;
 }
 
@@ -102,11 +105,11 @@ inline int32_t truncate(const double &s) {
 constexpr int32_t kOther = INT32_MIN, kFraction = INT32_MIN + 1;
 inline int32_t classify(const double &n) {
     const uint32_t h = kx::hi(n), l = kx::lo(n);
-    const int ex = int((h >> 20) & 0x7FF) - 1023;
-    if (ex < 0) return ((h & 0x7FFFFFFFu) | l) == 0 ? 0 : kFraction;  // +-0, or |N| < 1
+    const int ex = int((h & F::kExpMask) >> kExpShift) - int(kBias);
+    if (ex < 0) return ((h & ~F::kSignBit) | l) == 0 ? 0 : kFraction;  // +-0, or |N| < 1
     if (ex >= int(kSmallNBits)) return kOther;                         // |N| >= 4096
-    const uint32_t m = (h & 0x000FFFFFu) | 0x00100000u;
-    const int shift = 20 - ex;
+    const uint32_t m = (h & F::kFracMask) | kImplicitBit;
+    const int shift = kExpShift - ex;
     const bool fraction = ((m & ((1u << shift) - 1)) | l) != 0;
     const int32_t a = int32_t(m >> shift);
     if (a > kRangeLimit || (a == kRangeLimit && fraction)) return kOther;
@@ -149,6 +152,8 @@ inline bool sum_rounds_once(const double &n) {
         if (k != kOther) {
             const int32_t biased = e >> kShift;
             if (k == kFraction) {
+                // The switch of scalb_general measured faster on i386 than rounding
+                // the sum on the integers, guard and sticky bits by hand.
                 if (!sum_rounds_once(n)) return scalb_general(x, n);
                 const double sum = u::store_double(u::load(biased) + u::load(n));
                 k = truncate(sum);
@@ -179,11 +184,11 @@ inline bool sum_rounds_once(const double &n) {
 // else (zero and fractional N among it) is scalb_other's.
 extern "C" kx::ext scalb(kx::arg_double x, kx::arg_double n) {
     const uint32_t h = kx::hi(n);
-    const uint32_t ex = ((h >> 20) & 0x7FF) - kBias;  // N's unbiased exponent, wrapped below 0
+    const uint32_t ex = ((h & F::kExpMask) >> kExpShift) - kBias;  // N's unbiased exponent, wrapped below 0
     if (ex < kSmallNBits && ((h << (kSignAndExponentBits + ex)) | kx::lo(n)) == 0) {
         const kx::ext ln = u::load(n);
         kx::ext copy = ln;
-        const uint32_t e = (kx::hi(x) >> 20) & 0x7FF;
+        const uint32_t e = (kx::hi(x) & F::kExpMask) >> kExpShift;
         const uint32_t k = e + uint32_t(u::store_int32(copy));
         if (e - 1 < kMaxExponent && k - 1 < kMaxExponent) return u::fscale(u::load(x), ln);
     }
@@ -234,7 +239,7 @@ kx::ext scalb_cases(const double &x, const double &n) {
     const double sum = u::store_double(u::load(biased) + ln);
     const int32_t k = truncate(sum);
     if (k >= 1) {
-        if (k >= 2047) return overflow_value();
+        if (k > int32_t(kMaxExponent)) return overflow_value();
         return with_exponent(m, top, k);
     }
     if (k < -(kPrescale - 1)) return underflow_value();

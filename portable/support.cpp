@@ -12,8 +12,7 @@
 // copysign loads x as it is and sets the sign in the unit: fabs, and fchs chosen by
 // y's sign bit without a branch.  Both touch the sign bit only, so the result is the
 // rewritten double loaded (the load quiets a signalling NaN and raises invalid
-// either way), and it is not rebuilt from words in memory first: a double stored
-// as two 32-bit halves and loaded whole misses store forwarding.
+// either way).
 // Measured worst error: 0 ulp, 64- and 53-bit precision.
 #include <stdint.h>
 
@@ -30,6 +29,7 @@ inline uint16_t top16(double x) { return uint16_t(kx::bits(x) >> 48); }
 }  // namespace
 
 extern "C" kx::ext copysign(kx::arg_double x, kx::arg_double y) {
+    // x as it lies, not rebuilt from words: two 32-bit halves loaded whole miss store forwarding.
     const kx::ext magnitude = kx::x87::fabs(kx::x87::load(x));
     const bool negative = kx::hi(y) >> 31;
     return kx::x87::select(negative, magnitude, kx::x87::fchs(magnitude));

@@ -10,7 +10,8 @@
         EXE under qemu-aarch64 with --qemu-aarch64: the loader's settings then go
         to the guest, not to the emulator)
     check_binding.py versioninfo DLL VERSION
-        the DLL's VERSIONINFO resource states VERSION (fixed part and strings)
+        the DLL's VERSIONINFO resource states VERSION (fixed part and strings), and
+        its FileDescription the DLL's architecture (32-bit x86 or x86-64)
     check_binding.py debuglink DLL
         the DLL has no debug sections, and its .gnu_debuglink names a file beside it
         whose CRC matches and which holds the debug information of korvex's sources
@@ -29,6 +30,18 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from exports_list import ListError, public_names  # noqa: E402
 
 OBJDUMP = "i686-w64-mingw32-objdump"
+OBJDUMP64 = "x86_64-w64-mingw32-objdump"
+
+
+def objdump_for(path):
+    """The MinGW objdump that reads PATH: the i686 one knows PE32 only."""
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    if len(head) >= 0x40 and head[:2] == b"MZ":
+        (at,) = struct.unpack_from("<I", head, 0x3C)
+        if head[at:at + 4] == b"PE\0\0" and struct.unpack_from("<H", head, at + 4)[0] == 0x8664:
+            return OBJDUMP64
+    return OBJDUMP
 
 
 def fail(msg):
@@ -54,8 +67,8 @@ def calls(source, exports):
 
 
 def pe_imports(exe):
-    """{dll name (lower case): [(ordinal or None, name or None)]} from objdump -p."""
-    out = subprocess.run([OBJDUMP, "-p", exe], check=True, capture_output=True, text=True).stdout
+    """{dll name (lower case): [(ordinal, None) or (None, name)]} from objdump -p."""
+    out = subprocess.run([objdump_for(exe), "-p", exe], check=True, capture_output=True, text=True).stdout
     imports, dll = {}, None
     for line in out.splitlines():
         m = re.match(r"\s*DLL Name: (\S+)", line)
@@ -65,11 +78,16 @@ def pe_imports(exe):
             continue
         if dll is None:
             continue
-        m = re.match(r"\s*[0-9a-f]+\s+(\d+)\s+(\S+)", line)
+        m = re.match(r"\s*([0-9a-f]+)\s+([0-9a-f]+)\s+(\S+)", line)
         if m and not line.strip().startswith("vma"):
-            # objdump prints "<none>" for an import by ordinal only.
-            name = None if m.group(2) == "<none>" else m.group(2)
-            imports[dll].append((int(m.group(1)), name))
+            # objdump prints "<none>" for an import by ordinal only; the ordinal is
+            # then the low bits of the entry itself (the x86-64 objdump prints the
+            # second column in hexadecimal, the i686 one in decimal).
+            entry = int(m.group(1), 16)
+            if m.group(3) == "<none>" and entry >> (len(m.group(1)) * 4 - 1):
+                imports[dll].append((entry & 0xFFFF, None))
+            else:
+                imports[dll].append((None, m.group(3)))  # by name (the hint is not needed)
         elif not line.strip():
             dll = None
     return imports
@@ -148,21 +166,33 @@ def check_versioninfo(dll, version):
     want_ms, want_ls = parts[0] << 16 | parts[1], parts[2] << 16 | parts[3]
     if (file_ms, file_ls, prod_ms, prod_ls) != (want_ms, want_ls, want_ms, want_ls):
         fail(f"{dll}: VERSIONINFO says {file_ms >> 16}.{file_ms & 0xFFFF}.{file_ls >> 16}, want {version}")
-    for key in ("FileVersion", "ProductVersion"):
+    def string(key):
         entry = (key + "\0").encode("utf-16-le")
         i = data.find(entry)
         if i < 0:
             fail(f"{dll}: no {key} string")
         j = i + len(entry)
         j += (-(j - at)) % 4  # the value is 32-bit aligned, like the fixed part
-        value = data[j:data.index(b"\0\0", j) + 1].decode("utf-16-le").rstrip("\0")
+        # UTF-16 code units end at an aligned pair of zero bytes.
+        k = j
+        while data[k:k + 2] != b"\0\0":
+            k += 2
+        return data[j:k].decode("utf-16-le")
+
+    for key in ("FileVersion", "ProductVersion"):
+        value = string(key)
         if value != version:
             fail(f"{dll}: {key} is {value!r}, want {version!r}")
-    print(f"{os.path.basename(dll)}: VERSIONINFO {version}")
+    # The description names the DLL's own architecture.
+    description = string("FileDescription")
+    want, wrong = ("x86-64", "32-bit") if objdump_for(dll) == OBJDUMP64 else ("32-bit x86", "x86-64")
+    if want not in description or wrong in description:
+        fail(f"{dll}: FileDescription {description!r} does not name {want} alone")
+    print(f"{os.path.basename(dll)}: VERSIONINFO {version}, {description!r}")
 
 
 def check_debuglink(dll):
-    heads = subprocess.run([OBJDUMP, "-h", dll], check=True, capture_output=True, text=True).stdout
+    heads = subprocess.run([objdump_for(dll), "-h", dll], check=True, capture_output=True, text=True).stdout
     names = re.findall(r"^\s*\d+\s+(\.\S+)", heads, flags=re.M)
     debug = [n for n in names if n.startswith(".debug")]
     if debug:
@@ -170,7 +200,7 @@ def check_debuglink(dll):
     if ".gnu_debuglink" not in names:
         fail(f"{dll} has no .gnu_debuglink")
     # objcopy -O binary leaves out a debugging section: read objdump's hex dump.
-    dump = subprocess.run([OBJDUMP, "-s", "-j", ".gnu_debuglink", dll], check=True,
+    dump = subprocess.run([objdump_for(dll), "-s", "-j", ".gnu_debuglink", dll], check=True,
                           capture_output=True, text=True).stdout
     link = b"".join(bytes.fromhex("".join(m.group(1).split()))
                     for m in re.finditer(r"^ [0-9a-f]+ ((?:[0-9a-f]{2,8} ){1,4})", dump, flags=re.M))
@@ -182,7 +212,7 @@ def check_debuglink(dll):
         fail(f"{dll}: the debug link names {name}, which is not beside it")
     if zlib.crc32(open(path, "rb").read()) != crc:
         fail(f"{dll}: {name} does not match the debug link's CRC")
-    info = subprocess.run([OBJDUMP, "--dwarf=info", path], check=True, capture_output=True, text=True).stdout
+    info = subprocess.run([objdump_for(dll), "--dwarf=info", path], check=True, capture_output=True, text=True).stdout
     if not re.search(r"DW_AT_name\s*:.*portable/\w+\.cpp", info):
         fail(f"{name} holds no debug information of korvex's own sources")
     print(f"{os.path.basename(dll)}: stripped, debug information in {name}")

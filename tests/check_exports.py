@@ -3,11 +3,13 @@
 
     check_exports.py LIST --so LIBKORVEX.SO [--other KORVEX.DLL]   (the Linux build)
     check_exports.py LIST --dll KORVEX.DLL [--other LIBKORVEX.SO]  (the Windows build)
+    check_exports.py LIST --dll-ucrt KORVEX.DLL [--other LIBKORVEX.SO or KORVEX.DLL]
+                                                         (its Universal CRT DLL)
 
 korvex.dll: export directory named korvex.dll, ordinal base 1, every public name
 exported by name in ascending byte order with ordinal = position, nothing else;
 imports exactly the functions of IMPORTS below, by name, and nothing from any other
-DLL; no TLS directory (a module with one cannot turn off thread notifications).
+DLL (for the Universal CRT DLL, IMPORTS_UCRT); no TLS directory (a module with one cannot turn off thread notifications).
 libkorvex.so: the dynamic symbols it defines are exactly the public names.
 Reads the PE file itself (no objdump needed); the ELF side asks nm.
 
@@ -31,6 +33,14 @@ from exports_list import ListError, public_names  # noqa: E402
 IMPORTS = {
     "kernel32.dll": {"DisableThreadLibraryCalls"},
     "msvcrt.dll": {"_errno", "malloc", "free", "_initterm", "_onexit", "__dllonexit"},
+}
+# The same needs met by the Universal CRT, through the API sets that its import
+# library names: the registration into the module's table and the process's list
+# are _register_onexit_function and _crt_atexit there.
+IMPORTS_UCRT = {
+    "kernel32.dll": {"DisableThreadLibraryCalls"},
+    "api-ms-win-crt-runtime-l1-1-0.dll": {"_errno", "_initterm", "_register_onexit_function", "_crt_atexit"},
+    "api-ms-win-crt-heap-l1-1-0.dll": {"malloc", "free"},
 }
 TLS_DIRECTORY = 9
 
@@ -134,7 +144,7 @@ class PE:
         return dlls
 
 
-def check_dll(path, names, errors):
+def check_dll(path, names, errors, allowed=IMPORTS):
     try:
         pe = PE(path)
     except (OSError, ValueError) as exc:
@@ -160,10 +170,10 @@ def check_dll(path, names, errors):
     got = {}
     for dll, funcs in imports:
         got.setdefault(dll.lower(), set()).update(funcs)
-    for dll in sorted(set(got) | set(IMPORTS)):
-        have, want = got.get(dll, set()), IMPORTS.get(dll, set())
-        if dll not in IMPORTS:
-            errors.append(f"{path}: imports from {dll}: {', '.join(sorted(have))}; only KERNEL32.dll and msvcrt.dll are allowed")
+    for dll in sorted(set(got) | set(allowed)):
+        have, want = got.get(dll, set()), allowed.get(dll, set())
+        if dll not in allowed:
+            errors.append(f"{path}: imports from {dll}: {', '.join(sorted(have))}; only {' and '.join(sorted(allowed))} are allowed")
             continue
         if have - want:
             errors.append(f"{path}: imports {', '.join(sorted(have - want))} from {dll}, which the module must not use")
@@ -233,9 +243,10 @@ def compare(dll_path, dll_names, so_path, so_names, errors):
 
 def main():
     argv = sys.argv[1:]
-    if len(argv) not in (3, 5) or argv[1] not in ("--so", "--dll") or (len(argv) == 5 and argv[3] != "--other"):
+    if len(argv) not in (3, 5) or argv[1] not in ("--so", "--dll", "--dll-ucrt") or (len(argv) == 5 and argv[3] != "--other"):
         sys.stderr.write("usage: check_exports.py LIST --so LIBKORVEX.SO [--other KORVEX.DLL]\n"
-                         "       check_exports.py LIST --dll KORVEX.DLL [--other LIBKORVEX.SO]\n")
+                         "       check_exports.py LIST --dll KORVEX.DLL [--other LIBKORVEX.SO]\n"
+                         "       check_exports.py LIST --dll-ucrt KORVEX.DLL [--other LIBKORVEX.SO or KORVEX.DLL]\n")
         return 2
     try:
         names = public_names(argv[0])
@@ -245,7 +256,8 @@ def main():
     own, path = argv[1], argv[2]
     other = argv[4] if len(argv) == 5 else None
     errors = []
-    checks = {"--so": check_so, "--dll": check_dll}
+    checks = {"--so": check_so, "--dll": check_dll,
+              "--dll-ucrt": lambda p, n, e: check_dll(p, n, e, IMPORTS_UCRT)}
     got = checks[own](path, names, errors)
     if other is None:
         pass
@@ -254,8 +266,10 @@ def main():
     else:
         # Read the other build's names without judging it or printing its summary:
         # that is the other build's own test.
+        # The other build is the shared object, or for the Universal CRT DLL also
+        # the msvcrt DLL beside it.
         with contextlib.redirect_stdout(io.StringIO()):
-            theirs = checks["--dll" if own == "--so" else "--so"](other, names, [])
+            theirs = (check_dll if other.lower().endswith(".dll") else check_so)(other, names, [])
         if own == "--so":
             compare(other, theirs, path, got, errors)
         else:

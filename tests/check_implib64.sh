@@ -3,8 +3,8 @@
 #   check_implib64.sh SRC BUILD WORKDIR     (BUILD: a build tree, or the zip's x64/)
 # tests/install/no_crt.c (a program without any C run-time, exit status 0 when every
 # result is korvex's) linked three ways and run under Wine's 64-bit loader:
-# lld-link with korvex.lib by name, lld-link with an import library of the ordinals
-# only, and MinGW's linker with libkorvex.dll.a.
+# lld-link with korvex.lib by name, lld-link with korvex_ordinals.lib (the ordinals
+# only), and MinGW's linker with libkorvex.dll.a and libkorvex_ordinals.dll.a.
 set -euo pipefail
 src=$1 build=$2 work=$3
 rm -rf "$work"
@@ -18,12 +18,11 @@ lld-link "$work/no_crt.obj" "$build/lib/korvex.lib" /out:"$work/by-name.exe"
 run "$work/by-name.exe" || { echo "implib64: lld-link with korvex.lib: exit status $?"; exit 1; }
 echo "implib64: lld-link, korvex.lib by name: exit status 0"
 
-def=$build/lib/korvex.def  # an installed tree or the release zip's x64/
-[ -f "$def" ] || def=$build/generated/korvex.def
-sed 's/^\( *[A-Za-z_0-9]* @[0-9]*\)$/\1 NONAME/' "$def" >"$work/ordinals.def"
-grep -q NONAME "$work/ordinals.def"
-llvm-dlltool -m i386:x86-64 -d "$work/ordinals.def" -D korvex.dll -l "$work/ordinals.lib"
-lld-link "$work/no_crt.obj" "$work/ordinals.lib" /out:"$work/by-ordinal.exe"
+# The shipped import library of the ordinals only (it replaces one made here from
+# the .def with sed), with lld-link and with GNU ld.
+lld-link "$work/no_crt.obj" "$build/lib/korvex_ordinals.lib" /out:"$work/by-ordinal.exe"
+python3 "$src/tests/check_binding.py" pe "$work/by-ordinal.exe" "$src/tests/install/no_crt.c" \
+    "$src/frame/exports.list" --by-ordinal
 run "$work/by-ordinal.exe" || { echo "implib64: lld-link by ordinal: exit status $?"; exit 1; }
 echo "implib64: lld-link, ordinals only: exit status 0"
 
@@ -33,3 +32,9 @@ x86_64-w64-mingw32-gcc-posix -O2 -fno-builtin -Dmain=kx_main -I"$src/include" "$
     -nostdlib -Wl,-e,mainCRTStartup -L"$build/lib" -lkorvex -o "$work/mingw.exe"
 run "$work/mingw.exe" || { echo "implib64: MinGW with libkorvex.dll.a: exit status $?"; exit 1; }
 echo "implib64: MinGW ld, libkorvex.dll.a: exit status 0"
+x86_64-w64-mingw32-gcc-posix -O2 -fno-builtin -Dmain=kx_main -I"$src/include" "$src/tests/install/no_crt.c" \
+    -nostdlib -Wl,-e,mainCRTStartup -L"$build/lib" -lkorvex_ordinals -o "$work/mingw-ordinals.exe"
+python3 "$src/tests/check_binding.py" pe "$work/mingw-ordinals.exe" "$src/tests/install/no_crt.c" \
+    "$src/frame/exports.list" --by-ordinal
+run "$work/mingw-ordinals.exe" || { echo "implib64: MinGW with libkorvex_ordinals.dll.a: exit status $?"; exit 1; }
+echo "implib64: MinGW ld, ordinals only: exit status 0"

@@ -105,8 +105,8 @@ check license license
 headers() {
     local list=$work/header-compilations cc std order
     : >"$list"
-    for cc in "gcc -m32|$lx|c" "i686-w64-mingw32-gcc|$win|c" \
-              "g++ -m32|$lx|cpp" "i686-w64-mingw32-g++-posix|$win|cpp"; do
+    for cc in "gcc -m32|$lx|c" "i686-w64-mingw32-gcc|$win|c" "x86_64-w64-mingw32-gcc|$win|c" \
+              "g++ -m32|$lx|cpp" "i686-w64-mingw32-g++-posix|$win|cpp" "x86_64-w64-mingw32-g++-posix|$win|cpp"; do
         IFS='|' read -r compiler tree lang <<<"$cc"
         if [ "$lang" = c ]; then stds="c89 gnu89 c99 c11" file=beside_math.c; else
             stds="c++98 c++11 c++17 c++20" file=beside_cmath.cpp; fi
@@ -133,17 +133,22 @@ readme_windows() {
 }
 check readme-mingw-installed readme_windows "$win" installed
 check readme-mingw-zip readme_windows "$zip" zip
+check math-h-mingw math_h_programs "tests/check_install.sh: windows" "$win" i686-w64-mingw32-gcc "$work/math-h"
 
 # The Microsoft-format korvex.lib with GNU ld too, and libkorvex.dll.a named directly.
 mingw_libs() {
     local dir=$work/mingw-libs
     mkdir -p "$dir"
     cp "$zip/bin/korvex.dll" "$dir/"
+    cp "$example" "$dir/prog.c"
     for lib in korvex.lib libkorvex.dll.a; do
         i686-w64-mingw32-gcc -O2 -fno-builtin -I"$zip/include" "$example" "$zip/lib/$lib" -o "$dir/prog-$lib.exe"
         python3 "$binding" pe "$dir/prog-$lib.exe" "$example" "$exports"
         wine "$dir/prog-$lib.exe" >/dev/null
     done
+    # By ordinal with GNU ld, the README's line.
+    readme ordinals "$zip" "$dir"
+    python3 "$binding" pe "$dir/prog.exe" "$dir/prog.c" "$exports" --by-ordinal
 }
 check mingw-import-libraries mingw_libs
 
@@ -157,16 +162,26 @@ lld_link() {
     lld-link "$dir/no_crt.obj" "$zip/lib/korvex.lib" /out:"$dir/by-name.exe"
     python3 "$binding" pe "$dir/by-name.exe" "$src/tests/install/no_crt.c" "$exports"
     wine "$dir/by-name.exe"
-    # An import library that names the ordinals only, as older programs were linked.
-    sed 's/^\( *[A-Za-z_0-9]* @[0-9]*\)$/\1 NONAME/' "$zip/lib/korvex.def" >"$dir/ordinals.def"
-    grep -q NONAME "$dir/ordinals.def"
-    llvm-dlltool -m i386 -d "$dir/ordinals.def" -D korvex.dll -l "$dir/ordinals.lib"
-    lld-link "$dir/no_crt.obj" "$dir/ordinals.lib" /out:"$dir/by-ordinal.exe"
+    # The shipped import library that names the ordinals only, as older programs
+    # were linked.  (It replaces one this check made from the .def with sed.)
+    lld-link "$dir/no_crt.obj" "$zip/lib/korvex_ordinals.lib" /out:"$dir/by-ordinal.exe"
     python3 "$binding" pe "$dir/by-ordinal.exe" "$src/tests/install/no_crt.c" "$exports" --by-ordinal
     wine "$dir/by-ordinal.exe"
     echo "by name and by ordinal: exit status 0 under Wine"
 }
 check lld-link lld_link
+
+# ---- Windows: the DLL of each C run-time, used by a program of each ----
+# shellcheck source=SCRIPTDIR/install/crt.sh
+. "$src/tests/install/crt.sh"
+crt_installed() {
+    crt_errno "$win" i686-pc-windows-msvc "$work/crt-installed"
+    # The README's way to tell a program's run-time, on the Universal CRT program.
+    cp "$work/crt-installed/prog-ucrt.exe" "$work/crt-installed/prog.exe"
+    readme which-crt "$win" "$work/crt-installed" | grep -q "DLL Name: api-ms-win-crt-runtime-l1-1-0.dll"
+}
+check crt-errno-installed crt_installed
+check crt-errno-zip crt_errno "$zip" i686-pc-windows-msvc "$work/crt-zip"
 
 # korvex.lib has the same bytes from every build tree: the installed tree's and the
 # zip's come from two trees, a third is written here from a copy of the .def.
@@ -184,7 +199,11 @@ check import-library-reproducible implib_reproducible
 # ---- the zip's contents ----
 zip_contents() {
     python3 "$binding" debuglink "$zip/bin/korvex.dll"
-    for f in lib/libkorvex.dll.a lib/korvex.lib lib/korvex.def include/korvex.h include/korvex_types.h README.txt; do
+    python3 "$binding" debuglink "$zip/ucrt/bin/korvex.dll"
+    python3 "$src/tests/check_exports.py" "$exports" --dll-ucrt "$zip/ucrt/bin/korvex.dll" --other "$zip/bin/korvex.dll"
+    for f in lib/libkorvex.dll.a lib/korvex.lib lib/korvex.def include/korvex.h include/korvex_types.h README.txt \
+             lib/korvex_ordinals.lib lib/libkorvex_ordinals.dll.a \
+             ucrt/bin/korvex.dll ucrt/bin/korvex.dll.debug ucrt/lib/libkorvex.dll.a ucrt/lib/korvex.lib; do
         [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
     done
     cmp "$src/include/korvex.h" "$zip/include/korvex.h"
@@ -193,20 +212,91 @@ zip_contents() {
     grep -q "libkorvex.dll.a.*MinGW" "$zip/README.txt"
     grep -q "korvex.lib.*link.exe" "$zip/README.txt"
     if grep -q -- "-Lbin" "$zip/README.txt"; then echo "README.txt links bin/"; exit 1; fi
+    grep -q "ucrt/bin/korvex.dll is for" "$zip/README.txt"
+    # Read alone: links that lead somewhere, a readme for Windows with the version.
+    python3 "$src/tests/install/check_zip.py" "$zip" "$version"
+    for f in lib/cmake/korvex/korvexConfig.cmake lib/pkgconfig/korvex.pc x64/include/korvex.h \
+             x64/lib/cmake/korvex/korvexConfig.cmake x64/lib/pkgconfig/korvex.pc; do
+        [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
+    done
 }
 check zip-contents zip_contents
 
 # ---- the zip's x64/: the 64-bit DLL's tables, and its import libraries used ----
 zip_x64() {
-    for f in x64/bin/korvex.dll x64/bin/korvex.dll.debug x64/lib/libkorvex.dll.a x64/lib/korvex.lib x64/lib/korvex.def; do
+    for f in x64/bin/korvex.dll x64/bin/korvex.dll.debug x64/lib/libkorvex.dll.a x64/lib/korvex.lib x64/lib/korvex.def \
+             x64/lib/korvex_ordinals.lib x64/lib/libkorvex_ordinals.dll.a \
+             x64/ucrt/bin/korvex.dll x64/ucrt/bin/korvex.dll.debug x64/ucrt/lib/libkorvex.dll.a x64/ucrt/lib/korvex.lib; do
         [ -f "$zip/$f" ] || { echo "no $f in the zip"; exit 1; }
     done
     python3 "$src/tests/check_exports.py" "$src/frame/exports.list" --dll "$zip/x64/bin/korvex.dll"
+    python3 "$src/tests/check_exports.py" "$src/frame/exports.list" --dll-ucrt "$zip/x64/ucrt/bin/korvex.dll" \
+        --other "$zip/x64/bin/korvex.dll"
+    WINEPREFIX=$windows64_build/wineprefix crt_errno "$zip/x64" x86_64-pc-windows-msvc "$work/crt-zip-x64" "$zip/include"
+    python3 "$binding" versioninfo "$zip/x64/bin/korvex.dll" "$version"
     WINEPREFIX=$windows64_build/wineprefix bash "$src/tests/check_implib64.sh" "$src" "$zip/x64" "$work/zip-x64"
 }
 if [ -f "$windows64_build/bin/korvex.dll" ]; then
     check zip-x64 zip_x64
 fi
+
+# ---- the control word each kind of program starts with (docs/control-word.md) ----
+# docs/examples/control-word/startup_cw.c prints the word at its first instruction
+# (and on a new thread) with korvex's jn(3, 2.5) under it; the values are the page's.
+startup_control_word() {
+    local dir=$work/startup-cw prog=$src/docs/examples/control-word/startup_cw.c
+    local w53="control word 027F, jn(3, 2.5) = 0x3FCBB98FC5E82AD8"
+    local w64="control word 037F, jn(3, 2.5) = 0x3FCBB98FC5E82AC4"
+    # expect NAME LINE...: the standard input (CR LF or LF) is exactly the lines.
+    expect() {
+        local name=$1 got want
+        shift
+        got=$(tr -d '\r')
+        want=$(printf '%s\n' "$@")
+        printf '%s:\n%s\n' "$name" "$got"
+        [ "$got" = "$want" ] || { printf 'want:\n%s\n' "$want"; return 1; }
+    }
+    mkdir -p "$dir/32" "$dir/64"
+    cp "$win/bin/korvex.dll" "$dir/32/"
+    printf 'LIBRARY kernel32.dll\nEXPORTS\nGetStdHandle@4\nWriteFile@20\n' >"$dir/32/kernel32.def"
+    llvm-dlltool -m i386 -k -d "$dir/32/kernel32.def" -l "$dir/32/kernel32.lib"
+    clang --target=i686-pc-windows-msvc -O2 -fno-builtin -DKX_NO_CRT -I"$win/include" -c "$prog" -o "$dir/32/no-crt.obj"
+    lld-link "$dir/32/no-crt.obj" "$win/lib/korvex.lib" "$dir/32/kernel32.lib" /subsystem:console /out:"$dir/32/no-crt.exe"
+    i686-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -I"$win/include" "$prog" -L"$win/lib" -lkorvex -o "$dir/32/mingw.exe"
+    i686-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -DKX_SET_CW=0x27F -I"$win/include" "$prog" \
+        -L"$win/lib" -lkorvex -o "$dir/32/mingw-set.exe"
+    (cd "$dir/32" && wine no-crt.exe) | expect "32-bit, no run-time" "entry: $w53"
+    (cd "$dir/32" && wine mingw.exe) | expect "32-bit MinGW" "main: $w64" "thread: $w53"
+    (cd "$dir/32" && wine mingw-set.exe) | expect "32-bit MinGW, fldcw 027F" "main: $w53" "thread: $w53"
+    gcc -m32 -O2 -fno-builtin -pthread -I"$lx/include" "$prog" -L"$lx/lib" -lkorvex -Wl,-rpath,"$lx/lib" -o "$dir/32/linux"
+    "$dir/32/linux" | expect "Linux i386" "main: $w64" "thread: $w64"
+    # A Linux thread inherits its creator's word.
+    gcc -m32 -O2 -fno-builtin -pthread -DKX_SET_CW=0x27F -I"$lx/include" "$prog" -L"$lx/lib" -lkorvex \
+        -Wl,-rpath,"$lx/lib" -o "$dir/32/linux-set"
+    "$dir/32/linux-set" | expect "Linux i386, fldcw 027F" "main: $w53" "thread: $w53"
+    if [ -f "$zip/x64/bin/korvex.dll" ]; then
+        local x64=$zip/x64
+        cp "$x64/bin/korvex.dll" "$dir/64/"
+        printf 'LIBRARY kernel32.dll\nEXPORTS\nGetStdHandle\nWriteFile\n' >"$dir/64/kernel32.def"
+        llvm-dlltool -m i386:x86-64 -d "$dir/64/kernel32.def" -l "$dir/64/kernel32.lib"
+        clang --target=x86_64-pc-windows-msvc -O2 -fno-builtin -DKX_NO_CRT -I"$zip/include" -c "$prog" -o "$dir/64/no-crt.obj"
+        lld-link "$dir/64/no-crt.obj" "$x64/lib/korvex.lib" "$dir/64/kernel32.lib" /subsystem:console /out:"$dir/64/no-crt.exe"
+        x86_64-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -I"$zip/include" "$prog" -L"$x64/lib" -lkorvex \
+            -o "$dir/64/mingw.exe"
+        x86_64-w64-mingw32-gcc -O2 -fno-builtin -D__CRT__NO_INLINE -DKX_SET_CW=0x27F -I"$zip/include" "$prog" \
+            -L"$x64/lib" -lkorvex -o "$dir/64/mingw-set.exe"
+        export WINEPREFIX=$windows64_build/wineprefix
+        (cd "$dir/64" && wine no-crt.exe) | expect "64-bit, no run-time" "entry: $w53"
+        (cd "$dir/64" && wine mingw.exe) | expect "64-bit MinGW" "main: $w64" "thread: $w53"
+        (cd "$dir/64" && wine mingw-set.exe) | expect "64-bit MinGW, fldcw 027F" "main: $w53" "thread: $w53"
+    fi
+    local linux64=$linux_build/../linux64/bin
+    if [ -f "$linux64/libkorvex.so" ]; then
+        gcc -O2 -fno-builtin -pthread -I"$src/include" "$prog" -L"$linux64" -lkorvex -Wl,-rpath,"$linux64" -o "$dir/64/linux"
+        "$dir/64/linux" | expect "Linux x86-64" "main: $w64" "thread: $w64"
+    fi
+}
+check startup-control-word startup_control_word
 
 # ---- Linux: the README's commands, pkg-config with korvex before -lm ----
 readme_linux() {
@@ -236,13 +326,12 @@ check pkg-config-multiarch pkgconfig_multiarch
 # ---- the CMake package, from a copy of the consumer project alone ----
 cmake_package() {
     local name=$1 tree=$2 toolchain=$3 dir=$work/cmake-$1
-    mkdir -p "$dir"
-    cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
-    cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$toolchain.cmake" \
-        -DCMAKE_PREFIX_PATH="$tree" | tee "$dir/configure.log"
-    grep -q "korvex $version from $tree/lib" "$dir/configure.log"
-    cmake --build "$dir/build"
-    if [ "$toolchain" = mingw-i686 ]; then
+    cmake_consumer "$name" "$toolchain" "$tree" "$tree"
+    if [ "$toolchain" = mingw-x86_64 ]; then
+        cp "$tree/bin/korvex.dll" "$dir/build/"
+        WINEPREFIX=$windows64_build/wineprefix wine "$dir/build/example.exe"
+        python3 "$binding" pe "$dir/build/example.exe" "$dir/project/main.c" "$exports"
+    elif [ "$toolchain" = mingw-i686 ]; then
         cp "$tree/bin/korvex.dll" "$dir/build/"
         wine "$dir/build/example.exe"
         python3 "$binding" pe "$dir/build/example.exe" "$dir/project/main.c" "$exports"
@@ -254,6 +343,171 @@ cmake_package() {
 check cmake-package-linux cmake_package linux "$lx" linux-i386
 check cmake-package-multiarch cmake_package multiarch "$multi" linux-i386
 check cmake-package-windows cmake_package windows "$win" mingw-i686
+# The Universal CRT DLL through the package: korvex::korvex is that DLL when the
+# consumer says its run-time is the Universal CRT, and the example copies it beside
+# the program.  (The default, msvcrt, is the case above.)
+cmake_package_ucrt() {
+    local dir=$work/cmake-windows-ucrt
+    mkdir -p "$dir"
+    cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
+    cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-i686.cmake" \
+        -DCMAKE_PREFIX_PATH="$win" -DKORVEX_CRT=ucrt | tee "$dir/configure.log"
+    grep -q "korvex: the ucrt DLL" "$dir/configure.log"
+    cmake --build "$dir/build"
+    cmp "$dir/build/korvex.dll" "$win/ucrt/bin/korvex.dll"
+    cmp -s "$dir/build/korvex.dll" "$win/bin/korvex.dll" && { echo "the msvcrt DLL is the ucrt one"; exit 1; }
+    python3 "$binding" pe "$dir/build/example.exe" "$dir/project/main.c" "$exports"
+    grep -q "korvex: the msvcrt DLL" "$work/cmake-windows/configure.log"
+    cmp "$work/cmake-windows/build/korvex.dll" "$win/bin/korvex.dll"
+    # Found without KORVEX_CRT from headers that say _UCRT, as MinGW-w64's do when
+    # built for the Universal CRT (MSYS2's UCRT64; Debian's are built for msvcrt, so
+    # the define stands in for them here).
+    cmake -S "$dir/project" -B "$dir/build-detect" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-i686.cmake" \
+        -DCMAKE_PREFIX_PATH="$win" -DCMAKE_C_FLAGS=-D_UCRT | tee "$dir/detect.log"
+    grep -q "korvex: the ucrt DLL" "$dir/detect.log"
+}
+check cmake-package-windows-ucrt cmake_package_ucrt
+
+# ---- the CMake package of every other system and processor is passed over ----
+# Each consumer has the three other trees on its path before its own: their version
+# files must call them unsuitable, so that find_package takes its own (before, a
+# Linux x86-64 consumer took the windows64 tree and linked korvex.dll into its ELF
+# program).  With only a wrong tree, configuring must fail and name it.
+cmake_package_mixes() {
+    local trees=() t
+    t=$work/mix-linux64; cmake --install "$linux_build/../linux64" --prefix "$t" >/dev/null && trees+=("linux-x86_64|$t")
+    t=$work/mix-windows64; cmake --install "$windows64_build" --prefix "$t" >/dev/null && trees+=("mingw-x86_64|$t")
+    trees+=("linux-i386|$lx" "mingw-i686|$win")
+    local own toolchain tree others path dir
+    for own in "${trees[@]}"; do
+        toolchain=${own%%|*} tree=${own#*|} path=
+        for others in "${trees[@]}"; do
+            [ "$others" = "$own" ] || path+="${others#*|};"
+        done
+        dir=$work/cmake-mix-$toolchain
+        mkdir -p "$dir"
+        cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
+        cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$toolchain.cmake" \
+            -DCMAKE_PREFIX_PATH="$path$tree" >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
+        grep -q "korvex $version from $tree/lib" "$dir/configure.log" ||
+            { echo "$toolchain took $(grep 'korvex .* from' "$dir/configure.log")"; exit 1; }
+        cmake --build "$dir/build" >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; exit 1; }
+        case $toolchain in linux-*) "$dir/build/example" >/dev/null ;; esac
+        echo "$toolchain: took $tree past ${path%;}"
+        # Only the wrong trees: no package, and the reason in the message.
+        if cmake -S "$dir/project" -B "$dir/build-wrong" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$toolchain.cmake" \
+            -DCMAKE_PREFIX_PATH="${path%;}" >"$dir/wrong.log" 2>&1; then
+            echo "$toolchain: configured against ${path%;}"; exit 1
+        fi
+        grep -q "version: $version (" "$dir/wrong.log" || { cat "$dir/wrong.log"; exit 1; }
+    done
+}
+check cmake-package-mixes cmake_package_mixes
+
+# ---- Debian packages: built from the tree, installed by dpkg, used ----
+# tools/debian-packages makes libkorvex1 and libkorvex-dev for i386 (from the
+# multiarch tree above) and amd64 (a tree of its own).  dpkg installs all four into a
+# scratch root (--root, with an empty database of its own) rather than the system:
+# the test must not change the machine it runs on, and this is still dpkg's own
+# unpacking, file-conflict checks (the two Multi-Arch: same -dev packages share the
+# header) and dependency checks.  libc6 is the host's, outside that root, so the two
+# library packages are installed with --force-depends and their libc6 requirement is
+# compared with the host's libc6 instead; the -dev packages then install without
+# forcing.
+debs=$work/debian
+debian_root=$debs/root
+debian_packages() {
+    bash "$src/tools/debian-packages" --out "$debs" --build i386="$work/multiarch-build"
+    local deb arch need have
+    for arch in i386 amd64; do
+        for deb in "libkorvex$major" libkorvex-dev; do
+            [ -f "$debs/${deb}_$version-1_$arch.deb" ] || { echo "no ${deb}_$version-1_$arch.deb"; ls "$debs"; exit 1; }
+        done
+        need=$(dpkg-deb -f "$debs/libkorvex${major}_$version-1_$arch.deb" Depends | sed -n 's/^libc6 (>= \(.*\))$/\1/p')
+        have=$(dpkg-query -W -f='${Version}' "libc6:$arch")
+        dpkg --compare-versions "$have" ge "$need" || { echo "libc6:$arch $have is older than the $need asked for"; exit 1; }
+    done
+    rm -rf "$debian_root"
+    mkdir -p "$debian_root/var/lib/dpkg/updates" "$debian_root/var/lib/dpkg/info"
+    touch "$debian_root/var/lib/dpkg/status" "$debian_root/var/lib/dpkg/available"
+    dpkg --root="$debian_root" --add-architecture i386
+    dpkg --root="$debian_root" --force-depends -i "$debs"/libkorvex${major}_*.deb
+    dpkg --root="$debian_root" -i "$debs"/libkorvex-dev_*.deb
+    dpkg --root="$debian_root" --verify
+    dpkg --root="$debian_root" -l 'libkorvex*' | grep -c '^ii' | grep -qx 4
+    # The soname link and the development link, as dpkg left them.
+    for arch in i386-linux-gnu x86_64-linux-gnu; do
+        [ "$(readlink "$debian_root/usr/lib/$arch/libkorvex.so.$major")" = "libkorvex.so.$version" ]
+        [ "$(readlink "$debian_root/usr/lib/$arch/libkorvex.so")" = "libkorvex.so.$major" ]
+    done
+    dpkg --root="$debian_root" -S /usr/include/korvex.h
+}
+check debian-packages debian_packages
+
+# A program of each architecture that finds the installed korvex through pkg-config
+# (its search path as it would be in that root), dynamically and from libkorvex.a.
+debian_pkgconfig() {
+    local arch triplet m32 dir=$debs/programs
+    mkdir -p "$dir"
+    for arch in i386 amd64; do
+        triplet=x86_64-linux-gnu m32=
+        [ "$arch" = i386 ] && triplet=i386-linux-gnu m32=-m32
+        local libdir=$debian_root/usr/lib/$triplet
+        export PKG_CONFIG_LIBDIR=$libdir/pkgconfig:$debian_root/usr/share/pkgconfig
+        [ "$(pkg-config --modversion korvex)" = "$version" ]
+        # shellcheck disable=SC2046
+        gcc $m32 -O2 -fno-builtin "$example" $(pkg-config --cflags --libs korvex) -lm -o "$dir/prog-$arch"
+        LD_LIBRARY_PATH=$libdir "$dir/prog-$arch"
+        python3 "$binding" elf "$dir/prog-$arch" "$example" "$exports" LD_LIBRARY_PATH="$libdir"
+        # shellcheck disable=SC2046
+        gcc $m32 -O2 -fno-builtin "$example" $(pkg-config --cflags korvex) "$libdir/libkorvex.a" -lm -o "$dir/static-$arch"
+        if readelf -d "$dir/static-$arch" | grep -q libkorvex; then echo "static-$arch loads libkorvex"; exit 1; fi
+        "$dir/static-$arch"
+        echo "$arch: pkg-config $(pkg-config --libs korvex); shared and static programs pass"
+    done
+}
+check debian-pkg-config debian_pkgconfig
+check cmake-package-debian cmake_package debian "$debian_root/usr" linux-i386
+
+# ---- libkorvex.a: the public names only, and the README's static line ----
+static_archive() {
+    local dir=$work/static extra
+    mkdir -p "$dir"
+    cp "$example" "$dir/prog.c"
+    # Globals of the archive that a program sees: the exports.  Besides them only
+    # hidden symbols (the PIC thunks) and weak or unique C++ names of korvex's own
+    # namespace (inline functions and constants, COMDAT signatures) may be global.
+    extra=$(readelf -sW "$lx/lib/libkorvex.a" | awk '$5 != "LOCAL" && $7 != "UND" && $6 != "HIDDEN" && NF >= 8 { print $8 }' |
+            grep -v -e '^Name$' -e '^_ZN2kx' | grep -v -x -F -f <(python3 -c "
+import sys; sys.path.insert(0, '$src/cmake')
+from exports_list import public_names
+print('\n'.join(public_names('$exports')))") || true)
+    [ -z "$extra" ] || { echo "libkorvex.a defines other globals: $extra"; exit 1; }
+    readme static "$lx" "$dir"
+    if readelf -d "$dir/prog" | grep -q libkorvex; then echo "the static program loads libkorvex"; exit 1; fi
+}
+check static-archive static_archive
+# The zip as it is unpacked: its top for 32-bit projects, x64/ for 64-bit ones.
+check cmake-package-zip cmake_package zip "$zip" mingw-i686
+if [ -f "$zip/x64/bin/korvex.dll" ]; then
+    check cmake-package-zip-x64 cmake_package zip-x64 "$zip/x64" mingw-x86_64
+fi
+
+# The readme's pkg-config line, run from the unpacked zip's top.
+zip_pkgconfig() {
+    local dir=$work/zip-pkgconfig line
+    mkdir -p "$dir"
+    # The export line and the compiler line after it.
+    line=$(tr -d '\r' <"$zip/README.txt" | awk '/^ *export PKG_CONFIG_PATH=/ { n = 2 } n-- > 0' | sed 's/^ *//')
+    [ "$(printf '%s\n' "$line" | wc -l)" = 2 ] || { echo "README.txt has no pkg-config lines"; exit 1; }
+    echo "$line"
+    cp "$example" "$zip/prog.c"
+    (cd "$zip" && bash -euo pipefail -c "$line" && mv prog.exe "$dir/" && rm prog.c)
+    cp "$zip/bin/korvex.dll" "$dir/"
+    python3 "$binding" pe "$dir/prog.exe" "$example" "$exports"
+    (cd "$dir" && wine prog.exe >/dev/null)
+}
+check zip-pkg-config zip_pkgconfig
 
 # ---- the CMake package of every other system and processor is passed over ----
 # Each consumer has the three other trees on its path before its own: their version
@@ -305,6 +559,59 @@ fortran() {
 }
 check fortran fortran
 
+# ---- Fortran intrinsics: docs/fortran.md's blocks, run as written ----
+# tests/install/fortran: variables.f90 (47 intrinsic calls on VOLATILE arguments, no
+# module) and constants.f90 (the same calls on constants, through korvex_intrinsics)
+# must print the bits values.c prints calling korvex from C; variables.f90 must
+# import or bind all 47 from korvex.
+fortran_intrinsics() {  # BLOCK PREFIX C-COMPILER RUN-PREFIX
+    local block=$1 tree=$2 dir=$work/fortran-$1 fsrc=$src/tests/install/fortran prog
+    local names=$fsrc/names.txt
+    mkdir -p "$dir/c"
+    if [ "$block" = fortran-linux ] || [ "$block" = fortran-linux-module ]; then
+        gcc -m32 -O2 -fno-builtin -I"$tree/include" "$fsrc/values.c" -L"$tree/lib" -lkorvex -lm \
+            -Wl,-rpath,"$tree/lib" -o "$dir/c/values"
+        "$dir/c/values" >"$dir/want"
+    else
+        cp "$tree/bin/korvex.dll" "$dir/c/"
+        $3 -O2 -fno-builtin -D__CRT__NO_INLINE -I"$tree/include" "$fsrc/values.c" -L"$tree/lib" -lkorvex \
+            -o "$dir/c/values.exe"
+        (cd "$dir/c" && wine values.exe) | tr -d '\r' >"$dir/want"
+    fi
+    [ "$(wc -l <"$dir/want")" = 47 ]
+    for prog in variables constants; do
+        # The module's blocks run both programs; the plain Linux block the first only.
+        [ "$block" = fortran-linux ] && [ "$prog" = constants ] && continue
+        mkdir -p "$dir/$prog"
+        cp "$fsrc/$prog.f90" "$dir/$prog/prog.f90"
+        run_readme_block "tests/check_install.sh: $block" "$tree" "$dir/$prog" docs/fortran.md |
+            tr -d '\r' | grep -v '^\(gfortran\|i686\|x86_64\|cp\|wine\|\./prog\)' >"$dir/$prog/got"
+        diff "$dir/want" "$dir/$prog/got"
+        echo "$block: $prog.f90 gives korvex's 47 results"
+    done
+    if [ -f "$dir/variables/prog.exe" ]; then
+        python3 "$binding" pe "$dir/variables/prog.exe" "$names" "$exports"
+    else
+        python3 "$binding" elf "$dir/variables/prog" "$names" "$exports"
+    fi
+    # Linux: libgfortran's own jn/yn calls reach korvex too.
+    if [ "$block" = fortran-linux ]; then
+        mkdir -p "$dir/array"
+        cp "$fsrc/array_form.f90" "$dir/array/prog.f90"
+        run_readme_block "tests/check_install.sh: $block" "$tree" "$dir/array" docs/fortran.md |
+            grep '^[jy]n ' >"$dir/array/got"
+        diff <(grep '^[jy]n ' "$dir/want") "$dir/array/got"
+        echo "$block: the array forms start from korvex's jn and yn"
+    fi
+}
+check fortran-intrinsics-linux fortran_intrinsics fortran-linux "$lx"
+check fortran-intrinsics-linux-module fortran_intrinsics fortran-linux-module "$lx"
+check fortran-intrinsics-mingw fortran_intrinsics fortran-mingw "$zip" i686-w64-mingw32-gcc
+if [ -f "$zip/x64/bin/korvex.dll" ]; then
+    WINEPREFIX=$windows64_build/wineprefix check fortran-intrinsics-mingw64 fortran_intrinsics fortran-mingw64 \
+        "$zip/x64" x86_64-w64-mingw32-gcc
+fi
+
 # ---- Linux drop-in: Debian's i386 mawk on korvex through LD_PRELOAD ----
 # The package is fetched once into build/debs (tools/install-deps.sh does it too) and
 # unpacked here; it is never installed.
@@ -334,6 +641,20 @@ preload() {
     local out
     out=$(PATH=$dir/mawk/usr/bin:$PATH readme preload "$lx" "$dir" | tail -1)
     [ "$out" = "$(head -1 "$dir/want")" ] || { echo "README recipe printed '$out'"; exit 1; }
+    # The amd64 Debian recipe, as written, in a directory of its own. Its download
+    # is the cached package: apt-get here stands in for the network only.
+    local amd64=$dir/amd64
+    mkdir -p "$amd64"
+    apt-get() {
+        [ "$*" = "download mawk:i386" ] || { echo "unexpected: apt-get $*"; return 1; }
+        cp "$deb" .
+    }
+    export -f apt-get
+    export deb
+    out=$(readme preload-amd64 "$lx" "$amd64" | tail -1)
+    unset -f apt-get
+    [ -x "$amd64/mawk-i386/usr/bin/mawk" ] || { echo "no mawk-i386/usr/bin/mawk"; exit 1; }
+    [ "$out" = "$(head -1 "$dir/want")" ] || { echo "README amd64 recipe printed '$out'"; exit 1; }
 }
 check ld-preload preload
 

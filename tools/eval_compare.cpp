@@ -37,8 +37,9 @@ struct Ref {
     Fn2 f2;
     FnN fn;
 };
-// The double functions with an exact counterpart; a float form ("expf"), the
-// Fortran power f_powrr and the complex magnitudes are measured against these.
+// The functions with an exact counterpart.  A row of frame/exports.list with ref=
+// (a float form such as expf, the Fortran power f_powrr, the complex magnitudes) is
+// measured against its ref's reference.
 const Ref kRefs[] = {
     {"exp", mpfr_exp, nullptr, nullptr},     {"log", mpfr_log, nullptr, nullptr},
     {"log10", mpfr_log10, nullptr, nullptr}, {"sqrt", mpfr_sqrt, nullptr, nullptr},
@@ -63,16 +64,10 @@ const Ref kRefs[] = {
 };
 
 const Ref *reference(const ck::Entry &e) {
-    std::string n = e.name;
-    if (n == "f_powrr") n = "pow";
-    if (n == "f90_atan2") n = "atan2";
-    if (n == "cabsf" || n == "f_cabs" || n == "f_cdabs") n = "cabs";
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const Ref &r : kRefs)
-            if (n == r.name) return &r;
-        if (n.size() > 1 && n.back() == 'f' && e.result() == 'f') n.pop_back();  // expf -> exp
-        else break;
-    }
+    const char *through = ck::measured_through(e.name);
+    const std::string n = through ? through : e.name;
+    for (const Ref &r : kRefs)
+        if (n == r.name) return &r;
     return nullptr;
 }
 

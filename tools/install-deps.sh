@@ -13,7 +13,7 @@ packages=(
     libgtest-dev:i386 libbenchmark-dev:i386 libmpfr-dev:i386 libgmp-dev:i386
     googletest
     libgtest-dev:amd64 libmpfr-dev:amd64 libgmp-dev:amd64
-    gfortran gfortran-multilib gfortran-mingw-w64-i686
+    gfortran gfortran-multilib gfortran-mingw-w64-i686 gfortran-mingw-w64-x86-64
     gnuplot-nox
     llvm lld clang
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64

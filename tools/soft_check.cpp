@@ -22,8 +22,10 @@
 //     above 1000, where MPFR takes minutes a call: counted as not judged) lies no further from the exact
 //     value than the x87 build's at the same call plus one unit in the last place
 //     (of the working precision, where the precision control is below the stored
-//     format's): the x87 result is within the function's documented bound there,
-//     and the two units differ in the last bits of one transcendental step.
+//     format's), or than one part in a million more than the x87 build's error: the
+//     x87 result is within the function's documented bound there, and the two units
+//     differ in the last bits of a transcendental step, which a large error shows
+//     amplified.
 // Exit status 2: bad usage, or an emitter failed.
 #include <mpfr.h>
 #include <stdio.h>
@@ -63,6 +65,7 @@ const char kUsage[] =
 struct Tally {
     uint64_t calls = 0, equal = 0, side_differs = 0, errno_differs = 0, differ = 0, beyond = 0, closer = 0, farther = 0;
     uint64_t unjudged = 0;  // differing calls without an exact value in reasonable time
+    uint64_t differ_by_cw[12] = {};  // differing calls per control word (kControlWords order)
     double worst_new = 0, worst_old = 0;
     std::string first_beyond, first_side;
 };
@@ -182,6 +185,7 @@ void run_shard(const std::string &diff, const std::string &x87, const std::strin
             continue;
         }
         ++t.differ;
+        ++t.differ_by_cw[a.cw];
         // MPFR's Bessel functions of high order take minutes a call (yn) or abort
         // (jn at 10^5): those differences are counted, not judged; so are those
         // whose exact value takes longer than guarded_exact allows.
@@ -190,8 +194,12 @@ void run_shard(const std::string &diff, const std::string &x87, const std::strin
             ++t.unjudged;
             continue;
         }
+        // f90_atan2 is atan2 but for its zero-ordinate rule (no reference of its own):
+        // measured as atan2 where the ordinate is not zero.
+        const ck::Entry *measured = &e;
+        if (!strcmp(e.name, "f90_atan2") && (a.slots[0] << 1) != 0) measured = ck::find("atan2");
         if (bessel_n ? !guarded_exact(e, a.slots, kx::stress::kControlWords[a.cw], exact, &t.unjudged)
-                     : (!bytes || !exact_value(e, a.slots, kx::stress::kControlWords[a.cw], exact))) {
+                     : (!bytes || !exact_value(*measured, a.slots, kx::stress::kControlWords[a.cw], exact))) {
             if (bessel_n) continue;
             if (!t.beyond++) t.first_beyond = describe(e, a) + ": no exact value to judge the difference by";
             continue;
@@ -210,7 +218,10 @@ void run_shard(const std::string &diff, const std::string &x87, const std::strin
         const int pc = (kx::stress::kControlWords[a.cw] >> 8) & 3;
         const int working = pc == 0 ? 24 : pc == 2 ? 53 : 64;
         const double slack = std::max(1.0, __builtin_ldexp(1.0, bits - working));
-        if (!(eb <= (ea + slack) * (1 + 1e-9))) {
+        // Where the x87 build's own error is large (near a zero of an oscillating
+        // function, or after a cancellation), a last-bit difference of a step comes
+        // out amplified: there one part in a million of that error is allowed too.
+        if (!(eb <= (ea + slack) * (1 + 1e-9) || eb <= ea * (1 + 1e-6))) {
             if (!t.beyond++)
                 t.first_beyond = describe(e, a) + ": x87 " + hexs(ba) + " (" + std::to_string(ea) + " ulp), soft " +
                                  hexs(bb) + " (" + std::to_string(eb) + " ulp)";
@@ -225,6 +236,7 @@ void run_shard(const std::string &diff, const std::string &x87, const std::strin
         const Tally &s = kv.second;
         d.calls += s.calls, d.equal += s.equal, d.side_differs += s.side_differs, d.differ += s.differ;
         d.errno_differs += s.errno_differs, d.unjudged += s.unjudged;
+        for (int k = 0; k < 12; ++k) d.differ_by_cw[k] += s.differ_by_cw[k];
         d.beyond += s.beyond, d.closer += s.closer, d.farther += s.farther;
         d.worst_new = std::max(d.worst_new, s.worst_new), d.worst_old = std::max(d.worst_old, s.worst_old);
         if (d.first_beyond.empty()) d.first_beyond = s.first_beyond;
@@ -328,6 +340,27 @@ int main(int argc, char **argv) {
                    static_cast<unsigned long long>(t.calls), pct, static_cast<unsigned long long>(t.side_differs),
                    static_cast<unsigned long long>(t.differ), closer, t.worst_new, t.worst_old,
                    static_cast<unsigned long long>(t.beyond), bad ? "  FAIL" : "");
+    }
+    // Where the differences lie: per control word, for the exports below 99.99 %.
+    bool head = false;
+    for (size_t i = 0; i < ck::entry_count(); ++i) {
+        auto it = shared.tally.find(ck::entries()[i].name);
+        if (it == shared.tally.end() || !it->second.calls) continue;
+        const Tally &t = it->second;
+        if (double(t.equal) >= 0.9999 * double(t.calls)) continue;
+        if (!head) {
+            printf(markdown ? "\n| export |" : "\ndiffering calls per control word:\n%-12s", markdown ? "" : "export");
+            for (int k = 0; k < 12; ++k) printf(markdown ? " %s |" : " %8s", ck::describe_cw(kx::stress::kControlWords[k]).c_str());
+            printf(markdown ? "\n|---|" : "\n");
+            if (markdown)
+                for (int k = 0; k < 12; ++k) printf("---|");
+            if (markdown) printf("\n");
+            head = true;
+        }
+        printf(markdown ? "| `%s` |" : "%-12s", it->first.c_str());
+        for (int k = 0; k < 12; ++k)
+            printf(markdown ? " %.2f%% |" : " %7.2f%%", 100.0 * double(t.differ_by_cw[k]) * 12 / double(t.calls));
+        printf("\n");
     }
     for (auto &kv : shared.tally) {
         if (!kv.second.first_side.empty()) fprintf(stderr, "  flags/errno: %s\n", kv.second.first_side.c_str());

@@ -116,12 +116,14 @@ struct Oracle {
     std::vector<Range> x;        // first (or only) argument
     std::vector<Range> y;        // second argument, for two-argument functions
     std::vector<double> edges;   // thresholds of the classification (first argument)
-    bool exact_by_design = false;
     std::vector<int> orders = {};  // jn, yn: the orders measured
     // Arguments where the function's result differs from the mathematical one on
     // purpose (a documented rule), left out of the measure.
     bool (*excluded)(const double *a) = nullptr;
     bool integral_y = false;       // the second argument is drawn as an integer
+    // Every result must be the exact value rounded: the export list's `exact`
+    // (set by oracles() from the registry, not typed here).
+    bool exact_by_design = false;
 };
 
 // atan2's zero-zero pairs and the Fortran entries' negative-zero ordinate follow
@@ -133,7 +135,7 @@ const double kBig = 1.7976931348623157e308;
 std::vector<Oracle> oracles() {
     const std::vector<Range> all = {{-kBig, kBig}};
     const std::vector<Range> unit = {{-1, 1}};
-    return {
+    std::vector<Oracle> list = {
         {"exp", one<mpfr_exp>, {{-700, 700}, {-1, 1}}, {}, {0x1p-31, -0x1p-31, 709.78, -708.39, 16384}},
         {"expf", one<mpfr_exp>, {{-87, 88}, {-1, 1}}, {}, {0x1p-31, 88.72f, -87.33f}},
         {"log", one<mpfr_log>, {{1e-300, 1e300}, {0.5, 2}}, {}, {1.0}},
@@ -157,10 +159,10 @@ std::vector<Oracle> oracles() {
         {"acosf", one<mpfr_acos>, unit, {}, {}},
         {"atan", one<mpfr_atan>, {{-10, 10}, {-1e300, 1e300}}, {}, {}},
         {"atanf", one<mpfr_atan>, {{-10, 10}, {-1e30, 1e30}}, {}, {}},
-        {"atan2", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, false, {}, zero_operand},
-        {"atan2f", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, false, {}, zero_operand},
-        {"f90_atan2", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, false, {}, zero_operand},
-        {"f90_atan2f", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, false, {}, zero_operand},
+        {"atan2", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
+        {"atan2f", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
+        {"f90_atan2", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
+        {"f90_atan2f", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
         {"sinh", one<mpfr_sinh>, {{-710, 710}, {-1, 1}}, {}, {0x1p-28, 1024}},
         {"cosh", one<mpfr_cosh>, {{-710, 710}, {-1, 1}}, {}, {1024}},
         {"tanh", one<mpfr_tanh>, {{-25, 25}, {-1, 1}}, {}, {}},
@@ -187,32 +189,37 @@ std::vector<Oracle> oracles() {
         {"y0", one<mpfr_y0>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
         {"j1", one<mpfr_j1>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
         {"y1", one<mpfr_y1>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
-        {"jn", order<mpfr_jn>, {}, {{0.1, 50}}, {}, false, {2, 5, 20}},
-        {"yn", order<mpfr_yn>, {}, {{0.1, 50}}, {}, false, {2, 5, 20}},
+        {"jn", order<mpfr_jn>, {}, {{0.1, 50}}, {}, {2, 5, 20}},
+        {"yn", order<mpfr_yn>, {}, {{0.1, 50}}, {}, {2, 5, 20}},
         {"hypot", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
         {"hypotf", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
         {"cabs", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
         {"cabsf", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
         {"f_cdabs", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
         {"f_cabs", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
-        // exact by design: every result the exact value, rounded
-        {"floor", one<mpfr_floor_>, all, {}, {}, true},
-        {"ceil", one<mpfr_ceil_>, all, {}, {}, true},
-        {"rint", one<mpfr_rint_n>, {{-1e17, 1e17}}, {}, {}, true},
-        {"floorf", one<mpfr_floor_>, {{-1e9, 1e9}}, {}, {}, true},
-        {"ceilf", one<mpfr_ceil_>, {{-1e9, 1e9}}, {}, {}, true},
-        {"rintf", one<mpfr_rint_n>, {{-1e9, 1e9}}, {}, {}, true},
-        {"fabs", one<mpfr_abs_>, all, {}, {}, true},
-        {"fabsf", one<mpfr_abs_>, {{-3.4e38, 3.4e38}}, {}, {}, true},
-        {"copysign", two<mpfr_copysign_>, all, all, {}, true},
-        {"fmod", two<mpfr_fmod>, {{-1e300, 1e300}}, {{-1e10, 1e10}}, {}, true},
-        {"fmodf", two<mpfr_fmod>, {{-1e30, 1e30}}, {{-1e5, 1e5}}, {}, true},
-        {"remainder", two<mpfr_remainder_>, {{-1e300, 1e300}}, {{-1e10, 1e10}}, {}, true},
-        {"modf", one<mpfr_frac_>, {{-1e17, 1e17}}, {}, {}, true},
-        {"modff", one<mpfr_frac_>, {{-1e9, 1e9}}, {}, {}, true},
-        {"logb", logb_exact, all, {}, {}, true},
-        {"scalb", scalb_exact, {{-1e5, 1e5}}, {{-1000, 1000}}, {}, true, {}, nullptr, true},
+        // exact by design (the export list's `exact`): every result the exact value, rounded
+        {"floor", one<mpfr_floor_>, all, {}, {}},
+        {"ceil", one<mpfr_ceil_>, all, {}, {}},
+        {"rint", one<mpfr_rint_n>, {{-1e17, 1e17}}, {}, {}},
+        {"floorf", one<mpfr_floor_>, {{-1e9, 1e9}}, {}, {}},
+        {"ceilf", one<mpfr_ceil_>, {{-1e9, 1e9}}, {}, {}},
+        {"rintf", one<mpfr_rint_n>, {{-1e9, 1e9}}, {}, {}},
+        {"fabs", one<mpfr_abs_>, all, {}, {}},
+        {"fabsf", one<mpfr_abs_>, {{-3.4e38, 3.4e38}}, {}, {}},
+        {"copysign", two<mpfr_copysign_>, all, all, {}},
+        {"fmod", two<mpfr_fmod>, {{-1e300, 1e300}}, {{-1e10, 1e10}}, {}},
+        {"fmodf", two<mpfr_fmod>, {{-1e30, 1e30}}, {{-1e5, 1e5}}, {}},
+        {"remainder", two<mpfr_remainder_>, {{-1e300, 1e300}}, {{-1e10, 1e10}}, {}},
+        {"modf", one<mpfr_frac_>, {{-1e17, 1e17}}, {}, {}},
+        {"modff", one<mpfr_frac_>, {{-1e9, 1e9}}, {}, {}},
+        {"logb", logb_exact, all, {}, {}},
+        {"scalb", scalb_exact, {{-1e5, 1e5}}, {{-1000, 1000}}, {}, {}, nullptr, true},
     };
+    for (Oracle &o : list) {
+        const ck::Entry *e = ck::find(o.name);
+        o.exact_by_design = e && e->exact();
+    }
+    return list;
 }
 
 // ---- sampling ----
@@ -838,10 +845,10 @@ int main(int argc, char **argv) {
         };
         auto number = [&](long lo, long hi) {
             std::string v = value();
-            char *end;
-            long n = strtol(v.c_str(), &end, 10);
-            if (*end || v.empty() || n < lo || n > hi) usage("bad value '" + v + "' for " + a);
-            return n;
+            uint64_t n;
+            // callkit's one reader of unsigned integers, as the other tools read theirs.
+            if (!ck::read_unsigned(v, uint64_t(hi), &n) || n < uint64_t(lo)) usage("bad value '" + v + "' for " + a);
+            return long(n);
         };
         if (a == "--help" || a == "-h") {
             fputs(kUsage, stdout);

@@ -12,15 +12,7 @@
    12 bytes keep a 16-byte aligned caller's alignment at the inner call. */
 
 #if !defined(_WIN64)  /* 64-bit Windows: trig_reg_win64.S */
-#if defined(_WIN32)
-#define SYM(n) _##n
-#define FUNC(n) .globl SYM(n); .def SYM(n); .scl 2; .type 32; .endef; SYM(n):
-#define END(n)
-#else
-#define SYM(n) n
-#define FUNC(n) .globl n; .type n, @function; n:;
-#define END(n) .size n, .-n
-#endif
+#include "frame/asm.h"
 
 #if defined(__x86_64__) && !defined(_WIN32)
 /* x86-64 (System V): a long double argument is passed in memory, 16 bytes at the

@@ -8,8 +8,8 @@
 //
 // The operators are the unit's arithmetic (fadd, fsub, fmul, fdiv) under the
 // model's control word; their definitions are in frame/soft/x87.h, beside the other
-// wrappers.  A double or float operand is the instruction's memory operand (faddl,
-// fmuls, ...): loaded exactly, with the load's flags, and then operated on.  There
+// wrappers, with the forms of a double or float operand: the instruction's memory
+// operand (faddl, fmuls, ...), loaded exactly, with the load's flags, then operated on.  There
 // are no comparison operators: comparisons are the frame's fcom (signalling),
 // which is what every comparison of the library compiles to on i386.
 #pragma once
@@ -35,21 +35,5 @@ inline ext operator+(ext a, ext b);
 inline ext operator-(ext a, ext b);
 inline ext operator*(ext a, ext b);
 inline ext operator/(ext a, ext b);
-inline ext operator+(ext a, double b);
-inline ext operator-(ext a, double b);
-inline ext operator*(ext a, double b);
-inline ext operator/(ext a, double b);
-inline ext operator+(double a, ext b);
-inline ext operator-(double a, ext b);
-inline ext operator*(double a, ext b);
-inline ext operator/(double a, ext b);
-inline ext operator+(ext a, float b);
-inline ext operator-(ext a, float b);
-inline ext operator*(ext a, float b);
-inline ext operator/(ext a, float b);
-inline ext operator+(float a, ext b);
-inline ext operator-(float a, ext b);
-inline ext operator*(float a, ext b);
-inline ext operator/(float a, ext b);
 
 }  // namespace kx

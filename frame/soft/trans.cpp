@@ -2,9 +2,11 @@
 // fsin, fcos, fsincos, fptan.
 //
 // Method.  Every result is the exact value of the operation, rounded once by
-// round_pack.  The value is first approximated in wide binary floating point
-// (wide.h) with N = 2 limbs (128 bits) and a proven error bound of 2^kErrBits
-// units of the last limb bit, then a rounding test (deliver) asks whether the
+// round_pack.  Most arguments go through a fast path in Q1.127 fixed point (tables
+// and short polynomials, below, each with its own bound); the others, and those
+// the fast path's test cannot decide, are approximated in wide binary floating
+// point (wide.h) with N = 2 limbs (128 bits) and a proven error bound of 2^kErrBits
+// units of the last limb bit.  Then a rounding test (deliver) asks whether the
 // whole interval [v - err, v + err] lies strictly inside one cell of the half-ulp
 // grid of the result format (64 bits; the coarser grid of a denormal result).  If
 // it does, the true value lies in that open cell as well, so v's bits with a
@@ -21,19 +23,23 @@
 // arguments) the correction is too small for the grid and its sign is known, so
 // the result is delivered directly as "just below / just above" that value.  For
 // the rest the irrationality measures of ln 2 and pi bound how close a value built
-// from 64-bit operands can come to a 65-bit grid point, far above 2^-370; and no
-// operand set found by the hard-case search needed more than the 128-bit pass.
+// from 64-bit operands can come to a 65-bit grid point, far above 2^-370.  In the
+// random long runs no argument needed the 384-bit pass; the constructed hard cases
+// (a reduced argument near 2^-60 whose sine lies just below it, a quotient just
+// representable) do, and it decides them.
 //
 // Error bound.  One wide operation errs by below one unit of its last bit (wide.h).
 // The kernels below use at most about a hundred operations on values of the
 // result's magnitude or smaller, with at most a factor 4 of cancellation (stated
 // at each kernel), so their error stays below 2^10 units; kErrBits = 12 leaves a
 // factor 4 of margin.  At N = 2 the test then decides unless the value lies within
-// 2^-115 relative of a grid point.
+// 2^-115 relative of a grid point.  The tests measure every path's error against
+// the bound it hands to the test (trans_detail.h): a bound argued too small shows
+// there, where a random sample of rounded results would almost never catch it.
 #include "frame/soft/trans.h"
 
+#include "frame/soft/ops.h"
 #include "frame/soft/trans_detail.h"
-
 #include "frame/soft/trans_tables.h"
 #include "frame/soft/wide.h"
 
@@ -54,21 +60,29 @@ constexpr uint64_t kLog2e[8] = {0xB8AA3B295C17F0BB, 0xBE87FED0691D3E88, 0xEB577A
 
 constexpr int kErrBits = 12;
 
-constexpr X80 kDefaultNaN{0xC000000000000000, 0xFFFF};
 constexpr X80 kOne{kIntBit, 0x3FFF};
 
 // ---- operands ----
 
-enum Kind { kZeroKind, kDenormalKind, kFiniteKind, kInfKind, kNaNKind };
-
-// Read as the model reads every register (unit.h): exponent 0 is zero or a
-// denormal whatever the integer bit; 0x7FFF is an infinity when the fraction is
-// zero, else a NaN; any other exponent a finite number of the significand's value.
-Kind kind(X80 x) {
-    const uint16_t ex = x.se & kExpMax;
-    if (ex == 0) return x.sig ? kDenormalKind : kZeroKind;
-    if (ex == kExpMax) return (x.sig << 1) ? kNaNKind : kInfKind;
-    return x.sig ? kFiniteKind : kZeroKind;
+// The classes of ops.h's cls() as these instructions tell them apart: the two
+// NaN kinds in one (nan_result looks at the quiet bit), the encodings the unit
+// rejects (unnormals, pseudo-infinities, pseudo-NaNs) on their own.
+enum Cls { kZeroKind, kDenormalKind, kFiniteKind, kInfKind, kNaNKind, kUnsupportedKind };
+Cls cls(X80 x) {
+    switch (kind(x)) {
+    case Kind::Zero:
+        return kZeroKind;
+    case Kind::Denormal:
+        return kDenormalKind;
+    case Kind::Normal:
+        return kFiniteKind;
+    case Kind::Infinity:
+        return kInfKind;
+    case Kind::Unsupported:
+        return kUnsupportedKind;
+    default:
+        return kNaNKind;
+    }
 }
 bool negative(X80 x) { return x.se & kSignBit; }
 X80 with_sign(X80 x, bool neg) { return X80{x.sig, uint16_t((x.se & kExpMax) | (neg ? kSignBit : 0))}; }
@@ -96,21 +110,21 @@ Wide<N> to_wide(X80 x) {
     return from_u128<N>(x.sig, (ex ? ex : 1) - kBias - 63, negative(x));
 }
 
-// NaN operands: a signalling one raises invalid.  Of two NaNs the quiet one wins
-// over a signalling one, else the larger significand (the positive one at equal
-// significands); the result is quieted.  Measured on the unit.
+// NaN operands: a signalling one raises invalid.  Of two NaNs the larger
+// significand as it is read wins (so a quiet one over a signalling one), the
+// positive one at equal significands; the result is quieted.  Measured on the
+// unit for these instructions: the same rule as the arithmetic's.
 X80 quiet(X80 x) { return X80{x.sig | kQuietBit, x.se}; }
-bool signalling(X80 x) { return kind(x) == kNaNKind && !(x.sig & kQuietBit); }
+bool signalling(X80 x) { return cls(x) == kNaNKind && !(x.sig & kQuietBit); }
 X80 nan_result(X80 a) {
     if (signalling(a)) raise(kInvalid);
     return special(quiet(a));
 }
 X80 nan_result(X80 a, X80 b) {
-    const bool an = kind(a) == kNaNKind, bn = kind(b) == kNaNKind;
+    const bool an = cls(a) == kNaNKind, bn = cls(b) == kNaNKind;
     if (signalling(a) || signalling(b)) raise(kInvalid);
     if (!(an && bn)) return special(quiet(an ? a : b));
-    const bool aq = a.sig & kQuietBit, bq = b.sig & kQuietBit;
-    if (aq != bq) return special(quiet(aq ? a : b));
+    // The quiet one's significand, read as it is, is the larger: ops.cpp's rule.
     if (a.sig != b.sig) return special(quiet(a.sig > b.sig ? a : b));
     return special(quiet(negative(a) ? b : a));
 }
@@ -135,10 +149,24 @@ bool offset(const Wide<N> &v, int k, bool up, uint64_t (&out)[N]) {
     return limb >= 0 && (out[0] >> 63);
 }
 
-// Bit i from the top of a limb array.
+// Whether the leading `bits` bits of a and b agree, and whether a has a set bit
+// below them, limb by limb.
 template <int N>
-bool bit(const uint64_t (&a)[N], int i) {
-    return (a[i / 64] >> (63 - i % 64)) & 1;
+void compare_prefix(const uint64_t (&a)[N], const uint64_t (&b)[N], int bits, bool &same, bool &rest) {
+    same = true;
+    rest = false;
+    for (int i = 0; i < N; ++i) {
+        const int in = bits - 64 * i;  // prefix bits inside limb i
+        if (in >= 64) {
+            same = same && a[i] == b[i];
+        } else if (in > 0) {
+            const uint64_t high = ~uint64_t(0) << (64 - in);
+            same = same && ((a[i] ^ b[i]) & high) == 0;
+            rest = rest || (a[i] & ~high) != 0;
+        } else {
+            rest = rest || a[i] != 0;
+        }
+    }
 }
 
 // Whether the true value, within 2^err units of v, rounds as v does; if so the
@@ -158,11 +186,10 @@ bool deliver(const Wide<N> &v, int err, X80 &out) {
     uint64_t lo[N], hi[N];
     if (!offset(v, err, false, lo) || !offset(v, err, true, hi)) return false;
     if (cell > 0) {
-        for (int i = 0; i < cell; ++i)
-            if (bit(lo, i) != bit(hi, i)) return false;
-        bool rest = false;  // lo strictly inside the cell, not on its lower end
-        for (int i = cell; i < 64 * N && !rest; ++i) rest = bit(lo, i);
-        if (!rest) return false;
+        // lo strictly inside the cell (not on its lower end) and hi in the same.
+        bool same, rest;
+        compare_prefix(lo, hi, cell, same, rest);
+        if (!same || !rest) return false;
     }
     const u128 m = (u128(v.m[0]) << 64) | v.m[1];
     out = round_pack(v.neg, v.e, m, true, 64, rc());
@@ -217,11 +244,14 @@ Wide<N> expm1_series(const Wide<N> &u) {
     return sum;
 }
 
-// atanh(s) = s + s^3/3 + s^5/5 + ..., |s| <= 0.1716 (s^2 <=
-// 0.0295): every term is below 2^-5 of the one before, all of s's sign.
+// s + s^3/3 + s^5/5 + ... = atanh s, or with alternate signs s - s^3/3 + ... =
+// atan s.  The callers keep |s| <= 0.1716 for atanh (s^2 <= 0.0295: every term
+// below 2^-5 of the one before, all of s's sign) and |s| <= 0.4143 for atan
+// (s^2 <= 0.1717: alternating, decreasing, |atan s| > 0.94 |s|).
 template <int N>
-Wide<N> atanh_series(const Wide<N> &s) {
-    const Wide<N> s2 = square(s);
+Wide<N> odd_power_series(const Wide<N> &s, bool alternate) {
+    const Wide<N> sq = square(s);
+    const Wide<N> s2 = alternate ? negate(sq) : sq;
     Wide<N> sum = s, power = s;
     for (uint64_t k = 3;; k += 2) {
         power = mul(power, s2);
@@ -231,20 +261,13 @@ Wide<N> atanh_series(const Wide<N> &s) {
     }
     return sum;
 }
-
-// atan(t) = t - t^3/3 + t^5/5 - ..., |t| <= 0.4143 (t^2 <= 0.1717): alternating,
-// decreasing, |atan t| > 0.94 |t|.
+template <int N>
+Wide<N> atanh_series(const Wide<N> &s) {
+    return odd_power_series(s, false);
+}
 template <int N>
 Wide<N> atan_series(const Wide<N> &t) {
-    const Wide<N> t2 = negate(square(t));  // -t^2: the terms alternate
-    Wide<N> sum = t, power = t;
-    for (uint64_t k = 3;; k += 2) {
-        power = mul(power, t2);
-        const Wide<N> term = div_small(power, k);
-        if (is_zero(term) || term.e < sum.e - 64 * N - 2) break;
-        sum = add(sum, term);
-    }
-    return sum;
+    return odd_power_series(t, true);
 }
 
 // sin r and cos r for |r| <= pi/4 + 2^-60, Taylor series: alternating, the terms
@@ -431,8 +454,12 @@ Reduced reduce(X80 x) {
     const int shift = ex + 4;  // 3 .. 66
     const uint64_t sig = x.sig;
     // k from the reciprocal: sig * (2^192 / C) >> (192 - shift), at most 1 below
-    // floor(X / C) as the reciprocal and the product are truncated.  The remainder
-    // X - k C is below 2C < 2^69, so it is exact modulo 2^128.
+    // floor(X / C) as the reciprocal and the product are truncated, and then only
+    // for X / C within about 2^-66 above an integer.  The remainder X - k C is below
+    // 2C < 2^69, so it is exact modulo 2^128, and one subtraction corrects k.  (The
+    // 64-bit arguments nearest to multiples of pi/2, from continued fractions of
+    // (pi/2) / ulp in every binade, all get k right at once: the correction is the
+    // proof's, not a case seen.)
     const u128 t = u128(sig) * uint64_t(kInvPiUnit >> 64) + ((u128(sig) * uint64_t(kInvPiUnit)) >> 64);
     uint64_t k = uint64_t(t >> (128 - shift));
     const u128 X = shift < 128 ? u128(sig) << shift : 0;  // modulo 2^128
@@ -743,7 +770,7 @@ bool atan2_fast(X80 y, X80 x, Wide<2> &v, int &err) {
 // rounding boundary: |x|^3 / 6 is below a quarter unit of x's last place, x^2 / 2
 // below a quarter unit of 1's.
 X80 trig_value(X80 x, Which which) {
-    if (kind(x) == kDenormalKind) raise(kDenormal);
+    if (cls(x) == kDenormalKind) raise(kDenormal);
     if (top_exponent(x) < -33) {
         if (which == kCos) return round_pack(false, -1, ~u128(0), true, 64, rc());
         return beside(x, which == kSin);
@@ -758,14 +785,15 @@ constexpr int32_t kTrigLimit = 63;  // |x| >= 2^63 is out of range
 
 enum TrigCase { kTrigValue, kTrigDone, kTrigOutOfRange };
 
-// The special operands of the trigonometric instructions: NaN, infinity (invalid,
-// the default NaN), zero (sin, tan: x; cos: 1, exact), out of range.
+// The special operands of the trigonometric instructions: NaN, infinity or an
+// unsupported encoding (invalid, the default NaN), zero (sin, tan: x; cos: 1, exact), out of range.
 TrigCase trig_special(X80 x, Which which, X80 &r) {
     unit().sw &= uint16_t(~(kC1 | kC2));
-    switch (kind(x)) {
+    switch (cls(x)) {
     case kNaNKind:
         r = nan_result(x);
         return kTrigDone;
+    case kUnsupportedKind:
     case kInfKind:
         r = invalid();
         return kTrigDone;
@@ -832,8 +860,10 @@ Approx approx(TransOp op, X80 y, X80 x, bool fast) {
 // ---- the instructions ----
 
 X80 f2xm1(X80 x) {
-    const Kind k = kind(x);
+    const Cls k = cls(x);
     switch (k) {
+    case kUnsupportedKind:
+        return invalid();
     case kNaNKind:
         return nan_result(x);
     case kZeroKind:
@@ -859,7 +889,8 @@ X80 f2xm1(X80 x) {
 }
 
 X80 fyl2x(X80 y, X80 x) {
-    const Kind ky = kind(y), kx = kind(x);
+    const Cls ky = cls(y), kx = cls(x);
+    if (ky == kUnsupportedKind || kx == kUnsupportedKind) return invalid();
     if (ky == kNaNKind || kx == kNaNKind) return nan_result(y, x);
     const uint16_t den = (ky == kDenormalKind || kx == kDenormalKind) ? kDenormal : 0;
     const bool sy = negative(y), sx = negative(x);
@@ -893,7 +924,8 @@ X80 fyl2x(X80 y, X80 x) {
 }
 
 X80 fyl2xp1(X80 y, X80 x) {
-    const Kind ky = kind(y), kx = kind(x);
+    const Cls ky = cls(y), kx = cls(x);
+    if (ky == kUnsupportedKind || kx == kUnsupportedKind) return invalid();
     if (ky == kNaNKind || kx == kNaNKind) return nan_result(y, x);
     const uint16_t den = (ky == kDenormalKind || kx == kDenormalKind) ? kDenormal : 0;
     const bool sy = negative(y), sx = negative(x);
@@ -925,7 +957,8 @@ X80 fyl2xp1(X80 y, X80 x) {
 }
 
 X80 fpatan(X80 y, X80 x) {
-    const Kind ky = kind(y), kx = kind(x);
+    const Cls ky = cls(y), kx = cls(x);
+    if (ky == kUnsupportedKind || kx == kUnsupportedKind) return invalid();
     if (ky == kNaNKind || kx == kNaNKind) return nan_result(y, x);
     const uint16_t den = (ky == kDenormalKind || kx == kDenormalKind) ? kDenormal : 0;
     const bool sy = negative(y), sx = negative(x);
@@ -987,7 +1020,7 @@ void fsincos(X80 x, X80 &s, X80 &c) {
     const TrigCase t = trig_special(x, kSin, r);
     if (t != kTrigValue) {
         s = r;
-        c = t == kTrigDone && kind(x) == kZeroKind ? kOne : r;
+        c = t == kTrigDone && cls(x) == kZeroKind ? kOne : r;
         return;
     }
     s = trig_value(x, kSin);
@@ -1003,7 +1036,7 @@ uint16_t fptan_push(X80 &x, X80 &pushed) {
     }
     if (t == kTrigValue) r = trig_value(x, kTan);
     // The unit pushes 1.0 above a tangent, the NaN itself above a NaN.
-    pushed = kind(r) == kNaNKind ? r : kOne;
+    pushed = cls(r) == kNaNKind ? r : kOne;
     x = r;
     return unit().sw;
 }

@@ -14,6 +14,10 @@
 // x > -1 computes y * log2(1 + x).  A nonzero finite result always raises
 // precision, even where it is exact (f2xm1(1) = 1, fyl2x(3, 2) = 3): the unit does
 // so, and a tiny exact one raises underflow too.
+//
+// Operands are read as ops.h's kind() reads them: an unnormal, a pseudo-infinity
+// or a pseudo-NaN is invalid (the default NaN), as on the unit.  Exceptions never
+// trap; the masked response is delivered whatever the control word's masks.
 #pragma once
 
 #include <stdint.h>

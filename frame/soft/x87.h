@@ -139,21 +139,32 @@ inline ext operator+(ext a, ext b) { return ext(soft::fadd(a.x80(), b.x80())); }
 inline ext operator-(ext a, ext b) { return ext(soft::fsub(a.x80(), b.x80())); }
 inline ext operator*(ext a, ext b) { return ext(soft::fmul(a.x80(), b.x80())); }
 inline ext operator/(ext a, ext b) { return ext(soft::fdiv(a.x80(), b.x80())); }
-inline ext operator+(ext a, double b) { return a + x87::load(b); }
-inline ext operator-(ext a, double b) { return a - x87::load(b); }
-inline ext operator*(ext a, double b) { return a * x87::load(b); }
-inline ext operator/(ext a, double b) { return a / x87::load(b); }
-inline ext operator+(double a, ext b) { return x87::load(a) + b; }
-inline ext operator-(double a, ext b) { return x87::load(a) - b; }
-inline ext operator*(double a, ext b) { return x87::load(a) * b; }
-inline ext operator/(double a, ext b) { return x87::load(a) / b; }
-inline ext operator+(ext a, float b) { return a + x87::load(b); }
-inline ext operator-(ext a, float b) { return a - x87::load(b); }
-inline ext operator*(ext a, float b) { return a * x87::load(b); }
-inline ext operator/(ext a, float b) { return a / x87::load(b); }
-inline ext operator+(float a, ext b) { return x87::load(a) + b; }
-inline ext operator-(float a, ext b) { return x87::load(a) - b; }
-inline ext operator*(float a, ext b) { return x87::load(a) * b; }
-inline ext operator/(float a, ext b) { return x87::load(a) / b; }
+// The memory-operand forms, for a double or a float and nothing else.
+template <typename T>
+struct MemoryOperand;
+template <>
+struct MemoryOperand<double> {
+    typedef ext type;
+};
+template <>
+struct MemoryOperand<float> {
+    typedef ext type;
+};
+template <typename T>
+inline typename MemoryOperand<T>::type operator+(ext a, T b) { return a + x87::load(b); }
+template <typename T>
+inline typename MemoryOperand<T>::type operator-(ext a, T b) { return a - x87::load(b); }
+template <typename T>
+inline typename MemoryOperand<T>::type operator*(ext a, T b) { return a * x87::load(b); }
+template <typename T>
+inline typename MemoryOperand<T>::type operator/(ext a, T b) { return a / x87::load(b); }
+template <typename T>
+inline typename MemoryOperand<T>::type operator+(T a, ext b) { return x87::load(a) + b; }
+template <typename T>
+inline typename MemoryOperand<T>::type operator-(T a, ext b) { return x87::load(a) - b; }
+template <typename T>
+inline typename MemoryOperand<T>::type operator*(T a, ext b) { return x87::load(a) * b; }
+template <typename T>
+inline typename MemoryOperand<T>::type operator/(T a, ext b) { return x87::load(a) / b; }
 
 }  // namespace kx

@@ -27,13 +27,13 @@ long double asin_ref() {
     return u::fpatan(x, s);
 }
 
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kMinusZero = X(0x8000, 0x0000000000000000);
+using special::kPlusZero;
+using special::kMinusZero;
+using special::kDefaultNaN;
 const Want kDoublePi = X(0x4000, 0xC90FDAA22168C000);         // 0x400921FB54442D18
 const Want kDoubleHalfPi = X(0x3FFF, 0xC90FDAA22168C000);     // 0x3FF921FB54442D18
 const Want kDoubleMHalfPi = X(0xBFFF, 0xC90FDAA22168C000);    // 0xBFF921FB54442D18
 const Want kUnitHalfPi = X(0x3FFF, 0xC90FDAA22168C235);       // fpatan(1, 0) to nearest
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
 
 constexpr uint64_t kBelowOne = 0x3FEFFFFFFFFFFFFF;  // 1 - 2^-53
 constexpr uint64_t kAboveOne = 0x3FF0000000000001;  // 1 + 2^-52

@@ -34,8 +34,8 @@ const Want kPi = X(0x4000, 0xC90FDAA22168C235);
 const Want kMPi = X(0xC000, 0xC90FDAA22168C235);
 const Want kHalfPi = X(0x3FFF, 0xC90FDAA22168C235);
 const Want kMHalfPi = X(0xBFFF, 0xC90FDAA22168C235);
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kMinusZero = X(0x8000, 0x0000000000000000);
+using special::kPlusZero;
+using special::kMinusZero;
 
 TEST(Atan, OneArgument) {
     std::vector<Case> rows = {

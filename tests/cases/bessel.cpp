@@ -16,6 +16,7 @@
 
 #include "frame/bits.h"
 #include "frame/x87.h"
+#include "portable/bessel.h"
 #include "bessel_overflow.h"
 #include "table.h"
 
@@ -56,9 +57,9 @@ long double load_bits(uint64_t b) {
 template <uint64_t Xb, uint64_t Pb, uint64_t Qb, int Threes, bool Second>
 long double hankel_ref() {
     const long double x = load_bits(Xb), p = load_bits(Pb), q = load_bits(Qb);
-    const long double pi4 = load_bits(0x3FE921FB54442D18);
+    const long double pi4 = u::load(kx::bessel::kPiOver4);
     const long double theta = Threes == 1 ? x - pi4 : x - load_bits(db(3.0)) * pi4;
-    const long double s = u::fsqrt(load_bits(0x3FE45F306DC9C883) / x);
+    const long double s = u::fsqrt(u::load(kx::bessel::kTwoOverPi) / x);
     long double sn, cs;
     u::fsincos(theta, sn, cs);
     if (Second) return (p * sn + q * cs) * s;
@@ -70,7 +71,7 @@ long double hankel_ref() {
 template <uint64_t Xb, uint64_t Nb, uint64_t Db, uint64_t Jb, int Order>
 long double y_small_ref() {
     const long double x = load_bits(Xb), n = load_bits(Nb), d = load_bits(Db), j = load_bits(Jb);
-    const long double two_over_pi = load_bits(0x3FE45F306DC9C883);
+    const long double two_over_pi = u::load(kx::bessel::kTwoOverPi);
     const long double l = u::fyl2x(u::fldln2(), x);
     if (Order == 0) return n / d + (j * two_over_pi) * l;
     return (n * x) / d + ((load_bits(db(-1.0)) / x) + l * j) * two_over_pi;

@@ -27,6 +27,8 @@ TEST(Cbrt, Values) {
         ROW("cbrt", RN64, D(db(1e100)), PE, ERR_NONE, db(1e300)),
         ROW("cbrt", RN64, D(0x554428A2F98D728B), PE, ERR_NONE, 0x7FEFFFFFFFFFFFFF),
         ROW("cbrt", RN64, D(0x2AA428A2F98D728B), PE, ERR_NONE, 0x0010000000000000),
+        // the cube root 0.499 ulp from a tie (MPFR): the chopped value's + 1 decides it
+        ROW("cbrt", RN64, D(0x42003A02B8BDBA02), PE, ERR_NONE, 0x4620B08220000000),  // 2^99 * 1.0430...
         // subnormals: pre-scaled by 2^54, then the second bias
         ROW("cbrt", RN64, D(0x2990000000000000), PE, ERR_NONE, 0x0000000000000001),  // 2^-358
         ROW("cbrt", RN64, D(db(-4.641588833612774e-104)), PE, ERR_NONE, db(-1e-310)),
@@ -44,6 +46,7 @@ TEST(Cbrt, Values) {
         ROW("cbrtf", RN64, X(0xC000, 0x8000000000000000), PE, ERR_NONE, fb(-8.0f)),
         ROW("cbrtf", RN64, X(0x3FFF, 0xA14517CC6B945800), PE, ERR_NONE, fb(2.0f)),
         ROW("cbrtf", RN64, F(0x3FA14518), PE, ERR_NONE, fb(2.0f)),
+        ROW("cbrtf", RN64, D(0x42003A02B8BDBA02), PE, ERR_NONE, 0x71058411),  // the same value, as a float
         ROW("cbrtf", RN64, F(0x80000000), NONE, ERR_NONE, fb(-0.0f)),
         ROW("cbrtf", RN64, F(0xFFC00123), NONE, ERR_NONE, 0xFFC00123),
     });

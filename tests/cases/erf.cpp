@@ -12,8 +12,8 @@ namespace {
 using namespace kx::test;
 namespace ck = kx::callkit;
 
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kMinusZero = X(0x8000, 0x0000000000000000);
+using special::kPlusZero;
+using special::kMinusZero;
 const Want kPlusOne = X(0x3FFF, 0x8000000000000000);
 const Want kMinusOne = X(0xBFFF, 0x8000000000000000);
 const Want kPlusTwo = X(0x4000, 0x8000000000000000);

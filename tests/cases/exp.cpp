@@ -25,10 +25,10 @@ constexpr uint64_t kBelowTwoM31 = 0x3DFFFFFFFFFFFFFF;  // the last tiny one
 constexpr uint64_t kNearLarge = 0x40CFFFFFFFFFFFFF;    // just below 2^14
 constexpr uint64_t kLarge = 0x40D0000000000000;        // 2^14
 
-const Want kPlusInf = X(0x7FFF, 0x8000000000000000);
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
-const Want kOneX = X(0x3FFF, 0x8000000000000000);
+using special::kPlusInf;
+using special::kPlusZero;
+using special::kDefaultNaN;
+using special::kOneX;
 
 TEST(Exp, Classification) {
     std::vector<Case> rows = {

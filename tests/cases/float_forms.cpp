@@ -41,13 +41,7 @@ struct Pair {
 
 bool signalling(uint32_t f) { return (f & 0x7F800000) == 0x7F800000 && (f & 0x007FFFFF) && !(f & 0x00400000); }
 
-// The exact widening the unit does on loading a float (a signalling NaN comes out quiet).
-uint64_t widen(uint32_t f) {
-    const uint64_t sign = uint64_t(f >> 31) << 63;
-    const uint32_t frac = f & 0x007FFFFF;
-    if ((f & 0x7F800000) == 0x7F800000 && frac) return sign | 0x7FF8000000000000 | uint64_t(frac) << 29;
-    return db(double(__builtin_bit_cast(float, f)));
-}
+using kx::callkit::widen;  // the unit's exact widening of a float (a signalling NaN comes out quiet)
 
 std::string hex32(uint32_t v) {
     char buf[12];

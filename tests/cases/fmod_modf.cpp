@@ -12,9 +12,9 @@ namespace {
 using namespace kx::test;
 namespace ck = kx::callkit;
 
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kMinusZero = X(0x8000, 0x0000000000000000);
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
+using special::kPlusZero;
+using special::kMinusZero;
+using special::kDefaultNaN;
 
 constexpr uint64_t kInf = 0x7FF0000000000000, kMinusInf = 0xFFF0000000000000, kQNaN = 0x7FF8000000000123,
                    kMinusQNaN = 0xFFF8000000000123, kSNaN = 0x7FF0000000000001;

@@ -42,10 +42,10 @@ constexpr uint64_t k709 = 0x4086280000000000, k711 = 0x4086380000000000;
 constexpr uint64_t k11357 = 0x40C62E8000000000, k11357_5 = 0x40C62EC000000000;
 constexpr uint64_t k1 = 0x3FF0000000000000, kQuarter = 0x3FD0000000000000;
 
-const Want kOneX = X(0x3FFF, 0x8000000000000000);
+using special::kOneX;
+using special::kDefaultNaN;
 const Want kPlusZero = X(0x0000, 0x0000000000000000), kMinusZero = X(0x8000, 0x0000000000000000);
 const Want kPlusInf = X(0x7FFF, 0x8000000000000000), kMinusInf = X(0xFFFF, 0x8000000000000000);
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
 // signal_overflow's value, finite in extended.
 const Want kOverflowPos = X(0x7FFE, 0x80020001FFFFFFFE), kOverflowNeg = X(0xFFFE, 0x80020001FFFFFFFE);
 const Want kDoubleInf = D(0x7FF0000000000000), kDoubleMinusInf = D(0xFFF0000000000000);

@@ -13,8 +13,8 @@ namespace {
 using namespace kx::test;
 namespace ck = kx::callkit;
 
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kPlusInf = X(0x7FFF, 0x8000000000000000);
+using special::kPlusZero;
+using special::kPlusInf;
 
 constexpr uint64_t kInf = 0x7FF0000000000000, kMinusInf = 0xFFF0000000000000;
 constexpr uint64_t kQNaN = 0x7FF8000000000123, kMinusQNaN = 0xFFF8000000000123, kMinusQNaN2 = 0xFFF8000000000456;

@@ -11,9 +11,9 @@ namespace {
 using namespace kx::test;
 namespace ck = kx::callkit;
 
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
-const Want kPlusInf = X(0x7FFF, 0x8000000000000000);
-const Want kMinusInf = X(0xFFFF, 0x8000000000000000);
+using special::kDefaultNaN;
+using special::kPlusInf;
+using special::kMinusInf;
 constexpr uint64_t kQuiet = 0x7FF8000000000123, kSignalling = 0x7FF0000000000001;
 
 TEST(Acosh, Cases) {

@@ -40,9 +40,9 @@ constexpr uint64_t kMinSub = 0x0000000000000001;
 constexpr uint64_t kMaxSub = 0x000FFFFFFFFFFFFF;
 constexpr uint64_t kMax = 0x7FEFFFFFFFFFFFFF;
 
-const Want kPlusInf = X(0x7FFF, 0x8000000000000000);
-const Want kMinusInf = X(0xFFFF, 0x8000000000000000);
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
+using special::kPlusInf;
+using special::kMinusInf;
+using special::kDefaultNaN;
 
 TEST(Log, Classification) {
     std::vector<Case> rows;

@@ -3,7 +3,7 @@
 // The product is checked through what the loader recorded for it; the entry's steps
 // are watched in fresh copies of the internal twin, whose entry counts its calls
 // (kx_entry_probe_read) and lets a test register exit callbacks the way the module's
-// own atexit does (kx_entry_probe_atexit).  Calls of msvcrt and KERNEL32 are
+// own atexit does (kx_entry_probe_atexit).  Calls of the C run-time and KERNEL32 are
 // watched by swapping the copy's import-address slots.  The shared object's loading
 // is the system's and has no entry of its own: nothing to test there.
 #ifdef _WIN32
@@ -95,6 +95,11 @@ private:
     Entry entry_ = nullptr;
 };
 
+// The C run-time's functions come from msvcrt.dll, or in the Universal CRT DLL (run
+// with KORVEX_LIBRARY and KORVEX_INTERNAL_LIBRARY naming it and its twin) from the
+// API sets: kCrt swaps the slot of whichever DLL the module imports them from.
+constexpr const char *kCrt = nullptr;
+
 // Swaps one import-address slot of a loaded module for the life of the object.
 class ImportSwap {
 public:
@@ -102,7 +107,7 @@ public:
         auto base = reinterpret_cast<char *>(m);
         const IMAGE_DATA_DIRECTORY &dir = nt_headers(m)->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
         for (auto d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress); d->Name; ++d) {
-            if (lstrcmpiA(base + d->Name, dll) != 0) continue;
+            if (dll && lstrcmpiA(base + d->Name, dll) != 0) continue;
             auto names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + d->OriginalFirstThunk);
             auto slots = reinterpret_cast<void **>(base + d->FirstThunk);
             for (int i = 0; names[i].u1.AddressOfData; ++i) {
@@ -112,7 +117,7 @@ public:
             }
         }
         if (!slot_) {
-            ADD_FAILURE() << "no import of " << fn << " from " << dll;
+            ADD_FAILURE() << "no import of " << fn << " from " << (dll ? dll : "the C run-time");
             return;
         }
         original_ = *slot_;
@@ -247,8 +252,8 @@ TEST(ModuleFrame, ProcessAttachSteps) {
         FreshTwin twin;
         ASSERT_TRUE(twin.ok());
         ASSERT_TRUE(twin.enter(DLL_PROCESS_DETACH));  // back to the state before the load
-        ImportSwap m(twin.module(), "msvcrt.dll", "malloc", reinterpret_cast<void *>(watch_malloc));
-        ImportSwap i(twin.module(), "msvcrt.dll", "_initterm", reinterpret_cast<void *>(watch_initterm));
+        ImportSwap m(twin.module(), kCrt, "malloc", reinterpret_cast<void *>(watch_malloc));
+        ImportSwap i(twin.module(), kCrt, "_initterm", reinterpret_cast<void *>(watch_initterm));
         ImportSwap d(twin.module(), "KERNEL32.dll", "DisableThreadLibraryCalls", reinterpret_cast<void *>(watch_disable));
         real_malloc = m.original();
         real_initterm = i.original();
@@ -288,7 +293,7 @@ TEST(ModuleFrame, UnloadRunsExitCallbacksLastToFirstAndFreesTheTable) {
     EntryProbe p = twin.probe();
     ASSERT_EQ(p.next - p.table, 40);
 
-    ImportSwap f(twin.module(), "msvcrt.dll", "free", reinterpret_cast<void *>(watch_free));
+    ImportSwap f(twin.module(), kCrt, "free", reinterpret_cast<void *>(watch_free));
     real_free = f.original();
     seen.clear();
     ran.clear();

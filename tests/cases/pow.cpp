@@ -13,25 +13,17 @@ namespace {
 using namespace kx::test;
 namespace u = kx::x87;
 
-// The computation as the unit performs it on x (bits XB; a negative base stands for
-// its magnitude, negated for odd y) and y (bits YB), under the caller's control word.
-// The power is m scaled by 2^n (fscale): exact inside the double normal range, so
-// there the result is the double m 2^n bit for bit.
+// The reference of the computed path is the benchmark's bare sequence (held to
+// korvex's results by korvex-bench --check), run under the row's control word: the
+// processor's own fyl2x, f2xm1 and fscale, no bits typed in.  x has bits XB (a
+// negative base stands for its magnitude, the power negated for odd y), y bits YB.
+extern "C" long double bare_pow(double, double);
+
 template <uint64_t XB, uint64_t YB>
 long double pow_ref() {
-    const double x = kx::from_bits(XB & 0x7FFFFFFFFFFFFFFF);
     const double y = kx::from_bits(YB);
-    long double vy = u::load(y);
-    long double vx = u::load(x);
-    long double z = u::fyl2x(vy, vx);
-    u::store_double(z);  // zd, for its flags
-    const int32_t n = u::store_int32(z);
-    long double f = z - u::load(n);
-    long double p = u::f2xm1(f);
-    const double m = u::store_double(p + u::fld1());
-    long double r = u::fscale(u::load(m), u::load(n));
-    if ((XB >> 63) && (u::store_int64(u::load(y)) & 1)) r = u::fchs(r);
-    return r;
+    const long double r = bare_pow(kx::from_bits(XB & 0x7FFFFFFFFFFFFFFF), y);
+    return (XB >> 63) && (u::store_int64(u::load(y)) & 1) ? u::fchs(r) : r;
 }
 
 uint16_t flags_of(long double (*fn)(), uint16_t cw) {
@@ -60,9 +52,9 @@ const Want kPlusInfX = X(0x7FFF, 0x8000000000000000);
 const Want kMinusInfX = X(0xFFFF, 0x8000000000000000);
 const Want kPlusZeroX = X(0x0000, 0);
 const Want kMinusZeroX = X(0x8000, 0);
-const Want kOneX = X(0x3FFF, 0x8000000000000000);
+using special::kOneX;
+using special::kDefaultNaN;
 const Want kMinusOneX = X(0xBFFF, 0x8000000000000000);
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
 const Want kInfD = D(0x7FF0000000000000);
 const Want kMinusInfD = D(0xFFF0000000000000);
 

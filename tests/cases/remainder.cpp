@@ -8,7 +8,7 @@ namespace {
 
 using namespace kx::test;
 
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
+using special::kDefaultNaN;
 constexpr uint64_t kInf = 0x7FF0000000000000, kMinusInf = 0xFFF0000000000000;
 constexpr uint64_t kMax = 0x7FEFFFFFFFFFFFFF, kMinSub = 0x0000000000000001;
 

@@ -14,10 +14,10 @@ namespace {
 
 using namespace kx::test;
 
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kMinusZero = X(0x8000, 0x0000000000000000);
-const Want kPlusInf = X(0x7FFF, 0x8000000000000000);
-const Want kMinusInf = X(0xFFFF, 0x8000000000000000);
+using special::kPlusZero;
+using special::kMinusZero;
+using special::kPlusInf;
+using special::kMinusInf;
 
 constexpr uint64_t kInf = 0x7FF0000000000000, kQNaN = 0x7FF8000000000123, kMinusQNaN = 0xFFF8000000000123,
                    kSNaN = 0x7FF0000000000001;

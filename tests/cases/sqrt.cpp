@@ -8,8 +8,8 @@ namespace {
 
 using namespace kx::test;
 
-const Want kPlusInf = X(0x7FFF, 0x8000000000000000);
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
+using special::kPlusInf;
+using special::kDefaultNaN;
 
 TEST(Sqrt, Classification) {
     std::vector<Case> rows = {

@@ -28,7 +28,7 @@ constexpr uint64_t kBelowQuarter = 0x3FCFFFFFFFFFFFFF, kQuarter = 0x3FD000000000
 constexpr uint64_t kBelow32 = 0x403FFFFFFFFFFFFF, k32 = 0x4040000000000000;
 
 const Want kPlusOne = X(0x3FFF, 0x8000000000000000), kMinusOne = X(0xBFFF, 0x8000000000000000);
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
+using special::kDefaultNaN;
 
 TEST(Tanh, Ranges) {
     run_cases({

@@ -79,10 +79,10 @@ constexpr uint64_t kMinus = 0x8000000000000000;
 #define R_TWO16383 0x403D, 0xAB51B9F04EAEB844   // 2^16383 -> 6172426247681301538
 #define R_EXTMAX 0x403B, 0xE31A383A09D89950     // largest extended -> 2045556752241070890
 
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kMinusZero = X(0x8000, 0x0000000000000000);
+using special::kPlusZero;
+using special::kMinusZero;
+using special::kDefaultNaN;
 const Want kOne = X(0x3FFF, 0x8000000000000000);
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
 
 TEST(Trig, SpecialArguments) {
     std::vector<Case> rows;

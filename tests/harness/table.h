@@ -86,6 +86,17 @@ inline Want F(uint64_t bits) { return Want{Want::kFloat, Ext{}, bits}; }
 inline Want I(int32_t v) { return Want{Want::kInt, Ext{}, uint64_t(uint32_t(v))}; }
 inline Want R(long double (*fn)()) { return Want{Want::kRef, Ext{}, 0, fn}; }
 
+// Results many tables expect, written once.  A table takes the ones it uses by name
+// (using kx::test::special::kDefaultNaN; ...).
+namespace special {
+const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);  // the unit's: sign and quiet bit set
+const Want kPlusZero = X(0x0000, 0x0000000000000000);
+const Want kMinusZero = X(0x8000, 0x0000000000000000);
+const Want kOneX = X(0x3FFF, 0x8000000000000000);
+const Want kPlusInf = X(0x7FFF, 0x8000000000000000);
+const Want kMinusInf = X(0xFFFF, 0x8000000000000000);
+}  // namespace special
+
 struct Case {
     const char *fn;
     uint16_t cw;

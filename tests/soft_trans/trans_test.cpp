@@ -121,6 +121,7 @@ void check_rounding(const char *what, Op op, X80 y, X80 x) {
 }
 
 X80 v(uint16_t se, uint64_t sig) { return X80{sig, se}; }
+X80 with_sign_bit(X80 x) { return X80{x.sig, uint16_t(x.se | 0x8000)}; }
 
 // ---- special operands: results and flags as the unit delivers them ----
 struct Special {
@@ -232,6 +233,12 @@ const Special kSpecials[] = {
     S(kFcos, ONE, DEN, 0x077F, v(0x3FFE, 0xFFFFFFFFFFFFFFFF), 0x22),
     S(kFptan, ONE, DEN, 0x0B7F, v(0x0000, 0x0000000663278E63), 0x32),
     S(kFsin, ONE, SNAN, 0x037F, v(0x7FFF, 0xC000000000000005), 0x01),
+    // Encodings the unit rejects (an unnormal, a pseudo-infinity): invalid, the
+    // default NaN, as the arithmetic gives.
+    S(kFsin, ONE, v(0x3FFF, 0x4000000000000000), 0x037F, DNAN, 0x01),
+    S(kF2xm1, ONE, v(0x3FFF, 0x4000000000000000), 0x037F, DNAN, 0x01),
+    S(kFyl2x, v(0x7FFF, 0), ONE, 0x037F, DNAN, 0x01),
+    S(kFpatan, ONE, v(0x3FFF, 0x4000000000000000), 0x037F, DNAN, 0x01),
 };
 #undef S
 
@@ -291,9 +298,15 @@ const Hard kHard[] = {
     {kFpatan, v(0x3FDD, 0x8000000000000000), MONE},  // pi - 2^-34
     {kFpatan, v(0x3FDD, 0xC000000000000000), v(0x3FFF, 0xC000000000000000)},  // exact 2^-34 again
     {kFpatan, v(0x3FDD, 0xAAAAAAAAAAAAAAAB), v(0x3FFF, 0xC000000000000000)},  // inexact quotient
+    // Exact quotients below 2^-34: atan q delivered as just below q.
+    {kFpatan, v(0x3FD7, 0x8000000000000000), ONE},  // 2^-40
+    {kFpatan, v(0xBFD7, 0xC000000000000000), v(0x3FFF, 0xC000000000000000)},  // -2^-40
+    {kFpatan, v(0x0100, 0xA000000000000000), v(0x3FF5, 0xA000000000000000)},  // 2^-16137
     {kFpatan, v(0x0000, 0x0000000000000001), v(0x7FFE, 0xFFFFFFFFFFFFFFFF)},  // underflows to 0
     {kFsin, ONE, v(0x3FDE, 0x8000000000000000)},  // 2^-33: the series, not the shortcut
     {kFsin, ONE, v(0x3FDD, 0xFFFFFFFFFFFFFFFF)},  // just below 2^-33: the shortcut
+    {kFptan, ONE, v(0xBFDD, 0xFFFFFFFFFFFFFFFF)},  // tan x just above x
+    {kFcos, ONE, v(0x3FDD, 0xFFFFFFFFFFFFFFFF)},  // cos x just below 1
     {kFptan, ONE, v(0x3FDE, 0x8000000000000000)},
     {kFcos, ONE, v(0x3FDE, 0x8000000000000000)},
     {kFsin, ONE, v(0x4000, 0xC90FDAA22168C235)},  // pi rounded: sin is tiny
@@ -323,8 +336,28 @@ const Hard kHard[] = {
     {kFpatan, v(0x3FF5, 0xE4C36345704459FE), v(0x3FE6, 0xD2321B9E264BE958)},  // found by --hard: 2^-19.7 ulp from a boundary
 };
 
+// The 64-bit arguments nearest to a multiple of the unit's pi/2 (continued
+// fractions of (pi/2) / ulp for each binade from 2^0 to 2^62; the nearest lies
+// 8.7e-19 of its last place away): the reduced argument is then near 2^-65, the
+// reciprocal's estimate of k can be one short, and the 128-bit pass cannot decide.
+const X80 kNearPiHalf[] = {
+    v(0x4039, 0xCC1B087436354FC0),
+    v(0x4033, 0xC2CB7485332362D0),
+    v(0x402E, 0xC88CC39DC8ABEC98),
+    v(0x4026, 0x83170458BCD59CC0),
+    v(0x4023, 0xF478B83D6109DD2D),
+    v(0x4024, 0xF478B83D6109DD2D),
+    v(0x4021, 0xADA3766CFE846BE1),
+    v(0x4022, 0xADA3766CFE846BE1),
+};
+
 void check_hard() {
     for (const Hard &h : kHard) check_rounding("hard", h.op, h.y, h.x);
+    for (const X80 &x : kNearPiHalf)
+        for (Op op : {kFsin, kFcos, kFptan}) {
+            check_rounding("near pi/2", op, ONE, x);
+            check_rounding("near pi/2", op, ONE, with_sign_bit(x));
+        }
     // Multiples of pi/2 and pi/4 (the unit's 66-bit pi) rounded to 64 bits, from
     // 1 to 2^62 times: the reduced argument is as small as the grid allows.
     const unsigned __int128 p = ((unsigned __int128)0xC << 64) | 0x90FDAA22168C234C;  // pi * 2^66

@@ -325,6 +325,15 @@ case_stress_options() {
     expect 0 "120 calls per library" "$bin" korvex-diff "$lib" "$lib" --calls 010 --functions exp --jobs 1
     expect 2 "--calls wants" "$bin" korvex-diff "$lib" "$lib" --calls " 10" --functions exp
     expect 2 "--seed wants" "$bin" korvex-diff "$lib" "$lib" --seed 0x --functions exp
+    # korvex-ulp and korvex-bench (Linux builds) read theirs with the same reader.
+    if [ -x "$bin/korvex-ulp" ]; then
+        expect 2 "bad value ' 5' for --samples" "$bin" korvex-ulp --samples " 5" --function exp
+        expect 2 "bad value '1O' for --threads" "$bin" korvex-ulp --threads 1O --function exp
+    fi
+    if [ -x "$bin/korvex-bench" ]; then
+        expect 2 "--rounds wants an integer from 1" "$bin" korvex-bench --rounds 1O1 --filter exp
+        expect 2 "--cpu wants an integer from 0" "$bin" korvex-bench --cpu x
+    fi
 }
 
 # The repeat lines name the library that was tested (and the DLL build).
@@ -374,7 +383,7 @@ case_stress_stuck_load() {
 # relations.cpp: a name that is not in the export list stops the build.
 case_relations_names() {
     local cxx=${KX_CXX:-g++}
-    local flags=(-m32 -std=c++17 -fsyntax-only -I"$src/tools/stress" -I"$src/tools/callkit" -I"$build_dir/generated")
+    local flags=(-m32 -std=c++17 -fsyntax-only -I"$src/tools/stress" -I"$src/tools/callkit" -I"$src" -I"$build_dir/generated")
     if "$cxx" "${flags[@]}" "$src/tools/stress/relations.cpp" 2>"$scratch/log"; then
         ok "relations.cpp compiles as it is"
     else
@@ -436,7 +445,7 @@ $(tail -n 1 <<<"$a")"
     done
 }
 
-# The launcher: --dll anywhere among the arguments, for both tools.
+# The launcher: --dll anywhere among the arguments, for every tool it runs.
 case_launcher() {
     if [ ! -f "$src/build/windows/bin/korvex-eval.exe" ] || [ ! -x "$src/build/linux/bin/korvex-eval" ]; then
         echo "skipped: the launcher needs both builds in $src/build"
@@ -454,6 +463,10 @@ case_launcher() {
     out=$("$src/tools/korvex-eval" --dll --compare --lib "$src/build/windows/fixtures/kx_good.dll" exp 1 2>&1)
     grep -q "result    3FFF:8000000000000000" <<<"$out" && grep -q "stored double 3.87e+15 ulp from exact" <<<"$out" &&
         ok "korvex-eval --dll --compare compares the DLL's result" || bad "--dll --compare gives: $out"
+    local dll=$src/build/windows/bin/korvex.dll
+    out=$("$src/tools/korvex-diff" "$dll" "$dll" --calls 10 --functions exp --jobs 1 --dll 2>&1)
+    grep -q "120 calls per library.*0 differences" <<<"$out" && ok "korvex-diff: --dll after the other arguments" ||
+        bad "korvex-diff: --dll last gives: $(tail -n 3 <<<"$out")"
     out=$("$src/tools/korvex-eval" --lib --dll exp 1 2>&1)
     grep -q "cannot load --dll" <<<"$out" && ok "the value of --lib is passed on" || bad "--lib --dll gives: $out"
     # --so64: the x86-64 Linux build's program, anywhere among the options.

@@ -1,4 +1,4 @@
-// The references that the exp, sinh/cosh and tanh tables take from the benchmark's
+// The references that the exp, sinh/cosh, tanh and pow tables take from the benchmark's
 // bare sequences (bench/bare.S) are i386 code: they take their argument on the stack
 // and reach their constants by 32-bit absolute addresses, so the x86-64 test programs
 // cannot link them.  Here each one is the library's own internal form of the function
@@ -18,6 +18,11 @@ long double through(const char *name, double x) {
     const Fn f = reinterpret_cast<Fn>(kx::test::resolve_extended(name));
     return f(x);
 }
+using Fn2 = long double (*)(double, double);
+long double through(const char *name, double x, double y) {
+    const Fn2 f = reinterpret_cast<Fn2>(kx::test::resolve_extended(name));
+    return f(x, y);
+}
 
 }  // namespace
 
@@ -30,4 +35,5 @@ long double bare_cosh_middle(double x) { return through("cosh", x); }
 long double bare_cosh(double x) { return through("cosh", x); }
 long double bare_tanh_small(double x) { return through("tanh", x); }
 long double bare_tanh(double x) { return through("tanh", x); }
+long double bare_pow(double x, double y) { return through("pow", x, y); }
 }

@@ -44,14 +44,46 @@ readme_linux64() {
 }
 check readme-linux64 readme_linux64
 
+# The README's recipe for a 64-bit program: the system's mawk with the x86-64 build
+# preloaded prints korvex's sin(1e18) (as a program linked to it computes it, and
+# unlike glibc's) and binds sin to libkorvex.so.1.
+preload64() {
+    local dir=$work/preload64 out
+    mkdir -p "$dir"
+    file -L "$(command -v mawk)" | grep -q "ELF 64-bit"
+    gcc -O2 -fno-builtin -I"$t64/include" "$src/tests/install/preload_values.c" -L"$t64/lib" -lkorvex -lm \
+        -Wl,-rpath,"$t64/lib" -o "$dir/values"
+    "$dir/values" | head -1 >"$dir/want"
+    mawk 'BEGIN { printf "%.17g\n", sin(1e18) }' >"$dir/glibc"
+    if cmp -s "$dir/want" "$dir/glibc"; then echo "glibc gives the same value"; exit 1; fi
+    out=$(run_readme_block "tests/x86_64/check_install64.sh: preload64" "$t64" "$dir")
+    printf '%s\n' "$out"
+    [ "$(printf '%s\n' "$out" | tail -2 | head -1)" = "$(cat "$dir/want")" ] ||
+        { echo "want $(cat "$dir/want")"; exit 1; }
+    printf '%s\n' "$out" | tail -1 | grep -q "to $t64/lib/libkorvex.so.1 \[0\]: normal symbol \`sin'"
+}
+check preload64 preload64
+
+# docs/fortran.md's Linux line without -m32: intrinsics on variables and, through
+# korvex_intrinsics, on constants give the results of the same calls made from C.
+fortran64() {
+    local dir=$work/fortran64 fsrc=$src/tests/install/fortran prog
+    local link=(-L"$t64/lib" -Wl,--no-as-needed -lkorvex -Wl,--as-needed -Wl,-rpath,"$t64/lib")
+    mkdir -p "$dir"
+    gcc -O2 -fno-builtin -I"$t64/include" "$fsrc/values.c" "${link[@]}" -lm -o "$dir/values"
+    "$dir/values" >"$dir/want"
+    gfortran -O2 "$fsrc/variables.f90" "${link[@]}" -o "$dir/variables"
+    (cd "$dir" && gfortran -O2 "$t64/include/korvex_intrinsics.f90" "$fsrc/constants.f90" "${link[@]}" -o constants)
+    for prog in variables constants; do
+        "$dir/$prog" | diff "$dir/want" -
+    done
+    python3 "$src/tests/check_binding.py" elf "$dir/variables" "$fsrc/names.txt" "$src/frame/exports.list"
+}
+check fortran64 fortran64
+
 cmake_package() {  # NAME TOOLCHAIN WANT_TREE PREFIX_PATH
     local dir=$work/cmake-$1
-    mkdir -p "$dir"
-    cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
-    cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$2.cmake" \
-        -DCMAKE_PREFIX_PATH="$4" | tee "$dir/configure.log"
-    grep -q "korvex $version from $3/lib" "$dir/configure.log"
-    cmake --build "$dir/build"
+    cmake_consumer "$@"
     LD_LIBRARY_PATH="$3/lib" "$dir/build/example"
 }
 check cmake-package-x86_64 cmake_package x86_64 linux-x86_64 "$t64" "$t32;$t64"

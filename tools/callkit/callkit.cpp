@@ -46,11 +46,21 @@ namespace {
 
 #define KX_ATTR_ERRNO kAttrErrno
 #define KX_ATTR_INTERNAL kAttrInternal
+#define KX_ATTR_EXACT kAttrExact
 #define KX_ENTRY(name, sig, attrs) {name, sig, attrs},
 const Entry kEntries[] = {
 #include "kx_table.inc"
 };
 #undef KX_ENTRY
+
+struct Through {
+    const char *name, *ref;
+};
+#define KX_REF(name, ref) {name, ref},
+const Through kThrough[] = {
+#include "kx_refs.inc"
+};
+#undef KX_REF
 
 #if !defined(__aarch64__)  // the unit's images: x86 only
 // Registers in use, from the tag word of a 28-byte environment (11 = empty).
@@ -109,6 +119,11 @@ size_t entry_count() { return sizeof kEntries / sizeof kEntries[0]; }
 const Entry *find(const char *name) {
     for (const Entry &e : kEntries)
         if (strcmp(e.name, name) == 0) return &e;
+    return nullptr;
+}
+const char *measured_through(const char *name) {
+    for (const Through &t : kThrough)
+        if (strcmp(t.name, name) == 0) return t.ref;
     return nullptr;
 }
 

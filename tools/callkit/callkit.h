@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "frame/x87.h"
+
 namespace kx::callkit {
 
 constexpr unsigned kAttrErrno = 1;     // may store 33 or 34 into errno
 constexpr unsigned kAttrInternal = 2;  // not exported; only in the internal build
+constexpr unsigned kAttrExact = 4;     // the exact result, the same under every precision control
 
 // One row of the export list.
 struct Entry {
@@ -25,6 +28,7 @@ struct Entry {
     bool floating() const { return result() != 'i'; }
     bool sets_errno() const { return attrs & kAttrErrno; }
     bool internal() const { return attrs & kAttrInternal; }
+    bool exact() const { return attrs & kAttrExact; }
     // Registers the call leaves on the x87 stack: 1 for a result in ST(0), 0 for an
     // int result or one the entry stored into XMM0 (the x86-64 public entries).
     int grows() const;
@@ -51,6 +55,9 @@ bool read_unsigned(const std::string &s, uint64_t max, uint64_t *v);
 const Entry *entries();
 size_t entry_count();
 const Entry *find(const char *name);
+// The function whose reference, oracle and bound measure this one (a float form's
+// double function, a Fortran entry's C function: ref= in frame/exports.list), or null.
+const char *measured_through(const char *name);
 
 // A loaded build of the library.
 class Library {
@@ -87,9 +94,14 @@ private:
     std::string path_, error_;
 };
 
-// x87 status-word flags.
-constexpr uint16_t kInvalid = 0x01, kDenormal = 0x02, kZeroDivide = 0x04, kOverflow = 0x08,
-                   kUnderflow = 0x10, kInexact = 0x20, kStackFault = 0x40;
+// x87 status-word flags, as the library names them.
+using kx::x87::kDenormal;
+using kx::x87::kInexact;
+using kx::x87::kInvalid;
+using kx::x87::kOverflow;
+using kx::x87::kStackFault;
+using kx::x87::kUnderflow;
+using kx::x87::kZeroDivide;
 // The five IEEE flags; the unit's denormal-operand flag is not one of them.
 constexpr uint16_t kIeeeFlags = kInvalid | kZeroDivide | kOverflow | kUnderflow | kInexact;
 std::string flag_names(uint16_t flags);  // "invalid|inexact", or "none"
@@ -115,6 +127,9 @@ std::string hex(const Ext &x);  // "3FFF:8000000000000000"
 // A double's bits as the unit loads them into a register: exact, a subnormal
 // normalised, a signalling NaN quieted.
 Ext extend(uint64_t double_bits);
+// A float's bits as the unit widens them to a double: exact, a subnormal normalised,
+// a signalling NaN quieted.  Integer work only, so nothing on the way rounds or quiets.
+uint64_t widen(uint32_t float_bits);
 
 constexpr int kErrnoSentinel = 0x5EED;  // errno before every call
 

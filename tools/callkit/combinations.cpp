@@ -18,6 +18,18 @@ Ext extend(uint64_t d) {
     return {uint16_t(sign | (16383 - 1022 - shift)), mm};  // the leading bit of m is bit 52 - shift
 }
 
+uint64_t widen(uint32_t f) {
+    const uint64_t sign = uint64_t(f >> 31) << 63;
+    const uint32_t e = (f >> 23) & 0xFF, m = f & 0x7FFFFF;
+    if (e == 0xFF) return sign | 0x7FF0000000000000ull | uint64_t(m) << 29 | (m ? 0x0008000000000000ull : 0);
+    if (e != 0) return sign | uint64_t(e - 127 + 1023) << 52 | uint64_t(m) << 29;
+    if (m == 0) return sign;
+    int shift = 0;  // subnormal float: normal as a double
+    uint32_t mm = m;
+    while (!(mm & 0x800000)) mm <<= 1, ++shift;
+    return sign | uint64_t(1 - 127 - shift + 1023) << 52 | uint64_t(mm & 0x7FFFFF) << 29;
+}
+
 namespace {
 
 using Slots = std::vector<uint64_t>;

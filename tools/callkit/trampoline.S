@@ -31,17 +31,11 @@
    thread may make trapping calls at a time (the stack pointer to unwind to is kept
    in one word); plain calls never touch that word and may run on any thread. */
 
+#include "frame/asm.h"
+
 #if defined(_WIN32)
-#define SYM(n) _##n
-#define FUNC(n) .globl SYM(n); .def SYM(n); .scl 2; .type 32; .endef; SYM(n):
-#define END(n)
-#define LABEL(n) .globl SYM(n); SYM(n):
 #define SP_ADDRESS(reg) movl $SYM(kx_trap_sp), reg
 #else
-#define SYM(n) n
-#define FUNC(n) .globl n; .type n, @function; n:
-#define END(n) .size n, .-n
-#define LABEL(n) .globl n; n:
 /* Position-independent: the executable may be a PIE. */
 #define SP_ADDRESS(reg) call 9f; 9: popl reg; addl $kx_trap_sp-9b, reg
 #endif

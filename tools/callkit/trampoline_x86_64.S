@@ -28,8 +28,7 @@
    (the stack pointer is kept in one word). */
 
 /* System V only: the Windows x64 convention is trampoline_win64.S's. */
-#define FUNC(n) .globl n; .type n, @function; n:
-#define END(n) .size n, .-n
+#include "frame/asm.h"
 
     .data
     .p2align 3

@@ -202,18 +202,6 @@ bool is_nan_f(uint32_t b) { return (b & 0x7FFFFFFFu) > 0x7F800000u; }
 bool is_snan_f(uint32_t b) { return is_nan_f(b) && !(b & 0x00400000u); }
 bool is_nan(const ck::Ext &x) { return (x.se & 0x7FFF) == 0x7FFF && (x.m << 1) != 0; }
 
-uint64_t widen(uint32_t f) {
-    const uint64_t sign = uint64_t(f >> 31) << 63;
-    const uint32_t e = (f >> 23) & 0xFF, m = f & 0x7FFFFF;
-    if (e == 0xFF) return sign | 0x7FF0000000000000ull | uint64_t(m) << 29 | (m ? 0x0008000000000000ull : 0);
-    if (e != 0) return sign | uint64_t(e - 127 + 1023) << 52 | uint64_t(m) << 29;
-    if (m == 0) return sign;
-    int shift = 0;  // subnormal float: normal as a double
-    uint32_t mm = m;
-    while (!(mm & 0x800000)) mm <<= 1, ++shift;
-    return sign | uint64_t(1 - 127 - shift + 1023) << 52 | uint64_t(mm & 0x7FFFFF) << 29;
-}
-
 // ---- crash and hang reports ----
 namespace {
 

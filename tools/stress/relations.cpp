@@ -105,6 +105,7 @@ constexpr OrderCost kOrderCosts[] = {
 // ---- every name above is a public function of the export list ----
 #define KX_ATTR_ERRNO 1
 #define KX_ATTR_INTERNAL 2
+#define KX_ATTR_EXACT 4
 #define KX_ENTRY(name, sig, attrs) {name, ((attrs) & KX_ATTR_INTERNAL) != 0},
 struct Listed {
     const char *name;
@@ -116,6 +117,7 @@ constexpr Listed kListed[] = {
 #undef KX_ENTRY
 #undef KX_ATTR_ERRNO
 #undef KX_ATTR_INTERNAL
+#undef KX_ATTR_EXACT
 
 constexpr bool same_name(const char *a, const char *b) {
     while (*a && *a == *b) ++a, ++b;

@@ -96,7 +96,7 @@ bool is_snan_d(uint64_t b);
 bool is_nan_f(uint32_t b);
 bool is_snan_f(uint32_t b);
 bool is_nan(const ck::Ext &x);
-uint64_t widen(uint32_t f);     // float -> double as the unit converts it (a signalling NaN is quieted)
+using ck::widen;                // float -> double as the unit converts it (a signalling NaN is quieted)
 using ck::extend;               // double -> extended, likewise
 
 // ---- relations between functions (relations.cpp) ----

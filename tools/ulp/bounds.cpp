@@ -575,9 +575,9 @@ std::vector<Bound> make() {
     //   5:  11.01 at -2.34, 17.36 at 4.908, 50.37 at +-8, 177.7 at 7.985
     //   13: 147.9 at -5.616, 6.234 at 13, 7.671 at +-13.31, 221.8 at 7.652
     //   50: 80.64 at -7.92, 12.55 at 50, 26.03 at +-55.8, 183.7 at 7.51
-    // The bounds below the order for 5, 13 and 50 are the measured worst plus 15 to 20 %
-    // (they were 75, 5800, 560, 1.6e5 and 2.6e10 while the fraction had a fixed 16
-    // terms, which lost accuracy as |x| neared n).
+    // The bounds below the order for 5, 13 and 50 are the measured worst plus 15 to 20 %:
+    // the fraction runs to convergence, and a fixed 16 terms would lose accuracy as |x|
+    // nears n.
     {
         struct OrderBounds {
             long n;

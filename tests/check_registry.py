@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Every public function in every instrument, as frame/exports.list says.
+
+    tests/check_registry.py [SOURCE_TREE]
+    tests/check_registry.py --self-test [SOURCE_TREE]
+
+For each public row of frame/exports.list the check finds, in the tree:
+  rows    a case row, float-form pair or call of it in tests/cases/*.cpp
+  oracle  its MPFR oracle in korvex-ulp's table (tools/ulp.cpp)
+  bound   a row of korvex-ulp --check's bound table (tools/ulp/bounds.cpp)
+  eval    a reference of korvex-eval --compare (tools/eval_compare.cpp)
+  bench   a row of the benchmark (bench/bench.cpp)
+  page    its name on a page of docs/functions/
+An exact function needs no bound row.  A row with ref=NAME (a float form, a Fortran
+entry) is measured through NAME: its
+oracle, bound and eval reference may be NAME's, and its float-form pair in
+tests/cases/float_forms.cpp must be against NAME (where NAME has no entry on purpose,
+neither needs one).  A row with no=a,b has no entry in
+those instruments on purpose (the list's comments give the reason); an entry that
+appears there all the same is reported too, so that the list stays true.  Status 0
+when everything is where it belongs, 1 with one line per fault.
+
+--self-test adds a function the way a developer starts one, `tools/add-export exp2
+d:d errno`, in a scratch copy of the files the check reads, and requires the check to
+fail it in every instrument, and add-export to warn that the names after exp2 change
+their ordinals.
+"""
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def names_in(files, pattern):
+    found = set()
+    for path in files:
+        with open(path, encoding="utf-8") as fh:
+            # Comments name functions too; only code counts.
+            text = re.sub(r"//[^\n]*", "", fh.read())
+        found.update(m.group(1) for m in re.finditer(pattern, text, re.M))
+    return found
+
+
+def self_test(src):
+    with tempfile.TemporaryDirectory() as tmp:
+        for part in ("frame/exports.list", "cmake", "tools/add-export", "tests/cases", "tools/ulp.cpp",
+                     "tools/ulp/bounds.cpp", "tools/eval_compare.cpp", "bench/bench.cpp", "docs/functions"):
+            there = os.path.join(tmp, part)
+            os.makedirs(os.path.dirname(there), exist_ok=True)
+            (shutil.copytree if os.path.isdir(os.path.join(src, part)) else shutil.copy)(os.path.join(src, part), there)
+        add = subprocess.run([sys.executable, os.path.join(tmp, "tools", "add-export"), "exp2", "d:d", "errno"],
+                             capture_output=True, text=True)
+        check = subprocess.run([sys.executable, os.path.abspath(__file__), tmp], capture_output=True, text=True)
+    bad = []
+    if add.returncode != 0 or "exp2 has ordinal 30" not in add.stdout or "names after it (expf" not in add.stderr:
+        bad.append(f"add-export exp2: status {add.returncode}, said {add.stdout + add.stderr!r}")
+    want = [f"FAIL exp2: no {inst} entry" for inst in ("rows", "oracle", "bound", "eval", "bench", "page")]
+    got = [line for line in check.stdout.splitlines() if line.startswith("FAIL")]
+    if check.returncode != 1 or got != want:
+        bad.append(f"the check with exp2 added: status {check.returncode}, said {check.stdout!r}")
+    for line in bad:
+        print(f"FAIL {line}")
+    print(f"registry self-test: {'passed' if not bad else 'failed'}")
+    return 1 if bad else 0
+
+
+def main():
+    args = sys.argv[1:]
+    if args and args[0] == "--self-test":
+        return self_test(os.path.abspath(args[1] if len(args) > 1 else os.path.join(HERE, "..")))
+    src = os.path.abspath(args[0] if args else os.path.join(HERE, ".."))
+    sys.path.insert(0, os.path.join(src, "cmake"))
+    from exports_list import INSTRUMENTS, ListError, parse  # noqa: E402
+
+    def at(*parts):
+        return os.path.join(src, *parts)
+
+    try:
+        rows = [r for r in parse(at("frame", "exports.list")) if not r["internal"]]
+    except ListError as exc:
+        print(f"FAIL {exc}")
+        return 1
+    cases = glob.glob(at("tests", "cases", "*.cpp"))
+    have = {
+        "rows": names_in(cases, r'\b(?:ROW|PAIR|call)\(\s*"(\w+)"'),
+        "oracle": names_in([at("tools", "ulp.cpp")], r'^\s*\{"(\w+)",\s*\w+(?:<\w+>)?,'),
+        "bound": names_in([at("tools", "ulp", "bounds.cpp")], r'^\s*(?:rel|bes|ord)\("(\w+)",'),
+        "eval": names_in([at("tools", "eval_compare.cpp")], r'\{"(\w+)",\s*(?:mpfr_\w+|\w+_|nullptr),'),
+        "bench": names_in([at("bench", "bench.cpp")], r'\b(?:bare|flo|plain)\("(\w+)",\s*"'),
+        "page": names_in(glob.glob(at("docs", "functions", "*.md")), r"`(\w+)`"),
+    }
+    assert tuple(have) == INSTRUMENTS
+    through = {"oracle", "bound", "eval"}  # what a ref= row may take from its function
+    pairs = {}
+    with open(at("tests", "cases", "float_forms.cpp"), encoding="utf-8") as fh:
+        for m in re.finditer(r'\bPAIR\(\s*"(\w+)",\s*"(\w+)"', fh.read()):
+            pairs[m.group(1)] = m.group(2)
+
+    by_name = {r["name"]: r for r in rows}
+    faults = []
+    for r in rows:
+        name, ref = r["name"], r["ref"]
+        for inst in INSTRUMENTS:
+            own = name in have[inst]
+            via = ref is not None and inst in through and (ref in have[inst] or inst in by_name[ref]["without"])
+            if inst == "bound" and r["exact"]:
+                continue  # korvex-ulp holds an exact function to its oracle on every sample
+            if inst in r["without"]:
+                if own:
+                    faults.append(f"{name}: no={inst} in the list, but it has an entry there")
+            elif not (own or via):
+                where = f" (nor has {ref})" if ref is not None and inst in through else ""
+                faults.append(f"{name}: no {inst} entry{where}")
+        if name in pairs and pairs[name] != ref:
+            faults.append(f"{name}: float_forms.cpp pairs it with {pairs[name]}, the list says ref={ref}")
+    for f in faults:
+        print(f"FAIL {f}")
+    print(f"registry: {len(rows)} public functions, {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
