@@ -17,7 +17,7 @@ writes into OUTDIR:
                           with --soft (the build on the software unit) each entry also
                           takes the caller's control word in and hands the flags back
                           (frame/abi64.h's Boundary)
-    x86_64/korvex.map, x86_64/korvex.def
+    x86_64/korvex.map, x86_64/korvex.def, x86_64/korvex.syms
                           with --host only (the aarch64 build, which has no x87 words
                           for a caller to set): the product's tables, the public names
                           and the control-word calls of korvex.h (also in the twin's)
@@ -85,6 +85,8 @@ def main():
     # public names, and so has tables of its own.
     if host:
         gx.write_tables(os.path.join(out, "x86_64"), "korvex", [r["name"] for r in public] + HOST_API)
+        gx.write(os.path.join(out, "x86_64", "korvex.syms"),
+                 "".join(f"{n}\n" for n in [r["name"] for r in public] + HOST_API))
 
     c = [note, '#include "frame/abi64.h"', "", 'extern "C" {']
     for r in rows:

@@ -33,5 +33,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # korvex trees anywhere, and each tree's version file refuses one that is not for
 # Linux aarch64.
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+# The binutils of the target, for libkorvex.a's member (CMakeLists.txt).
+set(KX_OBJCOPY ${KX_CROSS_TRIPLE}-objcopy CACHE FILEPATH "objcopy for aarch64 objects")
+set(KX_READELF ${KX_CROSS_TRIPLE}-readelf CACHE FILEPATH "readelf for aarch64 objects")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;${KX_CROSS_ROOT})
 set(KORVEX_SOFT_UNIT ON CACHE BOOL "Compute on the software model of the x87 unit" FORCE)

@@ -16,7 +16,8 @@ set(KX_TABLES_korvex_internal ${KX_GEN}/x86_64)
 # tables are written beside the internal twin's.
 if(KX_AARCH64)
     set(KX_TABLES_korvex ${KX_GEN}/x86_64)
-    list(APPEND KX_GEN64_FILES ${KX_GEN}/x86_64/korvex.map ${KX_GEN}/x86_64/korvex.def)
+    set(KX_STATIC_SYMS ${KX_GEN}/x86_64/korvex.syms)  # libkorvex.a's globals
+    list(APPEND KX_GEN64_FILES ${KX_GEN}/x86_64/korvex.map ${KX_GEN}/x86_64/korvex.def ${KX_STATIC_SYMS})
 endif()
 # The soft build's entries carry the boundary steps (frame/abi64.h).
 set(kx_gen64_soft)

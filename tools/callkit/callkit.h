@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#if defined(__aarch64__)
+// No unit to reach here: the words' layout alone (the flag names below).
+#include "frame/x87_words.h"
+#else
 #include "frame/x87.h"
+#endif
 
 namespace kx::callkit {
 
