@@ -60,15 +60,9 @@ porting_example() {
 check porting-example porting_example
 
 cmake_package() {  # NAME WANT_TREE PREFIX_PATH
-    local dir=$work/cmake-$1
-    mkdir -p "$dir"
-    cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
-    cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/linux-aarch64.cmake" \
-        -DCMAKE_PREFIX_PATH="$3" | tee "$dir/configure.log"
-    grep -q "korvex $version from $2/lib" "$dir/configure.log"
-    cmake --build "$dir/build"
-    file "$dir/build/example" | grep -q "ARM aarch64"
-    "${qemu[@]}" -E LD_LIBRARY_PATH="$2/lib" "$dir/build/example"
+    cmake_consumer "$1" linux-aarch64 "$2" "$3"
+    file "$work/cmake-$1/build/example" | grep -q "ARM aarch64"
+    "${qemu[@]}" -E LD_LIBRARY_PATH="$2/lib" "$work/cmake-$1/build/example"
 }
 check cmake-package-aarch64-after cmake_package after "$ta" "$t64;$ta"
 check cmake-package-aarch64-before cmake_package before "$ta" "$ta;$t64"
