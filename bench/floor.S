@@ -838,7 +838,7 @@ ALIGNED_FUNC(floor_gamma)
 9:  addl $FRAME, %esp
     ret
 END(floor_lgamma)
-.size floor_gamma, .-floor_gamma
+END(floor_gamma)
 
 /* erf and erfc: the near-zero rational form of erf in t = x^2, the tail form of
    erfc in x with its inline e^(-x^2), and the identities between them on the row's
@@ -1687,4 +1687,209 @@ ALIGNED_FUNC(floor_yn)
     ret
 END(floor_yn)
 
+#ifdef __ELF__
     .section .note.GNU-stack,"",@progbits
+#endif
+
+/* jn for n >= 2, as the case tables of jn take it for their references (the
+   benchmark times jn without a floor: near x = n the library lengthens the
+   fraction, which this sequence does not).  J0 is evaluated at |x| and J1 at the
+   signed x (the rational form multiplies by it, Hankel's form is turned over), as
+   jn's own calls of j0 and j1 do.
+     |x| >= n  upward from J0 rounded to double and J1, r = 1/x rounded to double,
+               a rounded to double once after K(n) steps (the loop of floor_yn);
+     |x| < n   Miller's method with the 16-term fraction: t = q/(2i - t) for
+               i = n + 16 .. n + 7, t rounded to double, t = (1/(2i - t)) q for
+               i = n + 6 .. n + 1, t rounded again, T = (1/(2n - t)) x; from
+               (a, b) = (T, 1) down to order 0 with r = 1/x, b rounded to double
+               before the step that follows K(n) steps; then J1 T_d / a where
+               |b| < |a|/16 and |x| > 2, else J0 T_d / b_d.
+   The 16 terms give T to extended precision only where the library takes 16
+   (|x| <= n/2, n <= 7, and beyond as docs/functions/bessel.md says); the rows that
+   use this sequence lie there. */
+#define JN_N FRAME+4(%esp)
+#define JN_X FRAME+8(%esp)
+#define JN_SIGN FRAME+15(%esp)
+    .section .rodata
+    .p2align 3
+fl_sixteenth: .double 0.0625
+    .text
+
+/* J0(|x|) and J1(x) in ST(0); |x| in XD */
+.macro JN_J0
+    fldl XD(%esp)
+    fldl fl_eight
+    fcomip %st(1), %st
+    fstp %st(0)
+    jae 1f
+    ASYM 0, XD(%esp)
+    PHASE 0, XD(%esp)
+    JCOMB
+    jmp 2f
+1:  J0_SMALL XD(%esp)
+2:
+.endm
+.macro JN_J1
+    fldl XD(%esp)
+    fldl fl_eight
+    fcomip %st(1), %st
+    fstp %st(0)
+    jae 1f
+    ASYM 1, XD(%esp)
+    PHASE 1, XD(%esp)
+    JCOMB
+    testb $0x80, JN_SIGN
+    jz 2f
+    fchs
+    jmp 2f
+1:  J1_SMALL JN_X
+2:
+.endm
+
+/* K(n) = 5 floor((n - 2)/5) into %edx (n in JN_N); %eax changes */
+.macro JN_K
+    movl JN_N, %eax
+    subl $2, %eax
+    movl $0xCCCCCCCD, %edx
+    mull %edx
+    shrl $2, %edx
+    leal (%edx,%edx,4), %edx
+.endm
+
+ALIGNED_FUNC(floor_jn)
+    subl $FRAME, %esp
+    fldl JN_X
+    fabs
+    fstl XD(%esp)
+    fildl JN_N
+    fcomip %st(1), %st
+    fstp %st(0)
+    ja 5f                           /* |x| < n: down */
+
+    JN_J0
+    fstpl W(%esp)                   /* J0 rounded to double */
+    JN_J1
+    fldl W(%esp)                    /* a, b */
+    fld1
+    fdivl JN_X
+    fstpl TMP(%esp)
+    fldl TMP(%esp)                  /* r rounded to double, a, b */
+    fxch %st(2)                     /* b, a, r */
+    JN_K
+    movl JN_N, %ecx
+    decl %ecx                       /* n - 1 steps */
+    movl $2, CI(%esp)
+3:  fildl CI(%esp)
+    fmul %st(3), %st
+    fmul %st(1), %st
+    fsub %st(2), %st                /* (2i r) b - a, b, a, r */
+    fstp %st(2)
+    fxch                            /* b', b, r */
+    movl CI(%esp), %eax
+    shrl $1, %eax                   /* steps done */
+    addl $2, CI(%esp)
+    cmpl %edx, %eax
+    jne 4f
+    fxch                            /* after K(n) steps: a rounded to double */
+    fstpl TMP(%esp)
+    fldl TMP(%esp)
+    fxch
+4:  decl %ecx
+    jnz 3b
+    fstp %st(1)
+    fstp %st(1)
+    jmp 9f
+
+5:  fldl JN_X
+    fmul %st(0), %st                /* q */
+    fldz                            /* t, q */
+    movl JN_N, %ecx
+    addl $16, %ecx                  /* i = n + 16 */
+6:  leal (%ecx,%ecx), %eax
+    movl %eax, CI(%esp)
+    fildl CI(%esp)
+    fsub %st(1), %st
+    fstp %st(1)                     /* 2i - t, q */
+    fdivr %st(1), %st               /* q / (2i - t), q */
+    decl %ecx
+    movl JN_N, %eax
+    addl $7, %eax
+    cmpl %eax, %ecx
+    jge 6b
+    fstpl TMP(%esp)
+    fldl TMP(%esp)                  /* t rounded to double */
+7:  leal (%ecx,%ecx), %eax
+    movl %eax, CI(%esp)
+    fildl CI(%esp)
+    fsub %st(1), %st
+    fstp %st(1)
+    fdivrl fl_one                   /* 1 / (2i - t) */
+    fmul %st(1), %st                /* times q */
+    decl %ecx
+    cmpl JN_N, %ecx
+    jg 7b
+    fstpl TMP(%esp)
+    fldl TMP(%esp)                  /* t rounded to double */
+    movl JN_N, %eax
+    addl %eax, %eax
+    movl %eax, CI(%esp)
+    fildl CI(%esp)
+    fsub %st(1), %st
+    fstp %st(1)
+    fdivrl fl_one
+    fmull JN_X                      /* T = J(n)/J(n-1), q */
+    fstp %st(1)                     /* T */
+    fstl W(%esp)                    /* T rounded to double */
+    fld1
+    fdivl JN_X                      /* r, a = T */
+    fxch
+    fld1                            /* b = 1, a, r */
+    JN_K
+    xorl %eax, %eax                 /* steps done */
+    movl JN_N, %ecx
+    decl %ecx                       /* i = n - 1 */
+8:  cmpl %edx, %eax
+    jne 11f
+    fstpl TMP(%esp)                 /* after K(n) steps: b rounded to double */
+    fldl TMP(%esp)
+11: movl %ecx, CI(%esp)
+    shll $1, CI(%esp)
+    fildl CI(%esp)
+    fmul %st(3), %st
+    fmul %st(1), %st
+    fsub %st(2), %st                /* c, b, a, r */
+    fstp %st(2)
+    fxch                            /* b' = c, a' = b, r */
+    incl %eax
+    decl %ecx
+    jnz 8b
+    fstp %st(2)                     /* a, b */
+    fld %st(0)
+    fabs
+    fmull fl_sixteenth              /* |a|/16, a, b */
+    fld %st(2)
+    fabs
+    fcomip %st(1), %st
+    fstp %st(0)
+    jae 12f                         /* |b| >= |a|/16 */
+    fldl fl_two
+    fldl XD(%esp)
+    fcomip %st(1), %st
+    fstp %st(0)
+    jbe 12f                         /* |x| <= 2 */
+    fstpt CD(%esp)                  /* a, 10 bytes over CD and ZZ */
+    fstp %st(0)
+    JN_J1
+    fmull W(%esp)
+    fldt CD(%esp)
+    fdivr %st(1), %st               /* (J1 T_d) / a */
+    fstp %st(1)
+    jmp 9f
+12: fstp %st(0)
+    fstpl TMP(%esp)                 /* b rounded to double */
+    JN_J0
+    fmull W(%esp)
+    fdivl TMP(%esp)                 /* (J0 T_d) / b_d */
+9:  addl $FRAME, %esp
+    ret
+END(floor_jn)

@@ -29,10 +29,10 @@ namespace ck = kx::callkit;
 constexpr uint64_t ib(int32_t n) { return uint64_t(uint32_t(n)); }
 constexpr uint64_t kSign = 0x8000000000000000;
 
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
-const Want kOneX = X(0x3FFF, 0x8000000000000000);
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kMinusZero = X(0x8000, 0x0000000000000000);
+using special::kDefaultNaN;
+using special::kMinusZero;
+using special::kOneX;
+using special::kPlusZero;
 
 constexpr uint64_t kPlusInf = 0x7FF0000000000000, kMinusInf = 0xFFF0000000000000;
 constexpr uint64_t kQNaN = 0x7FF8000000000123, kSNaN = 0x7FF0000000000001;
@@ -42,91 +42,32 @@ constexpr uint64_t kBelowEight = 0x401FFFFFFFFFFFFF;  // 7.999999999999999
 constexpr uint64_t kTwo63 = 0x43E0000000000000;       // 2^63
 constexpr uint64_t k1e19 = 0x43E158E460913D00;        // 1e19
 
-// The library's own functions, for references that build on their results.
-using Fn1 = long double (*)(double);
-Fn1 lib(const char *name) { return reinterpret_cast<Fn1>(resolve_extended(name)); }
+// The references of the R rows: the Bessel floors of the benchmark (bench/floor.S),
+// sequences written apart from the library, in assembly, from the method alone.  Run
+// under each row's control word they take the processor's own fsincos and fyl2x, so
+// no bits that depend on those are typed in; everything after them (the weights,
+// the phase, the recurrence with its rounding after K(n) steps, the 16-term fraction,
+// the choice of the scale) is their own arithmetic, and none of it calls the library.
+// floor_j0 takes |x| (J0 is even), floor_j1 and floor_y* a positive x, floor_jn and
+// floor_yn orders from 2 on, floor_jn any sign of x.
+extern "C" long double floor_j0(double), floor_j1(double), floor_y0(double), floor_y1(double);
+extern "C" long double floor_jn(int, double), floor_yn(int, double);
 
-long double load_bits(uint64_t b) {
-    const double d = kx::from_bits(b);
-    return u::load(d);
+template <long double (*F)(double), uint64_t Xb>
+long double at() {
+    return F(kx::from_bits(Xb));
 }
-
-// Hankel's form for an argument above 8, given its double weights P and Q:
-// th = x - pi/4 (Threes = 1) or x - 3 * pi/4 (Threes = 3), s = sqrt((2/pi)/x),
-// J = (P cos th + (-Q) sin th) s, Y = (P sin th + Q cos th) s.
-template <uint64_t Xb, uint64_t Pb, uint64_t Qb, int Threes, bool Second>
-long double hankel_ref() {
-    const long double x = load_bits(Xb), p = load_bits(Pb), q = load_bits(Qb);
-    const long double pi4 = u::load(kx::bessel::kPiOver4);
-    const long double theta = Threes == 1 ? x - pi4 : x - load_bits(db(3.0)) * pi4;
-    const long double s = u::fsqrt(u::load(kx::bessel::kTwoOverPi) / x);
-    long double sn, cs;
-    u::fsincos(theta, sn, cs);
-    if (Second) return (p * sn + q * cs) * s;
-    return (p * cs + u::fchs(q) * sn) * s;
+template <long double (*F)(double), uint64_t Xb>
+long double negated_at() {
+    return u::fchs(F(kx::from_bits(Xb)));
 }
-
-// The small-argument Y forms, given the rounded numerator N, denominator D and
-// J = j0 or j1 rounded to double: ln x comes from fyl2x.
-template <uint64_t Xb, uint64_t Nb, uint64_t Db, uint64_t Jb, int Order>
-long double y_small_ref() {
-    const long double x = load_bits(Xb), n = load_bits(Nb), d = load_bits(Db), j = load_bits(Jb);
-    const long double two_over_pi = u::load(kx::bessel::kTwoOverPi);
-    const long double l = u::fyl2x(u::fldln2(), x);
-    if (Order == 0) return n / d + (j * two_over_pi) * l;
-    return (n * x) / d + ((load_bits(db(-1.0)) / x) + l * j) * two_over_pi;
+template <int N, uint64_t Xb>
+long double jn_seq() {
+    return floor_jn(N, kx::from_bits(Xb));
 }
-
-// The upward recurrence from the library's order-0 and order-1 values: a rounded
-// to double, b as delivered; r = 1/x rounded to double for J, unrounded for Y.
-// The older value a is rounded once after K(n) steps.
-template <int N, uint64_t Xb, bool Y>
-long double upward_ref() {
-    const double x = kx::from_bits(Xb);
-    long double a = u::round_double(lib(Y ? "y0" : "j0")(x));
-    long double b = lib(Y ? "y1" : "j1")(x);
-    long double r = u::fld1() / u::load(x);
-    if (!Y) r = u::round_double(r);
-    const int k = 5 * ((N - 2) / 5);
-    for (int i = 1; i < N; ++i) {
-        if (i - 1 == k) a = u::round_double(a);
-        const int32_t two_i = 2 * i;
-        const long double c = (u::load(two_i) * r) * b - a;
-        a = b;
-        b = c;
-    }
-    return b;
-}
-
-// Miller's method with the 16-term continued fraction, the scale from J0 or J1: the
-// steps and roundings of the downward path, on the library's own j0 / j1 (the J1
-// scale divides by a as it stands).
-template <int N, uint64_t Xb, bool ByJ1>
-long double miller16_ref() {
-    const double x = kx::from_bits(Xb);
-    const long double xl = u::load(x), q = xl * xl;
-    auto twice = [](int i) {
-        const int32_t v = 2 * i;
-        return u::load(v);
-    };
-    long double t = u::fldz();
-    for (int i = N + 16; i >= N + 7; --i) t = q / (twice(i) - t);
-    t = u::round_double(t);
-    for (int i = N + 6; i >= N + 1; --i) t = (u::fld1() / (twice(i) - t)) * q;
-    t = u::round_double(t);
-    const long double ratio = (u::fld1() / (twice(N) - t)) * xl;
-    const long double ratio_d = u::round_double(ratio);
-    const long double r = u::fld1() / xl;
-    long double a = ratio, b = u::fld1();
-    const int k = 5 * ((N - 2) / 5);
-    for (int i = N - 1, done = 0; i >= 1; --i, ++done) {
-        if (done == k) b = u::round_double(b);
-        const long double c = (twice(i) * r) * b - a;
-        a = b;
-        b = c;
-    }
-    if (ByJ1) return (lib("j1")(x) * ratio_d) / a;
-    return (lib("j0")(x) * ratio_d) / u::round_double(b);
+template <int N, uint64_t Xb>
+long double yn_seq() {
+    return floor_yn(N, kx::from_bits(Xb));
 }
 
 TEST(Bessel, ExactValuesAndSpecialArguments) {
@@ -284,30 +225,30 @@ TEST(Bessel, RegimeBoundaryAtEight) {
         ROW("j1", RN64, X(0xBFFC, 0xF04482B0C3109A75), PE, ERR_NONE, kEight | kSign),
         ROW("j1", RN64, X(0x3FFC, 0xF04482B0C3107649), PE, ERR_NONE, kBelowEight),
         ROW("j1", RN64, X(0x3FFD, 0xE14E4F74B8636264), PE, ERR_NONE, db(1.0)),
-        ROW("y0", RN64, R(y_small_ref<kEight, 0xC3C3C8CA6335AD90, 0x4444D19197C94502, 0x3FC5F8A7557E6FD0, 0>),
+        ROW("y0", RN64, R(at<floor_y0, kEight>),
             REF_FLAGS, ERR_NONE, kEight),
-        ROW("y1", RN64, R(y_small_ref<kEight, 0xC4A4D490ADA9458F, 0x44EAC47974FBEF77, 0x3FCE089056186213, 1>),
+        ROW("y1", RN64, R(at<floor_y1, kEight>),
             REF_FLAGS, ERR_NONE, kEight),
-        ROW("y0", RN64, R(y_small_ref<db(1.0), 0x43FCD95D4A6F2D5E, 0x44346E03ECD7C32D, 0x3FE87C7FDBD7B8EF, 0>),
+        ROW("y0", RN64, R(at<floor_y0, db(1.0)>),
             REF_FLAGS, ERR_NONE, db(1.0)),
-        ROW("y1", RN64, R(y_small_ref<db(1.0), 0xC4AF74BBCE31BE34, 0x44DB318CBB9D002E, 0x3FDC29C9EE970C6C, 1>),
+        ROW("y1", RN64, R(at<floor_y1, db(1.0)>),
             REF_FLAGS, ERR_NONE, db(1.0)),
-        ROW("j0", RN64, R(hankel_ref<kAboveEight, 0x3FEFF735723C2F2A, 0xBF8FB84626E66C41, 1, false>), REF_FLAGS,
+        ROW("j0", RN64, R(at<floor_j0, kAboveEight>), REF_FLAGS,
             ERR_NONE, kAboveEight),
-        ROW("j0", RN64, R(hankel_ref<kAboveEight, 0x3FEFF735723C2F2A, 0xBF8FB84626E66C41, 1, false>), REF_FLAGS,
+        ROW("j0", RN64, R(at<floor_j0, kAboveEight>), REF_FLAGS,
             ERR_NONE, kAboveEight | kSign),
-        ROW("y0", RN64, R(hankel_ref<kAboveEight, 0x3FEFF735723C2F2A, 0xBF8FB84626E66C41, 1, true>), REF_FLAGS,
+        ROW("y0", RN64, R(at<floor_y0, kAboveEight>), REF_FLAGS,
             ERR_NONE, kAboveEight),
-        ROW("j1", RN64, R(hankel_ref<kAboveEight, 0x3FF0075D72B47FFE, 0x3FA7E6C188CAB083, 3, false>), REF_FLAGS,
+        ROW("j1", RN64, R(at<floor_j1, kAboveEight>), REF_FLAGS,
             ERR_NONE, kAboveEight),
         ROW("j1", RN64,
-            R(+[] { return u::fchs(hankel_ref<kAboveEight, 0x3FF0075D72B47FFE, 0x3FA7E6C188CAB083, 3, false>()); }),
+            R(negated_at<floor_j1, kAboveEight>),
             REF_FLAGS, ERR_NONE, kAboveEight | kSign),
-        ROW("y1", RN64, R(hankel_ref<kAboveEight, 0x3FF0075D72B47FFE, 0x3FA7E6C188CAB083, 3, true>), REF_FLAGS,
+        ROW("y1", RN64, R(at<floor_y1, kAboveEight>), REF_FLAGS,
             ERR_NONE, kAboveEight),
-        ROW("j0", RN64, R(hankel_ref<db(10.0), 0x3FEFFA53DE4DD9C4, 0xBF89744F8902F520, 1, false>), REF_FLAGS,
+        ROW("j0", RN64, R(at<floor_j0, db(10.0)>), REF_FLAGS,
             ERR_NONE, db(10.0)),
-        ROW("y1", RN64, R(hankel_ref<db(10.0), 0x3FF004BE53D51308, 0x3FA32619C4BEC3B3, 3, true>), REF_FLAGS,
+        ROW("y1", RN64, R(at<floor_y1, db(10.0)>), REF_FLAGS,
             ERR_NONE, db(10.0)),
     });
 }
@@ -317,17 +258,17 @@ TEST(Bessel, RegimeBoundaryAtEight) {
 // results for x <= 8 are plain arithmetic: their bits are written out.
 TEST(Bessel, RecurrencePaths) {
     run_cases({
-        ROW("jn", RN64, R(upward_ref<5, db(5.0), false>), REF_FLAGS, ERR_NONE, ib(5), db(5.0)),
+        ROW("jn", RN64, R(jn_seq<5, db(5.0)>), REF_FLAGS, ERR_NONE, ib(5), db(5.0)),
         ROW("jn", RN64, X(0x3FFD, 0x85B436B27DCDF7F2), PE, ERR_NONE, ib(5), db(4.999999999999999)),
         // K(12) = 10: b rounded after ten downward steps, one more follows (without
         // that rounding the last bits would be ...6BF03B47)
         ROW("jn", RN64, X(0x3FE8, 0xF45AAA306BF04917), PE, ERR_NONE, ib(12), db(3.0)),
         ROW("jn", RN64, X(0x3FE8, 0xF45AAA306BF04917), PE, ERR_NONE, ib(-12), db(-3.0)),
         // K(13) = 10: a rounded after ten upward steps, two more follow
-        ROW("jn", RN64, R(upward_ref<13, db(30.0), false>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
-        ROW("jn", RN53, R(upward_ref<13, db(30.0), false>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
-        ROW("jn", RD64, R(upward_ref<13, db(30.0), false>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
-        ROW("jn", RN64, R(upward_ref<7, db(7.5), false>), REF_FLAGS, ERR_NONE, ib(7), db(7.5)),
+        ROW("jn", RN64, R(jn_seq<13, db(30.0)>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
+        ROW("jn", RN53, R(jn_seq<13, db(30.0)>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
+        ROW("jn", RD64, R(jn_seq<13, db(30.0)>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
+        ROW("jn", RN64, R(jn_seq<7, db(7.5)>), REF_FLAGS, ERR_NONE, ib(7), db(7.5)),
         ROW("jn", RN64, X(0x3FEB, 0xC9A385A3CC7A6B59), PE, ERR_NONE, ib(7), db(1.0)),
         ROW("jn", RN64, X(0x3FF5, 0x9D9AD2381D9CD856), PE, ERR_NONE, ib(6), db(2.0)),
         ROW("jn", RN64, X(0x3F57, 0x9C48A3682FE76171), PE, ERR_NONE, ib(30), db(0.5)),
@@ -335,28 +276,28 @@ TEST(Bessel, RecurrencePaths) {
         ROW("jn", RN64, X(0x3FFC, 0xEDA86406A81CCCC0), PE, ERR_NONE, ib(2), db(-1.5)),   // negative x goes down
         // 2i is exact for every order: past 2^24 a doubling would round it under
         // 24-bit precision (order 2^24 + 3)
-        ROW("jn", RN24, R(upward_ref<16777219, db(3e7), false>), REF_FLAGS, ERR_NONE, ib(16777219), db(3e7)),
+        ROW("jn", RN24, R(jn_seq<16777219, db(3e7)>), REF_FLAGS, ERR_NONE, ib(16777219), db(3e7)),
         // yn always goes up, with r = 1/x unrounded, and rounds a after K(n) steps
-        ROW("yn", RN64, R(upward_ref<2, db(1.0), true>), REF_FLAGS, ERR_NONE, ib(2), db(1.0)),  // -1.65068260681625...
-        ROW("yn", RN64, R(upward_ref<13, db(3.0), true>), REF_FLAGS, ERR_NONE, ib(13), db(3.0)),
-        ROW("yn", RU53, R(upward_ref<13, db(30.0), true>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
-        ROW("yn", RN64, R(+[] { return -upward_ref<13, db(30.0), true>(); }), REF_FLAGS, ERR_NONE, ib(-13), db(30.0)),
+        ROW("yn", RN64, R(yn_seq<2, db(1.0)>), REF_FLAGS, ERR_NONE, ib(2), db(1.0)),  // -1.65068260681625...
+        ROW("yn", RN64, R(yn_seq<13, db(3.0)>), REF_FLAGS, ERR_NONE, ib(13), db(3.0)),
+        ROW("yn", RU53, R(yn_seq<13, db(30.0)>), REF_FLAGS, ERR_NONE, ib(13), db(30.0)),
+        ROW("yn", RN64, R(+[] { return -yn_seq<13, db(30.0)>(); }), REF_FLAGS, ERR_NONE, ib(-13), db(30.0)),
         // K(11) = 5 and K(16) = 10, where 5 floor((n - 1)/5) would give 10 and 15 (a
         // point the loop never reaches, so no rounding at all): both ways, both
         // functions.  Going down the rounding's error is damped; at these x it still
         // reaches the last bit.
-        ROW("jn", RN64, R(upward_ref<11, db(11.0), false>), REF_FLAGS, ERR_NONE, ib(11), db(11.0)),
-        ROW("jn", RN64, R(upward_ref<11, db(14.5), false>), REF_FLAGS, ERR_NONE, ib(11), db(14.5)),
-        ROW("jn", RN64, R(upward_ref<16, db(16.0), false>), REF_FLAGS, ERR_NONE, ib(16), db(16.0)),
-        ROW("jn", RN64, R(upward_ref<16, db(20.0), false>), REF_FLAGS, ERR_NONE, ib(16), db(20.0)),
-        ROW("jn", RN64, R(miller16_ref<11, db(0.5), false>), REF_FLAGS, ERR_NONE, ib(11), db(0.5)),
-        ROW("jn", RN64, R(miller16_ref<11, db(2.5), false>), REF_FLAGS, ERR_NONE, ib(11), db(2.5)),
-        ROW("jn", RN64, R(miller16_ref<16, db(1.0), false>), REF_FLAGS, ERR_NONE, ib(16), db(1.0)),
-        ROW("jn", RN64, R(miller16_ref<16, db(2.25), false>), REF_FLAGS, ERR_NONE, ib(16), db(2.25)),
-        ROW("yn", RN64, R(upward_ref<11, db(3.0), true>), REF_FLAGS, ERR_NONE, ib(11), db(3.0)),
-        ROW("yn", RN64, R(upward_ref<11, db(14.5), true>), REF_FLAGS, ERR_NONE, ib(11), db(14.5)),
-        ROW("yn", RN64, R(upward_ref<16, db(5.0), true>), REF_FLAGS, ERR_NONE, ib(16), db(5.0)),
-        ROW("yn", RN64, R(upward_ref<16, db(20.0), true>), REF_FLAGS, ERR_NONE, ib(16), db(20.0)),
+        ROW("jn", RN64, R(jn_seq<11, db(11.0)>), REF_FLAGS, ERR_NONE, ib(11), db(11.0)),
+        ROW("jn", RN64, R(jn_seq<11, db(14.5)>), REF_FLAGS, ERR_NONE, ib(11), db(14.5)),
+        ROW("jn", RN64, R(jn_seq<16, db(16.0)>), REF_FLAGS, ERR_NONE, ib(16), db(16.0)),
+        ROW("jn", RN64, R(jn_seq<16, db(20.0)>), REF_FLAGS, ERR_NONE, ib(16), db(20.0)),
+        ROW("jn", RN64, R(jn_seq<11, db(0.5)>), REF_FLAGS, ERR_NONE, ib(11), db(0.5)),
+        ROW("jn", RN64, R(jn_seq<11, db(2.5)>), REF_FLAGS, ERR_NONE, ib(11), db(2.5)),
+        ROW("jn", RN64, R(jn_seq<16, db(1.0)>), REF_FLAGS, ERR_NONE, ib(16), db(1.0)),
+        ROW("jn", RN64, R(jn_seq<16, db(2.25)>), REF_FLAGS, ERR_NONE, ib(16), db(2.25)),
+        ROW("yn", RN64, R(yn_seq<11, db(3.0)>), REF_FLAGS, ERR_NONE, ib(11), db(3.0)),
+        ROW("yn", RN64, R(yn_seq<11, db(14.5)>), REF_FLAGS, ERR_NONE, ib(11), db(14.5)),
+        ROW("yn", RN64, R(yn_seq<16, db(5.0)>), REF_FLAGS, ERR_NONE, ib(16), db(5.0)),
+        ROW("yn", RN64, R(yn_seq<16, db(20.0)>), REF_FLAGS, ERR_NONE, ib(16), db(20.0)),
     });
 }
 
@@ -377,10 +318,10 @@ TEST(Bessel, NegativeArguments) {
         }
     }
     run_cases({
-        ROW("jn", RN64, R(upward_ref<13, db(-38.103), false>), REF_FLAGS, ERR_NONE, ib(13), db(-38.103)),
-        ROW("jn", RN64, R(upward_ref<13, db(-38.103), false>), REF_FLAGS, ERR_NONE, ib(-13), db(38.103)),
-        ROW("jn", RN64, R(upward_ref<5, db(-5.0), false>), REF_FLAGS, ERR_NONE, ib(5), db(-5.0)),
-        ROW("jn", RD64, R(upward_ref<2, db(-100.0), false>), REF_FLAGS, ERR_NONE, ib(-2), db(100.0)),
+        ROW("jn", RN64, R(jn_seq<13, db(-38.103)>), REF_FLAGS, ERR_NONE, ib(13), db(-38.103)),
+        ROW("jn", RN64, R(jn_seq<13, db(-38.103)>), REF_FLAGS, ERR_NONE, ib(-13), db(38.103)),
+        ROW("jn", RN64, R(jn_seq<5, db(-5.0)>), REF_FLAGS, ERR_NONE, ib(5), db(-5.0)),
+        ROW("jn", RD64, R(jn_seq<2, db(-100.0)>), REF_FLAGS, ERR_NONE, ib(-2), db(100.0)),
     });
 }
 
@@ -436,24 +377,24 @@ TEST(Bessel, BelowTheOrder) {
     std::vector<Case> rows;
     for (uint16_t cw : {RN64, RN53, RU64, RZ24}) {
         std::vector<Case> more = {
-            ROW("jn", cw, R(miller16_ref<3, db(2.35), true>), REF_FLAGS, ERR_NONE, ib(3), db(2.35)),
-            ROW("jn", cw, R(miller16_ref<3, db(2.404825557695773), true>), REF_FLAGS, ERR_NONE, ib(3),
+            ROW("jn", cw, R(jn_seq<3, db(2.35)>), REF_FLAGS, ERR_NONE, ib(3), db(2.35)),
+            ROW("jn", cw, R(jn_seq<3, db(2.404825557695773)>), REF_FLAGS, ERR_NONE, ib(3),
                 db(2.404825557695773)),
-            ROW("jn", cw, R(miller16_ref<3, db(2.475), false>), REF_FLAGS, ERR_NONE, ib(3), db(2.475)),
-            ROW("jn", cw, R(miller16_ref<7, db(5.575), true>), REF_FLAGS, ERR_NONE, ib(7), db(5.575)),
-            ROW("jn", cw, R(miller16_ref<7, db(5.520078110286311), true>), REF_FLAGS, ERR_NONE, ib(-7),
+            ROW("jn", cw, R(jn_seq<3, db(2.475)>), REF_FLAGS, ERR_NONE, ib(3), db(2.475)),
+            ROW("jn", cw, R(jn_seq<7, db(5.575)>), REF_FLAGS, ERR_NONE, ib(7), db(5.575)),
+            ROW("jn", cw, R(jn_seq<7, db(5.520078110286311)>), REF_FLAGS, ERR_NONE, ib(-7),
                 db(-5.520078110286311)),
-            ROW("jn", cw, R(miller16_ref<7, db(5.45), false>), REF_FLAGS, ERR_NONE, ib(7), db(5.45)),
-            ROW("jn", cw, R(miller16_ref<10, db(8.6), true>), REF_FLAGS, ERR_NONE, ib(10), db(8.6)),
-            ROW("jn", cw, R(miller16_ref<10, db(8.653727912911013), true>), REF_FLAGS, ERR_NONE, ib(10),
+            ROW("jn", cw, R(jn_seq<7, db(5.45)>), REF_FLAGS, ERR_NONE, ib(7), db(5.45)),
+            ROW("jn", cw, R(jn_seq<10, db(8.6)>), REF_FLAGS, ERR_NONE, ib(10), db(8.6)),
+            ROW("jn", cw, R(jn_seq<10, db(8.653727912911013)>), REF_FLAGS, ERR_NONE, ib(10),
                 db(8.653727912911013)),
-            ROW("jn", cw, R(miller16_ref<10, db(8.725), false>), REF_FLAGS, ERR_NONE, ib(10), db(8.725)),
-            ROW("jn", cw, R(miller16_ref<30, db(19.203982193845963), false>), REF_FLAGS, ERR_NONE, ib(30),
+            ROW("jn", cw, R(jn_seq<10, db(8.725)>), REF_FLAGS, ERR_NONE, ib(10), db(8.725)),
+            ROW("jn", cw, R(jn_seq<30, db(19.203982193845963)>), REF_FLAGS, ERR_NONE, ib(30),
                 db(19.203982193845963)),
-            ROW("jn", cw, R(miller16_ref<30, db(15.0), false>), REF_FLAGS, ERR_NONE, ib(30), db(15.0)),  // x = n/2
+            ROW("jn", cw, R(jn_seq<30, db(15.0)>), REF_FLAGS, ERR_NONE, ib(30), db(15.0)),  // x = n/2
             // J(390, 46.36) = 9.37e-312 next to the 15th zero of J0: b = J0/J389 is a
             // double, a = J1/J389 is not, and a rounded to double would give 0
-            ROW("jn", cw, R(miller16_ref<390, db(46.362847530791846), true>), REF_FLAGS, ERR_NONE, ib(390),
+            ROW("jn", cw, R(jn_seq<390, db(46.362847530791846)>), REF_FLAGS, ERR_NONE, ib(390),
                 db(46.362847530791846)),
         };
         rows.insert(rows.end(), more.begin(), more.end());
@@ -464,19 +405,18 @@ TEST(Bessel, BelowTheOrder) {
 // Arguments that make the running values NaNs from the first steps on: the result and
 // flags of all 2^31 steps (measured on the full recurrence), at once.
 TEST(Bessel, NaNRecurrencesEndEarly) {
-    const Want default_nan = kDefaultNaN;
     run_cases({
-        ROW("jn", RN64, default_nan, IE | PE, ERR_NONE, ib(INT_MAX), db(1e300)),  // j0, j1 of a phase beyond 2^63
-        ROW("jn", RZ53, default_nan, IE | PE, ERR_NONE, ib(INT_MAX), kPlusInf),
-        ROW("jn", RN64, default_nan, IE | PE, ERR_NONE, ib(-INT_MAX), kMinusInf),
+        ROW("jn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(INT_MAX), db(1e300)),  // j0, j1 of a phase beyond 2^63
+        ROW("jn", RZ53, kDefaultNaN, IE | PE, ERR_NONE, ib(INT_MAX), kPlusInf),
+        ROW("jn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(-INT_MAX), kMinusInf),
         ROW("jn", RN64, X(0x7FFF, 0xC000000000091800), IE, ERR_NONE, ib(INT_MIN), kQNaN),  // r = 1/x a NaN too
         ROW("jn", RN64, X(0x7FFF, 0xE000000000000800), IE, ERR_NONE, ib(INT_MIN), 0x7FF4000000000001),
         ROW("jn", RD64, X(0x7FFF, 0xC00000000022B000), IE, ERR_NONE, ib(INT_MAX - 1), 0xFFF8000000000456),
         ROW("jn", RN53, X(0x7FFF, 0xC00000000022B000), IE, ERR_NONE, ib(1000001), 0xFFF8000000000456),
         ROW("jn", RD24, X(0x7FFF, 0xC000000000000000), IE | PE, ERR_NONE, ib(-INT_MAX), 0x7FF8000000000000),
-        ROW("yn", RU24, default_nan, IE | PE, ERR_NONE, ib(INT_MAX), db(1e300)),
-        ROW("yn", RN64, default_nan, IE | PE, ERR_NONE, ib(INT_MIN), kPlusInf),
-        ROW("yn", RN64, default_nan, IE | PE, ERR_NONE, ib(1000000), kPlusInf),
+        ROW("yn", RU24, kDefaultNaN, IE | PE, ERR_NONE, ib(INT_MAX), db(1e300)),
+        ROW("yn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(INT_MIN), kPlusInf),
+        ROW("yn", RN64, kDefaultNaN, IE | PE, ERR_NONE, ib(1000000), kPlusInf),
     });
 }
 
@@ -495,7 +435,7 @@ TEST(Bessel, OrderIntMin) {
 // overflow flag of the operation that overflowed.  Carried on, the two infinities
 // would meet two steps later and make a NaN.
 TEST(Bessel, RecurrenceOverflowEndsAtTheLimit) {
-    const Want minus_inf = X(0xFFFF, 0x8000000000000000), plus_inf = X(0x7FFF, 0x8000000000000000);
+    const Want minus_inf = special::kMinusInf, plus_inf = special::kPlusInf;
     run_cases({
         // J20(1e-20) is about 3.9e-425, far below the doubles, and positive: b passes
         // the double range where it is rounded, after 15 of its 19 steps

@@ -44,7 +44,8 @@ constexpr uint64_t k1 = 0x3FF0000000000000, kQuarter = 0x3FD0000000000000;
 
 using special::kOneX;
 using special::kDefaultNaN;
-const Want kPlusZero = X(0x0000, 0x0000000000000000), kMinusZero = X(0x8000, 0x0000000000000000);
+using special::kMinusZero;
+using special::kPlusZero;
 const Want kPlusInf = X(0x7FFF, 0x8000000000000000), kMinusInf = X(0xFFFF, 0x8000000000000000);
 // signal_overflow's value, finite in extended.
 const Want kOverflowPos = X(0x7FFE, 0x80020001FFFFFFFE), kOverflowNeg = X(0xFFFE, 0x80020001FFFFFFFE);

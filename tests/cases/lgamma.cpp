@@ -13,10 +13,10 @@ using namespace kx::test;
 namespace ck = kx::callkit;
 namespace u = kx::x87;
 
-const Want kPlusZero = X(0x0000, 0x0000000000000000);
-const Want kPlusInf = X(0x7FFF, 0x8000000000000000);
-const Want kMinusInf = X(0xFFFF, 0x8000000000000000);
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
+using special::kDefaultNaN;
+using special::kMinusInf;
+using special::kPlusInf;
+using special::kPlusZero;
 const Want kPositiveNaN = X(0x7FFF, 0xC000000000000000);  // the default NaN after the final change of sign
 
 TEST(Lgamma, ExactValuesPolesAndSpecials) {

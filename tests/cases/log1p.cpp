@@ -10,8 +10,7 @@ namespace {
 
 using namespace kx::test;
 
-const Want kDefaultNaN = X(0xFFFF, 0xC000000000000000);
-const Want kMinusInfX = X(0xFFFF, 0x8000000000000000);
+using special::kDefaultNaN;
 
 TEST(Log1p, SpecialArguments) {
     run_cases({
@@ -25,8 +24,8 @@ TEST(Log1p, SpecialArguments) {
         ROW("log1p", RN64, D(0x3BC79CA10C924222), NONE, ERR_NONE, 0x3BC79CA10C924222),  // just below 1e-20
         ROW("log1p", RN64, D(db(1e-20)), PE, ERR_NONE, db(1e-20)),                      // computed, same double
         // -1, below -1, infinities and NaNs
-        ROW("log1p", RN64, kMinusInfX, ZE, ERR_NONE, db(-1.0)),
-        ROW("log1p", RZ53, kMinusInfX, ZE, ERR_NONE, db(-1.0)),
+        ROW("log1p", RN64, special::kMinusInf, ZE, ERR_NONE, db(-1.0)),
+        ROW("log1p", RZ53, special::kMinusInf, ZE, ERR_NONE, db(-1.0)),
         ROW("log1p", RN64, kDefaultNaN, IE, ERR_NONE, 0xBFF0000000000001),
         ROW("log1p", RN64, kDefaultNaN, IE, ERR_NONE, db(-2.0)),
         ROW("log1p", RN64, kDefaultNaN, IE, ERR_NONE, 0xFFEFFFFFFFFFFFFF),

@@ -37,3 +37,21 @@ long double bare_tanh_small(double x) { return through("tanh", x); }
 long double bare_tanh(double x) { return through("tanh", x); }
 long double bare_pow(double x, double y) { return through("pow", x, y); }
 }
+
+// The Bessel functions' references (bench/floor.S), likewise.
+namespace {
+using FnN = long double (*)(int, double);
+long double through_order(const char *name, int n, double x) {
+    const FnN f = reinterpret_cast<FnN>(kx::test::resolve_extended(name));
+    return f(n, x);
+}
+}  // namespace
+
+extern "C" {
+long double floor_j0(double x) { return through("j0", x); }
+long double floor_j1(double x) { return through("j1", x); }
+long double floor_y0(double x) { return through("y0", x); }
+long double floor_y1(double x) { return through("y1", x); }
+long double floor_yn(int n, double x) { return through_order("yn", n, x); }
+long double floor_jn(int n, double x) { return through_order("jn", n, x); }
+}

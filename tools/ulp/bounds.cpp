@@ -608,12 +608,15 @@ std::vector<Bound> make() {
     // (tools/ulp/jn_reference.h, checked against mpfr_jn in tests/mpfr/jn_reference.cpp).
     // Measured under 64-bit precision: 2.61e-14 at jn(150, 5.5825781102863106), J0/J1 =
     // 0.0625 at the edge of the J1 band of the second zero, where J0's absolute error
-    // (about 5.7e-16) divides by |J0| = 0.021; at orders 10^4 and 10^5 2.22e-14
-    // (jn(100000, 99999.5)).  Before the two switches the errors reached 81 % at the first
-    // zero of J0 and 0.5 % at jn(1000, 999).  Under 53-bit precision every one of the n
-    // steps rounds to 53 bits: 1.78e-12 at jn(1000, 935.47184623761666) (J0/J1 = 1/16
-    // again) and 2.57e-11 at jn(100000, 99990), the recurrence's own rounding, the same on
-    // either side of the switches.
+    // (about 5.7e-16) divides by |J0| = 0.021.  Sampled at every zero of J0 near the edges
+    // of the J1 bands (docs/functions/bessel.md): 1.33e-14 at order 10^4 and 1.10e-13 at
+    // 10^5 under 64-bit precision, 1.90e-11 and 1.59e-10 under 53-bit.  Without the two
+    // switches (the longer fraction near x = n, the J1 scale next to a zero of J0) the
+    // errors reach 81 % at the first zero of J0 and 0.5 % at jn(1000, 999).  Under 53-bit
+    // precision every one of the n steps rounds to 53 bits: 1.78e-12 at
+    // jn(1000, 935.47184623761666) (J0/J1 = 1/16 again), and the error grows with the
+    // order, the same on either side of the switches.  The rows at orders 10^4 and 10^5
+    // run at the fixed points below, not over that sample, and their bounds hold there.
     {
         auto quotient = [&](Points p, std::vector<Check> c, Reference r = nullptr) {
             t.push_back({"jn", std::move(p), Error::Quotient, c, nullptr, r});
