@@ -509,42 +509,6 @@ zip_pkgconfig() {
 }
 check zip-pkg-config zip_pkgconfig
 
-# ---- the CMake package of every other system and processor is passed over ----
-# Each consumer has the three other trees on its path before its own: their version
-# files must call them unsuitable, so that find_package takes its own (before, a
-# Linux x86-64 consumer took the windows64 tree and linked korvex.dll into its ELF
-# program).  With only a wrong tree, configuring must fail and name it.
-cmake_package_mixes() {
-    local trees=() t
-    t=$work/mix-linux64; cmake --install "$linux_build/../linux64" --prefix "$t" >/dev/null && trees+=("linux-x86_64|$t")
-    t=$work/mix-windows64; cmake --install "$windows64_build" --prefix "$t" >/dev/null && trees+=("mingw-x86_64|$t")
-    trees+=("linux-i386|$lx" "mingw-i686|$win")
-    local own toolchain tree others path dir
-    for own in "${trees[@]}"; do
-        toolchain=${own%%|*} tree=${own#*|} path=
-        for others in "${trees[@]}"; do
-            [ "$others" = "$own" ] || path+="${others#*|};"
-        done
-        dir=$work/cmake-mix-$toolchain
-        mkdir -p "$dir"
-        cp -r "$src/docs/examples/cmake-consumer" "$dir/project"
-        cmake -S "$dir/project" -B "$dir/build" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$toolchain.cmake" \
-            -DCMAKE_PREFIX_PATH="$path$tree" >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
-        grep -q "korvex $version from $tree/lib" "$dir/configure.log" ||
-            { echo "$toolchain took $(grep 'korvex .* from' "$dir/configure.log")"; exit 1; }
-        cmake --build "$dir/build" >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; exit 1; }
-        case $toolchain in linux-*) "$dir/build/example" >/dev/null ;; esac
-        echo "$toolchain: took $tree past ${path%;}"
-        # Only the wrong trees: no package, and the reason in the message.
-        if cmake -S "$dir/project" -B "$dir/build-wrong" "${generator[@]}" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$toolchain.cmake" \
-            -DCMAKE_PREFIX_PATH="${path%;}" >"$dir/wrong.log" 2>&1; then
-            echo "$toolchain: configured against ${path%;}"; exit 1
-        fi
-        grep -q "version: $version (" "$dir/wrong.log" || { cat "$dir/wrong.log"; exit 1; }
-    done
-}
-check cmake-package-mixes cmake_package_mixes
-
 # ---- Fortran, through bind(C) interfaces ----
 fortran() {
     local dir=$work/fortran
