@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The x86-64 build's entry points, from frame/exports.list.
 
-    gen_x86_64.py LIST OUTDIR [--soft]
+    gen_x86_64.py LIST OUTDIR [--soft [--host]]
 
 writes into OUTDIR:
     x86_64/kx_entries.h   the library-side declarations, with every public function
@@ -17,6 +17,10 @@ writes into OUTDIR:
                           with --soft (the build on the software unit) each entry also
                           takes the caller's control word in and hands the flags back
                           (frame/abi64.h's Boundary)
+    x86_64/korvex.map, x86_64/korvex.def, x86_64/korvex.syms
+                          with --host only (the aarch64 build, which has no x87 words
+                          for a caller to set): the product's tables, the public names
+                          and the control-word calls of korvex.h (also in the twin's)
 
 int results (finite, _matherr) need no second form: they are the public entries.
 The list is read by exports_list.py, the one reader of it, so every script sees the
@@ -31,16 +35,24 @@ from exports_list import ARGS, parse  # noqa: E402
 
 PREFIX = "kx_ext_"
 
+# The calls that stand in for the unit's two words on a host without it
+# (include/korvex.h, frame/soft/host.cpp).  Not rows of the export list: the x86
+# builds' export table stays the 79 names, and the list's ordinals are theirs.
+HOST_API = ["korvex_clear_status_word", "korvex_control_word", "korvex_reset_control_word",
+            "korvex_set_control_word", "korvex_status_word"]
+
 
 def renamed(row):
     return not row["internal"] and row["res"] in ("d", "f")
 
 
 def main():
-    soft = sys.argv[3:] == ["--soft"]
-    if len(sys.argv) != 3 and not soft:
-        sys.stderr.write("usage: gen_x86_64.py LIST OUTDIR [--soft]\n")
+    opts = sys.argv[3:]
+    if len(sys.argv) < 3 or opts not in ([], ["--soft"], ["--soft", "--host"]):
+        sys.stderr.write("usage: gen_x86_64.py LIST OUTDIR [--soft [--host]]\n")
         return 2
+    soft = "--soft" in opts
+    host = "--host" in opts
     rows = parse(sys.argv[1])
     out = sys.argv[2]
     os.makedirs(os.path.join(out, "x86_64"), exist_ok=True)
@@ -67,8 +79,14 @@ def main():
     public = [r for r in rows if not r["internal"]]
     internal = [r for r in rows if r["internal"]]
     gx.write_tables(os.path.join(out, "x86_64"), "korvex_internal",
-                    [r["name"] for r in public + internal] +
+                    [r["name"] for r in public + internal] + (HOST_API if host else []) +
                     ([] if soft else [PREFIX + r["name"] for r in public if renamed(r)]))
+    # Without the unit (--host) the product adds the control-word calls to the
+    # public names, and so has tables of its own.
+    if host:
+        gx.write_tables(os.path.join(out, "x86_64"), "korvex", [r["name"] for r in public] + HOST_API)
+        gx.write(os.path.join(out, "x86_64", "korvex.syms"),
+                 "".join(f"{n}\n" for n in [r["name"] for r in public] + HOST_API))
 
     c = [note, '#include "frame/abi64.h"', "", 'extern "C" {']
     for r in rows:

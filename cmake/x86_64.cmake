@@ -12,10 +12,20 @@ set(KX_GEN64_FILES ${KX_GEN}/x86_64/kx_entries.h ${KX_GEN}/kx_public64.cpp
 # The product links with the same tables as the i386 builds; the internal twin with
 # its own, which add the internal forms.
 set(KX_TABLES_korvex_internal ${KX_GEN}/x86_64)
+# Without the unit (aarch64) the product also exports the control-word calls: its
+# tables are written beside the internal twin's.
+if(KX_AARCH64)
+    set(KX_TABLES_korvex ${KX_GEN}/x86_64)
+    set(KX_STATIC_SYMS ${KX_GEN}/x86_64/korvex.syms)  # libkorvex.a's globals
+    list(APPEND KX_GEN64_FILES ${KX_GEN}/x86_64/korvex.map ${KX_GEN}/x86_64/korvex.def ${KX_STATIC_SYMS})
+endif()
 # The soft build's entries carry the boundary steps (frame/abi64.h).
 set(kx_gen64_soft)
 if(KORVEX_SOFT_UNIT)
     set(kx_gen64_soft --soft)
+    if(KX_AARCH64)
+        list(APPEND kx_gen64_soft --host)
+    endif()
 endif()
 add_custom_command(
     OUTPUT ${KX_GEN64_FILES}
@@ -30,6 +40,14 @@ target_include_directories(korvex_objects BEFORE PRIVATE ${KX_GEN}/x86_64)
 target_sources(korvex_objects PRIVATE ${KX_GEN}/kx_public64.cpp)
 # The entries only pass their arguments on: in SSE registers GCC never routes them
 # through the unit (frame/abi64.h).  A source's options follow the target's.
-set_source_files_properties(${KX_GEN}/kx_public64.cpp PROPERTIES GENERATED ON COMPILE_OPTIONS -mfpmath=sse)
+if(KX_AARCH64)
+    set_source_files_properties(${KX_GEN}/kx_public64.cpp PROPERTIES GENERATED ON)
+else()
+    set_source_files_properties(${KX_GEN}/kx_public64.cpp PROPERTIES GENERATED ON COMPILE_OPTIONS -mfpmath=sse)
+endif()
 
-set(KX_PC_DESCRIPTION "Mathematical run-time library: x87 results for x86-64, each stored once to its declared type")
+if(KX_AARCH64)
+    set(KX_PC_DESCRIPTION "Mathematical run-time library: x87 results for aarch64 on a software model of the unit, each stored once to its declared type")
+else()
+    set(KX_PC_DESCRIPTION "Mathematical run-time library: x87 results for x86-64, each stored once to its declared type")
+endif()

@@ -88,15 +88,18 @@ inline int sign_bit(const T &x) { return int(Format<T>::word(x) >> 31); }
 
 // The 80-bit extended format as it lies in memory: significand (explicit integer bit)
 // then 16 bits of sign and exponent.  Sized like long double: 12 bytes on i386, 16
-// on x86-64.
+// on x86-64.  On aarch64 (the software unit only) long double is another format;
+// the layout is x86-64's there, so the model's memory images are the same bytes.
 struct ExtBits {
     uint32_t lo, hi;
     uint16_t se, pad;
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__aarch64__)
     uint32_t pad64;
 #endif
 };
+#if defined(__i386__) || defined(__x86_64__)
 static_assert(sizeof(long double) == sizeof(ExtBits), "long double must be the 80-bit x87 format");
+#endif
 constexpr uint32_t kExtBias = 16383;  // of the extended format's 15-bit exponent
 
 // An extended constant from its pattern: sign-and-exponent, then the 64-bit significand.

@@ -196,6 +196,34 @@ KORVEX_API double y0(double) KORVEX_NOTHROW;
 KORVEX_API double y1(double) KORVEX_NOTHROW;
 KORVEX_API double yn(int, double) KORVEX_NOTHROW;
 
+/* Builds for processors without the x87 unit (aarch64): the unit's two words,
+ * which such a host does not have, kept per thread by the library.
+ *
+ * korvex_set_control_word(cw): the x87 control word the calling thread's calls
+ *   compute under, in the unit's layout: precision control in bits 8-9 (0x0000 24
+ *   bits, 0x0200 53 bits, 0x0300 64 bits), rounding control in bits 10-11, the
+ *   exception masks in bits 0-5 (the library never traps: a flag is raised and the
+ *   masked result delivered whatever the masks say).  0x027F reproduces an original
+ *   built with Microsoft's compilers, which start at 53 bits; 0x037F one built
+ *   with GCC or MinGW.  Once set, the word's rounding field holds, not the host's.
+ * korvex_control_word(): the word the thread's next call computes under.
+ * korvex_reset_control_word(): back to the start: 0x037F, with the rounding field
+ *   following the host's rounding mode (fegetround) at each call.
+ * korvex_status_word(): the flags the thread's calls have raised, sticky, in the
+ *   unit's layout: invalid 0x01, denormal operand 0x02, zero divide 0x04, overflow
+ *   0x08, underflow 0x10, precision 0x20.  The five IEEE flags are also raised in
+ *   the host's exception flags (fetestexcept); the denormal-operand flag is here only.
+ * korvex_clear_status_word(): clears them (not the host's flags).
+ */
+#if !defined(__i386__) && !defined(__x86_64__) && !defined(_M_IX86) && !defined(_M_X64)
+#define KORVEX_HOST_CONTROL_WORD 1
+KORVEX_API void korvex_set_control_word(unsigned int) KORVEX_NOTHROW;
+KORVEX_API unsigned int korvex_control_word(void) KORVEX_NOTHROW;
+KORVEX_API void korvex_reset_control_word(void) KORVEX_NOTHROW;
+KORVEX_API unsigned int korvex_status_word(void) KORVEX_NOTHROW;
+KORVEX_API void korvex_clear_status_word(void) KORVEX_NOTHROW;
+#endif
+
 #ifdef __cplusplus
 }
 #endif

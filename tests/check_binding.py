@@ -4,9 +4,11 @@
     check_binding.py pe EXE SOURCE EXPORTS [--by-ordinal]
         every korvex function that SOURCE calls is imported from korvex.dll (by
         ordinal only, with --by-ordinal), and from no other DLL
-    check_binding.py elf EXE SOURCE EXPORTS [ENV=VALUE ...]
+    check_binding.py elf EXE SOURCE EXPORTS [--qemu-aarch64] [ENV=VALUE ...]
         run EXE with every symbol bound at start: every korvex function that SOURCE
-        calls is an undefined symbol of EXE and binds to libkorvex.so
+        calls is an undefined symbol of EXE and binds to libkorvex.so (an aarch64
+        EXE under qemu-aarch64 with --qemu-aarch64: the loader's settings then go
+        to the guest, not to the emulator)
     check_binding.py versioninfo DLL VERSION
         the DLL's VERSIONINFO resource states VERSION (fixed part and strings), and
         its FileDescription the DLL's architecture (32-bit x86 or x86-64)
@@ -115,20 +117,33 @@ def check_pe(exe, source, exports_path, by_ordinal):
           + (" by ordinal" if by_ordinal else ""))
 
 
+QEMU_AARCH64 = ["qemu-aarch64", "-L", "/usr/aarch64-linux-gnu"]
+
+
 def check_elf(exe, source, exports_path, env_args):
+    qemu = env_args[:1] == ["--qemu-aarch64"]
+    if qemu:
+        env_args = env_args[1:]
     exports = exported_names(exports_path)
     wanted = calls(source, exports)
-    dyn = subprocess.run(["nm", "-D", "--undefined-only", exe], check=True,
+    nm = "aarch64-linux-gnu-nm" if qemu else "nm"
+    dyn = subprocess.run([nm, "-D", "--undefined-only", exe], check=True,
                          capture_output=True, text=True).stdout.split()
     undefined = {s.split("@")[0] for s in dyn}
     missing = [n for n in wanted if n not in undefined]
     if missing:
         fail(f"{exe} does not call {missing}: the compiler computed them itself")
-    env = dict(os.environ, LD_DEBUG="bindings", LD_BIND_NOW="1")
-    for kv in env_args:
-        k, v = kv.split("=", 1)
-        env[k] = v
-    run = subprocess.run([exe], env=env, capture_output=True, text=True)
+    settings = ["LD_DEBUG=bindings", "LD_BIND_NOW=1"] + list(env_args)
+    if qemu:
+        command = QEMU_AARCH64 + [a for kv in settings for a in ("-E", kv)] + [exe]
+        env = dict(os.environ)
+    else:
+        command = [exe]
+        env = dict(os.environ)
+        for kv in settings:
+            k, v = kv.split("=", 1)
+            env[k] = v
+    run = subprocess.run(command, env=env, capture_output=True, text=True)
     bound = {}
     for line in run.stderr.splitlines():
         m = re.search(r"binding file (\S+) \[0\] to (\S+) \[0\]: normal symbol `([^']+)'", line)

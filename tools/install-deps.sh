@@ -18,6 +18,10 @@ packages=(
     llvm lld clang
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
     qemu-user
+    # The aarch64 build: clang (above) with these; not g++-aarch64-linux-gnu, whose
+    # installation removes gcc-multilib.
+    libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross libgcc-12-dev-arm64-cross
+    binutils-aarch64-linux-gnu
 )
 
 add_arch=0

@@ -7,7 +7,8 @@ bash "$src/tools/install-deps.sh"
 bash "$src/tools/build"
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
-for name in linux windows linux64 windows64 linux64-soft; do
+# linux-arm64 runs under qemu-aarch64 and compares with linux64-soft and linux64.
+for name in linux windows linux64 windows64 linux64-soft linux-arm64; do
     echo "== tests: $name build"
     ctest --test-dir "$src/build/$name" --output-on-failure --parallel "$jobs" || status=1
 done

@@ -19,6 +19,12 @@
 
 #include "frame/soft/unit.h"
 
+#if !defined(__i386__) && !defined(__x86_64__)
+// A host without the unit: the host's rounding mode, exception flags and the
+// control-word interface of include/korvex.h (frame/soft/host.h).
+#include "frame/soft/host.h"
+#else
+
 namespace kx::soft {
 
 // The x87 environment as fnstenv writes it in 32-bit protected mode (28 bytes).
@@ -49,3 +55,4 @@ inline void leave() {
 }
 
 }  // namespace kx::soft
+#endif

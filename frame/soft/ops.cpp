@@ -494,7 +494,7 @@ void store_ext(X80 x, ExtBits &m) {
     m.hi = uint32_t(x.sig >> 32);
     m.se = x.se;
     m.pad = 0;
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__aarch64__)
     m.pad64 = 0;
 #endif
 }

@@ -200,9 +200,19 @@ std::string check_stored(const Case &c, int bytes, const Outcome &ext, const Out
 // instructions (R) is a different unit's last bit: the stored result may lie one
 // unit of its last place from the reference's, and the flags are compared only
 // where the stored results agree.
-std::string check_public_row(const Case &c, int bytes, const Outcome &out) {
-    std::string bad;
-    uint64_t want = c.want.bits, got;
+//
+// public_expectation works the row out (the stored value, flags, tolerance); it is
+// "" with *skip set for a row that cannot be judged on this build, or the reason a
+// row is malformed.  The rows so worked out can also be written to a file
+// (KORVEX_ROWS_OUT), from which the aarch64 build's tests check its own entries.
+struct PublicWant {
+    uint64_t bits = 0;
+    uint16_t flags = 0;
+    uint64_t tolerance = 0;
+    bool skip = false;
+};
+std::string public_expectation(const Case &c, int bytes, PublicWant *w) {
+    uint64_t want = c.want.bits;
     uint16_t want_flags = c.flags;
     uint64_t tolerance = 0;
     if (want_flags == REF_FLAGS && c.want.kind != Want::kRef)
@@ -233,8 +243,10 @@ std::string check_public_row(const Case &c, int bytes, const Outcome &out) {
                 const bool nan = (c.want.bits & 0x7FF0000000000000) == 0x7FF0000000000000 &&
                                  (c.want.bits & 0x000FFFFFFFFFFFFF);
                 if (nan || double(f) != __builtin_bit_cast(double, c.want.bits) ||
-                    (fexp == 0 && (fbits & 0x007FFFFF)))
+                    (fexp == 0 && (fbits & 0x007FFFFF))) {
+                    w->skip = true;
                     return "";
+                }
                 want = fbits;
             } else if (c.want.kind == Want::kFloat && bytes == 8) {
                 return "\n  the row gives a float for a double result";
@@ -243,7 +255,19 @@ std::string check_public_row(const Case &c, int bytes, const Outcome &out) {
         case Want::kInt:
             return "\n  an int row for a floating-point result";
     }
-    want_flags &= ck::kIeeeFlags;
+    w->bits = want;
+    w->flags = uint16_t(want_flags & ck::kIeeeFlags);
+    w->tolerance = tolerance;
+    return "";
+}
+
+std::string check_public_row(const Case &c, int bytes, const Outcome &out) {
+    PublicWant w;
+    std::string bad = public_expectation(c, bytes, &w);
+    if (!bad.empty() || w.skip) return bad;
+    const uint64_t want = w.bits, tolerance = w.tolerance;
+    const uint16_t want_flags = w.flags;
+    uint64_t got;
     ck::store(out.result, bytes, c.cw, &got);  // exact: the entry's own stored value
     // Distance in units of the last place: the patterns as one ordered line of
     // integers, -0 one step below +0.
@@ -265,6 +289,26 @@ std::string check_public_row(const Case &c, int bytes, const Outcome &out) {
 }
 
 }  // namespace
+
+// The rows as worked out for the public entries, one line each, for the aarch64
+// build's tests (tests/arm64/rows.cpp reads them):
+//   FN CW NARGS ARG... BYTES WANT FLAGS ERRNO TOLERANCE CHECK_OUT OUT FILE:LINE
+// in hexadecimal but for NARGS, BYTES (8, 4, or 0 for an int result), ERRNO and
+// TOLERANCE.  Written when KORVEX_ROWS_OUT names a file; the soft build only.
+void write_row(const Case &c, int bytes, uint64_t want, uint16_t flags, uint64_t tolerance) {
+    static FILE *f = [] {
+        const char *path = getenv("KORVEX_ROWS_OUT");
+        return path && *path ? fopen(path, "w") : nullptr;
+    }();
+    if (!f) return;
+    fprintf(f, "%s %04X %zu", c.fn, c.cw, c.args.size());
+    for (uint64_t a : c.args) fprintf(f, " %llX", static_cast<unsigned long long>(a));
+    const char *file = strrchr(c.file, '/');
+    fprintf(f, " %d %llX %X %d %llu %d %llX %s:%d\n", bytes, static_cast<unsigned long long>(want), flags, c.err,
+            static_cast<unsigned long long>(tolerance), c.check_out ? 1 : 0,
+            static_cast<unsigned long long>(c.out_bits), file ? file + 1 : c.file, c.line);
+    fflush(f);
+}
 
 bool built_entry(const ck::Entry &e) { return !(kStoredOnly && (strchr(e.args(), 'r') || e.result() == 'x')); }
 
@@ -291,6 +335,11 @@ void run_cases(const std::vector<Case> &rows) {
         std::string bad = check_frame(c, *e, out);
         if (const int stored = ck::stored_result_bytes(*e); stored && kStoredOnly) {
             bad += check_public_row(c, stored, out);
+            PublicWant w;
+            if (public_expectation(c, stored, &w).empty() && !w.skip) write_row(c, stored, w.bits, w.flags, w.tolerance);
+        } else if (kStoredOnly && c.want.kind == Want::kInt) {
+            bad += check_row(c, out);
+            write_row(c, 0, c.want.bits, c.flags, 0);
         } else if (stored) {
             // The row's extended expectation holds for the internal form, as for the
             // i386 entry; the public entry must give that value stored.

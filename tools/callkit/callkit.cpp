@@ -1,6 +1,9 @@
 #include "callkit.h"
 
 #include <errno.h>
+#if defined(__aarch64__)
+#include <fenv.h>
+#endif
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
@@ -17,7 +20,7 @@
 #include <unistd.h>
 #endif
 
-#if !defined(__x86_64__)
+#if !defined(__x86_64__) && !defined(__aarch64__)
 extern "C" {
 struct kx_frame {
     uint32_t fn, words, nwords, cw, mode, st0, prefill, prefill_values;
@@ -59,6 +62,7 @@ const Through kThrough[] = {
 };
 #undef KX_REF
 
+#if !defined(__aarch64__)  // the unit's images: x86 only
 // Registers in use, from the tag word of a 28-byte environment (11 = empty).
 int depth(const uint8_t *env) {
     uint16_t tag;
@@ -85,6 +89,7 @@ void to80(const Ext &x, uint8_t *p) {
     memcpy(p, &x.m, 8);
     memcpy(p + 8, &x.se, 2);
 }
+#endif
 
 }  // namespace
 
@@ -168,6 +173,12 @@ std::string system_message(DWORD code, const std::wstring &file) {
 }  // namespace
 #endif
 
+#if defined(__aarch64__)
+// The library's control-word calls for invoke (invoke_aarch64.inc); null pointers
+// for a library without them.
+void use_library_words(void *set_cw, void *cw, void *sw, void *clear_sw);
+#endif
+
 // Loads path; messages name the file as the user wrote it (shown).  A file named by
 // the user is loaded with the altered search order, which looks for the DLL's own
 // imports beside it.
@@ -182,6 +193,12 @@ bool Library::load(const std::string &path, const std::string &shown, bool named
     (void)named_file;
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) error_ = "cannot load " + shown + ": " + dlerror();
+#endif
+#if defined(__aarch64__)
+    // The calls go to the library opened last: the tools open one at a time.
+    if (handle_)
+        use_library_words(resolve("korvex_set_control_word"), resolve("korvex_control_word"),
+                          resolve("korvex_status_word"), resolve("korvex_clear_status_word"));
 #endif
     return handle_ != nullptr;
 }
@@ -421,6 +438,27 @@ std::string describe_cw(uint16_t cw) {
     return s;
 }
 
+#if defined(__aarch64__)
+// long double is IEEE quadruple here: the same sign and biased exponent, and 112
+// fraction bits without an explicit integer bit.  A denormal's 63 fraction bits
+// scale alike (both formats' exponent field 0 means 2^-16382), so every extended
+// value, and only the top 63 bits of a quadruple's fraction, carry over.
+long double Ext::value() const {
+    const unsigned __int128 q = (unsigned __int128)se << 112 | (unsigned __int128)(m & 0x7FFFFFFFFFFFFFFFull) << 49;
+    long double x;
+    memcpy(&x, &q, sizeof x);
+    return x;
+}
+Ext Ext::of(long double x) {
+    unsigned __int128 q;
+    memcpy(&q, &x, sizeof q);
+    Ext r;
+    r.se = uint16_t(q >> 112);
+    r.m = uint64_t(q >> 49) & 0x7FFFFFFFFFFFFFFFull;
+    if (r.se & 0x7FFF) r.m |= 0x8000000000000000ull;
+    return r;
+}
+#else
 long double Ext::value() const {
     long double x = 0;
     uint8_t b[12] = {};
@@ -433,6 +471,7 @@ Ext Ext::of(long double x) {
     memcpy(b, &x, sizeof x);
     return from80(b);
 }
+#endif
 std::string hex(const Ext &x) {
     char buf[32];
     snprintf(buf, sizeof buf, "%04X:%016llX", x.se, static_cast<unsigned long long>(x.m));
@@ -470,6 +509,8 @@ Ext prefill_value(int i) {
 #include "invoke_win64.inc"  // the Windows x64 convention
 #elif defined(__x86_64__)
 #include "invoke_x86_64.inc"  // System V
+#elif defined(__aarch64__)
+#include "invoke_aarch64.inc"  // AAPCS64, on the library's own words
 #else
 int stored_result_bytes(const Entry &) { return 0; }
 
@@ -625,6 +666,11 @@ std::string frame_violations(const Entry &e, const Outcome &o, uint16_t cw) {
         broken(buf);
     }
     if (fault && o.prefill == 0) broken("stack fault");
+#if defined(__aarch64__)
+    // The five IEEE flags reach the host as the library raised them.
+    if (o.host_raised != (o.raised & kIeeeFlags))
+        broken("host flags " + flag_names(o.host_raised) + ", status word " + flag_names(o.raised));
+#endif
     if (!(o.err == kErrnoSentinel || (e.sets_errno() && (o.err == 33 || o.err == 34))))
         broken("errno " + std::to_string(o.err) + (e.sets_errno() ? "" : " from a function that never sets it"));
     return bad;

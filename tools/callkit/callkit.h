@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#if defined(__aarch64__)
+// No unit to reach here: the words' layout alone (the flag names below).
+#include "frame/x87_words.h"
+#else
 #include "frame/x87.h"
+#endif
 
 namespace kx::callkit {
 
@@ -138,6 +143,7 @@ struct Outcome {
     Ext result;               // ST(0) after the call (floating results)
     uint32_t eax = 0;         // integer results
     uint16_t raised = 0;      // status flags raised by the call
+    uint16_t host_raised = 0; // aarch64: the host's exception flags raised, in the same layout
     uint16_t cw_after = 0;    // control word as the call left it
     int depth_before = 0;     // registers in use at the call (1 for register-argument entries)
     int depth_after = 0;      // registers in use on return
@@ -216,7 +222,10 @@ uintptr_t trap_wait_address();  // the fwait after a trapping call
 uint16_t store(const Ext &x, int bytes, uint16_t cw, uint64_t *bits);
 
 // Evaluate fn() under cw with the flags cleared: the extended result and the flags.
+// (x86 only: an aarch64 long double is not the unit's value.)
+#if !defined(__aarch64__)
 Ext evaluate(long double (*fn)(), uint16_t cw, uint16_t *raised = nullptr);
+#endif
 
 }  // namespace kx::callkit
 

@@ -79,6 +79,8 @@ std::string header_text(const Plan &p, const std::string &lib) {
     s << "lib " << lib << "\n";
 #if defined(__x86_64__)
     const char *arch = "x86_64";
+#elif defined(__aarch64__)
+    const char *arch = "aarch64";
 #else
     const char *arch = "i386";
 #endif

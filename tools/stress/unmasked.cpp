@@ -23,6 +23,18 @@
 
 #include "stress.h"
 
+#if defined(__aarch64__)
+// Without the unit there is no processor exception to deliver: the aarch64 build
+// answers every exception as masked, whatever the control word's masks say.
+namespace kx::stress {
+int unmasked_run(const Options &) {
+    fprintf(stderr, "korvex-stress: --unmasked: the aarch64 build never traps (every exception is answered as "
+                    "masked, whatever the control word's masks); there is nothing to run\n");
+    return 2;
+}
+}  // namespace kx::stress
+#else
+
 #ifdef _WIN32
 #include <windows.h>
 #if defined(_WIN64)
@@ -349,3 +361,5 @@ int unmasked_run(const Options &opt) {
 }
 
 }  // namespace kx::stress
+
+#endif  // !__aarch64__

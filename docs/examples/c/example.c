@@ -25,8 +25,8 @@ int main(void) {
     double r;
 
     check("exp(1)", exp(1.0), 2.7182818284590451);
-#if defined(__x86_64__) || defined(_M_X64)
-    /* The x86-64 build returns a float function's value stored as a float. */
+#if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)
+    /* The x86-64 and aarch64 builds return a float function's value stored as a float. */
     check("expf(0.5f)", expf(0.5f), 1.6487212181091309);
 #else
     /* A float function's value is not rounded to float: stored as a double it gives

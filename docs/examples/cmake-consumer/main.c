@@ -15,8 +15,8 @@ static void check(const char *what, double got, double want) {
 
 int main(void) {
     printf("korvex %s\n", KORVEX_VERSION);
-#if defined(__x86_64__) || defined(_M_X64)
-    /* The x86-64 build returns a float function's value stored as a float. */
+#if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__)
+    /* The x86-64 and aarch64 builds return a float function's value stored as a float. */
     check("expf(0.5f)", expf(0.5f), 1.6487212181091309);
 #else
     /* Not rounded to float: the double nearest e^0.5 (a float result would give
