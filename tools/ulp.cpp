@@ -6,6 +6,7 @@
 //              [--write FILE.md] [--plots DIR] [--quiet]
 //   korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]
 //   korvex-ulp --check [--lib PATH] [--function NAME]... [--threads N]
+//   korvex-ulp --list [--function NAME]...
 //
 // --check runs the bound table (ulp/bounds.cpp): every row's arguments under its
 // control words, each against its bound; status 1 when any row exceeds it.
@@ -460,7 +461,9 @@ const char kUsage[] =
     "                  [--precision 64|53|both] [--modes nearest|all] [--write FILE.md] [--plots DIR] [--quiet]\n"
     "       korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]\n"
     "       korvex-ulp --check [--lib PATH] [--function NAME]... [--threads N]\n"
+    "       korvex-ulp --list [--function NAME]...\n"
     "  --check         every row of the bound table against its bound (status 1 if one exceeds it)\n"
+    "  --list          the measures and bound rows, one line each (function, ranges, seed, bound), without a library\n"
     "  --range LO:HI   measure the first argument (x of jn, yn) over these ranges instead of the function's own\n"
     "  --plots DIR     one PNG per function and range: DIR/NAME-1.png, DIR/NAME-2.png, ...\n"
     "  --quiet         no progress lines on stderr\n";
@@ -825,6 +828,62 @@ int check(const ck::Library &lib, const std::vector<Oracle> &table, const std::v
     return failed ? 1 : 0;
 }
 
+// Every measure and bound row as data, one line each, with no library loaded: the
+// ranges, thresholds, orders and seed of each function's sampler, then each bound
+// row's points, error kind and (control word, bound) pairs.  Two trees whose listings
+// agree sample the same arguments and hold them to the same bounds.
+void list_rows(const std::vector<Oracle> &table, const std::vector<std::string> &only) {
+    auto wanted = [&](const char *n) { return only.empty() || std::find(only.begin(), only.end(), n) != only.end(); };
+    auto ranges = [](const std::vector<Range> &v) {
+        std::string t;
+        for (const Range &r : v) {
+            char buf[96];
+            snprintf(buf, sizeof buf, "%s%a:%a", t.empty() ? "" : ",", r.lo, r.hi);
+            t += buf;
+        }
+        return t.empty() ? std::string("-") : t;
+    };
+    for (const Oracle &o : table) {
+        if (!wanted(o.name)) continue;
+        std::string edges, orders;
+        for (double t : o.edges) {
+            char buf[48];
+            snprintf(buf, sizeof buf, "%s%a", edges.empty() ? "" : ",", t);
+            edges += buf;
+        }
+        for (int n : o.orders) orders += (orders.empty() ? "" : ",") + std::to_string(n);
+        printf("oracle %-10s x=%s y=%s edges=%s orders=%s excluded=%s integral_y=%d exact=%d seed=0x%016llX\n", o.name,
+               ranges(o.x).c_str(), ranges(o.y).c_str(), edges.empty() ? "-" : edges.c_str(),
+               orders.empty() ? "-" : orders.c_str(), o.excluded ? "yes" : "no", int(o.integral_y),
+               int(o.exact_by_design), (unsigned long long)seed_of(o.name));
+    }
+    static const char *kErrors[] = {"relative", "scaled", "absolute", "rounded", "exact", "bits", "quotient"};
+    for (const ulp::Bound &b : ulp::bounds()) {
+        if (!wanted(b.fn)) continue;
+        std::string checks;
+        for (const ulp::Check &c : b.checks) {
+            char buf[64];
+            snprintf(buf, sizeof buf, "%s0x%04X:%a", checks.empty() ? "" : ",", unsigned(c.cw), c.bound);
+            checks += buf;
+        }
+        // the row's own points by their bits (FNV-1a), so that a moved table shows the same arguments
+        uint64_t h = 0xCBF29CE484222325ull;
+        size_t count = 0;
+        auto mix = [&](uint64_t u) {
+            for (int k = 0; k < 8; ++k) h = (h ^ uint8_t(u >> (8 * k))) * 0x100000001B3ull;
+        };
+        if (b.points.make_bits)
+            for (const auto &a : b.points.make_bits()) ++count, std::for_each(a.begin(), a.end(), mix);
+        else if (b.points.make)
+            for (const auto &a : b.points.make())
+                for (double v : a) ++count, mix(to_bits(v));
+        printf("bound  %-10s error=%s samples=%ld least=%ld own=%s floor=%s reference=%s checks=%s points=%zu:%016llX %s\n",
+               b.fn, kErrors[int(b.error)], b.points.samples, b.points.least,
+               b.points.make_bits ? "bits" : b.points.make ? "made" : "sampler", b.floor ? "yes" : "no",
+               b.reference ? "yes" : "no", checks.c_str(), count, (unsigned long long)h, b.points.text.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -836,7 +895,7 @@ int main(int argc, char **argv) {
     std::vector<std::string> only;
     std::vector<int> precisions = {64, 53};
     std::vector<Range> ranges_given;
-    bool all_modes = false, quiet = false, run_check = false;
+    bool all_modes = false, quiet = false, run_check = false, run_list = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -856,6 +915,7 @@ int main(int argc, char **argv) {
         }
         if (a == "--quiet") quiet = true;
         else if (a == "--check") run_check = true;
+        else if (a == "--list") run_list = true;
         else if (a == "--range") {
             std::string v = value();
             char *end;
@@ -884,6 +944,10 @@ int main(int argc, char **argv) {
             if (v == "all") all_modes = true;
             else if (v != "nearest") usage("bad modes '" + v + "'");
         } else usage("unknown argument '" + a + "'");
+    }
+    if (run_list) {
+        list_rows(oracles(), only);
+        return 0;
     }
     if (lib_path.empty()) lib_path = ck::default_library();
     ck::Library lib;
