@@ -133,88 +133,28 @@ bool zero_operand(const double *a) { return a[0] == 0 || a[1] == 0; }
 
 const double kBig = 1.7976931348623157e308;
 
+// The exact values by MPFR's name of the function (frame/measures.list's mpfr=):
+// how to call each, not which export uses it.
+namespace mp {
+const Exact exp = one<mpfr_exp>, log = one<mpfr_log>, log10 = one<mpfr_log10>, log1p = one<mpfr_log1p>;
+const Exact sqrt = one<mpfr_sqrt>, cbrt = one<mpfr_cbrt>, pow = two<mpfr_pow>, hypot = two<mpfr_hypot>;
+const Exact sin = one<mpfr_sin>, cos = one<mpfr_cos>, tan = one<mpfr_tan>;
+const Exact asin = one<mpfr_asin>, acos = one<mpfr_acos>, atan = one<mpfr_atan>, atan2 = two<mpfr_atan2>;
+const Exact sinh = one<mpfr_sinh>, cosh = one<mpfr_cosh>, tanh = one<mpfr_tanh>;
+const Exact asinh = one<mpfr_asinh>, acosh = one<mpfr_acosh>, atanh = one<mpfr_atanh>;
+const Exact erf = one<mpfr_erf>, erfc = one<mpfr_erfc>, lgamma = lgamma_exact;
+const Exact j0 = one<mpfr_j0>, j1 = one<mpfr_j1>, y0 = one<mpfr_y0>, y1 = one<mpfr_y1>;
+const Exact jn = order<mpfr_jn>, yn = order<mpfr_yn>;
+const Exact floor = one<mpfr_floor_>, ceil = one<mpfr_ceil_>, rint = one<mpfr_rint_n>, abs = one<mpfr_abs_>;
+const Exact frac = one<mpfr_frac_>, copysign = two<mpfr_copysign_>, fmod = two<mpfr_fmod>;
+const Exact remainder = two<mpfr_remainder_>, logb = logb_exact, scalb = scalb_exact;
+}  // namespace mp
+
+// The measures of frame/measures.list, in its order (kx_oracles.inc is generated
+// from it: a key that mp lacks, or an unknown rule, stops the build).
 std::vector<Oracle> oracles() {
-    const std::vector<Range> all = {{-kBig, kBig}};
-    const std::vector<Range> unit = {{-1, 1}};
     std::vector<Oracle> list = {
-        {"exp", one<mpfr_exp>, {{-700, 700}, {-1, 1}}, {}, {0x1p-31, -0x1p-31, 709.78, -708.39, 16384}},
-        {"expf", one<mpfr_exp>, {{-87, 88}, {-1, 1}}, {}, {0x1p-31, 88.72f, -87.33f}},
-        {"log", one<mpfr_log>, {{1e-300, 1e300}, {0.5, 2}}, {}, {1.0}},
-        {"log10", one<mpfr_log10>, {{1e-300, 1e300}, {0.5, 2}}, {}, {1.0, 10.0}},
-        {"logf", one<mpfr_log>, {{1e-37, 1e37}, {0.5, 2}}, {}, {1.0}},
-        {"log10f", one<mpfr_log10>, {{1e-37, 1e37}, {0.5, 2}}, {}, {1.0}},
-        {"sqrt", one<mpfr_sqrt>, {{0, kBig}}, {}, {}},
-        {"sqrtf", one<mpfr_sqrt>, {{0, 3.4e38}}, {}, {}},
-        {"pow", two<mpfr_pow>, {{0, 100}}, {{-10, 10}}, {}},
-        {"powf", two<mpfr_pow>, {{0, 100}}, {{-10, 10}}, {}},
-        {"f_powrr", two<mpfr_pow>, {{0, 100}}, {{-10, 10}}, {}},
-        {"sin", one<mpfr_sin>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"cos", one<mpfr_cos>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"tan", one<mpfr_tan>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"sinf", one<mpfr_sin>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"cosf", one<mpfr_cos>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"tanf", one<mpfr_tan>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"asin", one<mpfr_asin>, unit, {}, {0.5, -0.5, 1.0, -1.0}},
-        {"acos", one<mpfr_acos>, unit, {}, {0.5, -0.5, 1.0, -1.0}},
-        {"asinf", one<mpfr_asin>, unit, {}, {}},
-        {"acosf", one<mpfr_acos>, unit, {}, {}},
-        {"atan", one<mpfr_atan>, {{-10, 10}, {-1e300, 1e300}}, {}, {}},
-        {"atanf", one<mpfr_atan>, {{-10, 10}, {-1e30, 1e30}}, {}, {}},
-        {"atan2", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
-        {"atan2f", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
-        {"f90_atan2", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
-        {"f90_atan2f", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
-        {"sinh", one<mpfr_sinh>, {{-710, 710}, {-1, 1}}, {}, {0x1p-28, 1024}},
-        {"cosh", one<mpfr_cosh>, {{-710, 710}, {-1, 1}}, {}, {1024}},
-        {"tanh", one<mpfr_tanh>, {{-25, 25}, {-1, 1}}, {}, {}},
-        {"sinhf", one<mpfr_sinh>, {{-89, 89}, {-1, 1}}, {}, {}},
-        {"coshf", one<mpfr_cosh>, {{-89, 89}, {-1, 1}}, {}, {}},
-        {"tanhf", one<mpfr_tanh>, {{-10, 10}, {-1, 1}}, {}, {}},
-        {"asinh", one<mpfr_asinh>, {{-1e300, 1e300}, {-1, 1}}, {}, {}},
-        {"acosh", one<mpfr_acosh>, {{1, 1e300}, {1, 2}}, {}, {1.0}},
-        {"atanh", one<mpfr_atanh>, unit, {}, {0.5, -0.5}},
-        {"asinhf", one<mpfr_asinh>, {{-1e30, 1e30}, {-1, 1}}, {}, {}},
-        {"acoshf", one<mpfr_acosh>, {{1, 1e30}, {1, 2}}, {}, {}},
-        {"atanhf", one<mpfr_atanh>, unit, {}, {}},
-        {"log1p", one<mpfr_log1p>, {{-1, 1e300}, {-0.5, 0.5}}, {}, {}},
-        {"log1pf", one<mpfr_log1p>, {{-1, 1e30}, {-0.5, 0.5}}, {}, {}},
-        {"cbrt", one<mpfr_cbrt>, all, {}, {}},
-        {"cbrtf", one<mpfr_cbrt>, {{-3.4e38, 3.4e38}}, {}, {}},
-        {"erf", one<mpfr_erf>, {{-6, 6}}, {}, {0.5, -0.5, 4.0, -4.0}},
-        {"erfc", one<mpfr_erfc>, {{-6, 10}}, {}, {0.5, 4.0, -0.5}},  // +0 from 10 on, by design
-        // lgamma away from its zeros (1, 2, and one beside each negative integer above
-        // about -20), where an error relative to the value says nothing
-        {"lgamma", lgamma_exact, {{1e-300, 0.9}, {2.5, 1e300}, {-170, -20}}, {}, {-0.5}},
-        {"gamma", lgamma_exact, {{1e-300, 0.9}, {2.5, 1e300}, {-170, -20}}, {}, {}},
-        {"j0", one<mpfr_j0>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
-        {"y0", one<mpfr_y0>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
-        {"j1", one<mpfr_j1>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
-        {"y1", one<mpfr_y1>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
-        {"jn", order<mpfr_jn>, {}, {{0.1, 50}}, {}, {2, 5, 20}},
-        {"yn", order<mpfr_yn>, {}, {{0.1, 50}}, {}, {2, 5, 20}},
-        {"hypot", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
-        {"hypotf", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
-        {"cabs", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
-        {"cabsf", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
-        {"f_cdabs", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
-        {"f_cabs", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
-        // exact by design (the export list's `exact`): every result the exact value, rounded
-        {"floor", one<mpfr_floor_>, all, {}, {}},
-        {"ceil", one<mpfr_ceil_>, all, {}, {}},
-        {"rint", one<mpfr_rint_n>, {{-1e17, 1e17}}, {}, {}},
-        {"floorf", one<mpfr_floor_>, {{-1e9, 1e9}}, {}, {}},
-        {"ceilf", one<mpfr_ceil_>, {{-1e9, 1e9}}, {}, {}},
-        {"rintf", one<mpfr_rint_n>, {{-1e9, 1e9}}, {}, {}},
-        {"fabs", one<mpfr_abs_>, all, {}, {}},
-        {"fabsf", one<mpfr_abs_>, {{-3.4e38, 3.4e38}}, {}, {}},
-        {"copysign", two<mpfr_copysign_>, all, all, {}},
-        {"fmod", two<mpfr_fmod>, {{-1e300, 1e300}}, {{-1e10, 1e10}}, {}},
-        {"fmodf", two<mpfr_fmod>, {{-1e30, 1e30}}, {{-1e5, 1e5}}, {}},
-        {"remainder", two<mpfr_remainder_>, {{-1e300, 1e300}}, {{-1e10, 1e10}}, {}},
-        {"modf", one<mpfr_frac_>, {{-1e17, 1e17}}, {}, {}},
-        {"modff", one<mpfr_frac_>, {{-1e9, 1e9}}, {}, {}},
-        {"logb", logb_exact, all, {}, {}},
-        {"scalb", scalb_exact, {{-1e5, 1e5}}, {{-1000, 1000}}, {}, {}, nullptr, true},
+#include "kx_oracles.inc"
     };
     for (Oracle &o : list) {
         const ck::Entry *e = ck::find(o.name);
