@@ -107,8 +107,15 @@ def public_names(path):
 MEASURES = {
     "oracle": {"mpfr": "key", "x": "ranges", "y": "ranges", "edges": "numbers", "orders": "integers",
                "excluded": "key", "integral_y": "flag"},
+    "relation": {"kind": "key", "of": "key", "order": "integers", "modes": "key"},
 }
-REQUIRED = {"oracle": ("mpfr",)}
+REQUIRED = {"oracle": ("mpfr",), "relation": ("kind",)}
+# korvex-stress's identities; the kinds that compare with a second function need one
+# (a wrapper's is its ref= unless of= names it).
+RELATION_KINDS = ("wrapper", "odd", "even", "negated_order", "order_parity", "fixed_order", "sign_of_arg")
+RELATION_MODES = ("all", "symmetric")
+# instruments a function may have several lines of (different ones)
+SEVERAL = {"relation"}
 _NUMBER = re.compile(r"-?(?:0x[0-9a-fA-F]+(?:\.[0-9a-fA-F]*)?p[-+]?\d+|\d+(?:\.\d*)?(?:e[-+]?\d+)?f?|max)$")
 _KEY = re.compile(r"[a-z_][a-z0-9_]*$")
 
@@ -132,9 +139,10 @@ def parse_measures_lines(lines, rows, path="measures.list"):
             raise ListError(path, lineno, f"unknown instrument {inst!r} (known: {', '.join(MEASURES)})")
         if name not in public:
             raise ListError(path, lineno, f"{name} is not a public function of frame/exports.list")
-        if (name, inst) in seen:
-            raise ListError(path, lineno, f"a second {inst} line for {name}")
-        seen.add((name, inst))
+        what = (name, inst) if inst not in SEVERAL else (name, inst, " ".join(fields[2:]))
+        if what in seen:
+            raise ListError(path, lineno, f"a second {inst} line for {name}" + (" with these facts" if inst in SEVERAL else ""))
+        seen.add(what)
         facts = {}
         for f in fields[2:]:
             key, _, value = f.partition("=")
@@ -164,6 +172,24 @@ def parse_measures_lines(lines, rows, path="measures.list"):
             raise ListError(path, lineno, "oracle line without x= or y= ranges")
         if inst == "oracle" and "oracle" in public[name]["without"]:
             raise ListError(path, lineno, f"{name} has no=oracle in frame/exports.list")
+        if inst == "relation":
+            kind = facts["kind"]
+            if kind not in RELATION_KINDS:
+                raise ListError(path, lineno, f"unknown relation kind {kind!r} (known: {', '.join(RELATION_KINDS)})")
+            if facts.get("modes", "all") not in RELATION_MODES:
+                raise ListError(path, lineno, f"modes must be one of {', '.join(RELATION_MODES)}")
+            if "order" in facts and "," in facts["order"]:
+                raise ListError(path, lineno, "a relation has one order")
+            if kind == "wrapper" and "of" not in facts:
+                if public[name]["ref"] is None:
+                    raise ListError(path, lineno, f"a wrapper needs of= or a ref= of {name} in frame/exports.list")
+                facts["of"] = public[name]["ref"]
+            elif kind == "wrapper" and public[name]["ref"] not in (None, facts["of"]):
+                raise ListError(path, lineno, f"of={facts['of']} but frame/exports.list says ref={public[name]['ref']}")
+            if (kind in ("wrapper", "fixed_order")) != ("of" in facts):
+                raise ListError(path, lineno, f"a {kind} relation {'needs' if kind == 'fixed_order' else 'takes no'} of=")
+            if "of" in facts and facts["of"] not in public:
+                raise ListError(path, lineno, f"{facts['of']} is not a public function of frame/exports.list")
         decls.append({"name": name, "instrument": inst, "facts": facts, "line": lineno})
     return decls
 

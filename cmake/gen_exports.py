@@ -15,6 +15,7 @@ writes into OUTDIR:
     kx_header_check.c                  takes every public name through include/korvex.h
     kx_oracles.inc                     korvex-ulp's measures, from frame/measures.list
     kx_eval.inc                        rows {name, MPFR key} of korvex-eval --compare
+    kx_relations.inc                   korvex-stress's identities, from frame/measures.list
 
 The list is checked first (exports_list.py, the one reader of the list): unknown
 letters, duplicate names, and public rows out of ascending byte order are errors,
@@ -90,6 +91,17 @@ def write_measures(out, rows, measures, note):
     e = [note] + [f'KX_EVAL("{r["name"]}", {key[r["name"]]})' for r in rows
                   if not r["internal"] and r["ref"] is None and "eval" not in r["without"] and r["name"] in key]
     write(os.path.join(out, "kx_eval.inc"), "\n".join(e) + "\n")
+    # korvex-stress's identities: {subject, kind, other, order, modes}
+    r = [note]
+    for d in measures:
+        if d["instrument"] != "relation":
+            continue
+        f = d["facts"]
+        kind = "k" + "".join(w.capitalize() for w in f["kind"].split("_"))
+        other = f'"{f["of"]}"' if "of" in f else "nullptr"
+        modes = "kSymmetricModes" if f.get("modes") == "symmetric" else "kAllModes"
+        r.append(f'{{"{d["name"]}", {kind}, {other}, {f.get("order", "0")}, {modes}}},')
+    write(os.path.join(out, "kx_relations.inc"), "\n".join(r) + "\n")
 
 
 def main():
