@@ -34,17 +34,23 @@ class ListError(Exception):
         self.path, self.line, self.msg = path, line, msg
 
 
-def parse_lines(lines, path="exports.list"):
-    """The rows of the list's lines (as read, newlines or not)."""
-    rows = []
-    seen = set()
+def _fields(lines, path, expected):
+    """(line number, fields) of each line that is not blank or a comment; at least two."""
     for lineno, raw in enumerate(lines, 1):
         text = raw.split("#", 1)[0].strip()
         if not text:
             continue
         fields = text.split()
         if len(fields) < 2:
-            raise ListError(path, lineno, "expected: name signature [attributes]")
+            raise ListError(path, lineno, f"expected: {expected}")
+        yield lineno, fields
+
+
+def parse_lines(lines, path="exports.list"):
+    """The rows of the list's lines (as read, newlines or not)."""
+    rows = []
+    seen = set()
+    for lineno, fields in _fields(lines, path, "name signature [attributes]"):
         name, sig, attrs = fields[0], fields[1], set(fields[2:])
         if name in seen:
             raise ListError(path, lineno, f"duplicate name {name}")
@@ -127,13 +133,7 @@ def _numbers(text):
 def parse_measures_lines(lines, rows, path="measures.list"):
     public = {r["name"]: r for r in rows if not r["internal"]}
     decls, seen = [], set()
-    for lineno, raw in enumerate(lines, 1):
-        text = raw.split("#", 1)[0].strip()
-        if not text:
-            continue
-        fields = text.split()
-        if len(fields) < 2:
-            raise ListError(path, lineno, "expected: name instrument [facts]")
+    for lineno, fields in _fields(lines, path, "name instrument [facts]"):
         name, inst = fields[0], fields[1]
         if inst not in MEASURES:
             raise ListError(path, lineno, f"unknown instrument {inst!r} (known: {', '.join(MEASURES)})")
