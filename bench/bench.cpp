@@ -19,6 +19,11 @@
 //
 //   korvex-bench [--lib PATH] [--rounds N] [--cpu N] [--filter TEXT] [--tsv FILE]
 //   korvex-bench --check [--floors] [--lib PATH]
+//   korvex-bench --list
+//
+// --list prints every row as data and loads nothing: function, range label, the
+// draws of x and y, the sequence kind, glibc's name, the seed and a digest of the
+// row's inputs.
 //
 // --tsv also writes every figure (min, quartiles, median, max per candidate), one
 // tab-separated line per row and mode, for tools/performance.
@@ -276,6 +281,33 @@ Data make_data(const Row &row, uint64_t seed) {
         d.n.push_back(int(x));
     }
     return d;
+}
+
+// The rows as data, one line each, for comparing two trees' tables.
+uint64_t row_seed(const Row &row) { return std::hash<std::string>()(std::string(row.fn) + row.label); }
+
+void list_rows(const std::vector<Row> &all) {
+    static const char *kKinds[] = {"none", "bare", "floor"};
+    auto range = [](const Range &r) {
+        char buf[128];
+        snprintf(buf, sizeof buf, "%a:%a%s%s%s", r.lo, r.hi, r.log_uniform ? " log" : "", r.sym ? " sym" : "",
+                 r.integral ? " integral" : "");
+        return std::string(buf);
+    };
+    for (const Row &row : all) {
+        const Data d = make_data(row, row_seed(row));
+        uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a over the inputs' bits
+        for (int i = 0; i < kN; ++i)
+            for (double v : {d.x[i], d.y[i]}) {
+                uint64_t u;
+                memcpy(&u, &v, 8);
+                for (int k = 0; k < 8; ++k) h = (h ^ uint8_t(u >> (8 * k))) * 0x100000001B3ull;
+            }
+        printf("%-10s | %-38s | x=%s | y=%s | seq=%s | glibc=%s | seed=%016llX | inputs=%016llX\n", row.fn, row.label,
+               range(row.x).c_str(), range(row.y).c_str(), kKinds[row.kind],
+               row.no_glibc ? "-" : row.glibc ? row.glibc : row.fn, (unsigned long long)row_seed(row),
+               (unsigned long long)h);
+    }
 }
 
 using F_d = double (*)(double);
@@ -639,7 +671,7 @@ int pin(int cpu) {
 int main(int argc, char **argv) {
     std::string lib_path, filter, tsv;
     int rounds = 101, cpu = -1;
-    bool do_check = false, floors = false;
+    bool do_check = false, floors = false, do_list = false;
     for (int i = 1; i < argc; ++i) {
         // callkit's one reader of unsigned integers: atoi would take "1O1" as 1 and "x" as 0.
         auto number = [&](const char *opt, uint64_t lo, uint64_t hi) {
@@ -658,12 +690,18 @@ int main(int argc, char **argv) {
         else if (!strcmp(argv[i], "--tsv") && i + 1 < argc) tsv = argv[++i];
         else if (!strcmp(argv[i], "--check")) do_check = true;
         else if (!strcmp(argv[i], "--floors")) floors = true;
+        else if (!strcmp(argv[i], "--list")) do_list = true;
         else {
             fprintf(stderr,
                     "usage: korvex-bench [--lib PATH] [--rounds N] [--cpu N] [--filter TEXT] [--tsv FILE]\n"
-                    "       korvex-bench --check [--floors] [--lib PATH]\n");
+                    "       korvex-bench --check [--floors] [--lib PATH]\n"
+                    "       korvex-bench --list\n");
             return !strcmp(argv[i], "--help") ? 0 : 2;
         }
+    }
+    if (do_list) {
+        list_rows(rows());
+        return 0;
     }
     if (lib_path.empty()) {
         std::string dir = argv[0];
@@ -679,7 +717,7 @@ int main(int argc, char **argv) {
     std::vector<Row> all = rows();
     std::vector<Data> data;
     for (size_t r = 0; r < all.size(); ++r)
-        data.push_back(make_data(all[r], std::hash<std::string>()(std::string(all[r].fn) + all[r].label)));
+        data.push_back(make_data(all[r], row_seed(all[r])));
     if (floors && !do_check) {
         fprintf(stderr, "korvex-bench: --floors goes with --check (the timed run always times the floors)\n");
         return 2;

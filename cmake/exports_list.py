@@ -8,8 +8,11 @@ exact, ref (the function it is measured through, or None), without (the instrume
 no entry in, a set of INSTRUMENTS), line (1-based).  The checks: the fields, known
 letters and attributes, no name twice, public rows in ascending byte order of the
 names, since the ordinals are the row positions; a ref names a public row without a
-ref of its own.
+ref of its own (an internal register entry may have one: the form it must equal).
 """
+
+import os
+import re
 
 RESULTS = {"d": "kx::ext", "f": "kx::ext", "x": "kx::ext", "i": "int"}
 ARGS = {
@@ -31,17 +34,23 @@ class ListError(Exception):
         self.path, self.line, self.msg = path, line, msg
 
 
-def parse_lines(lines, path="exports.list"):
-    """The rows of the list's lines (as read, newlines or not)."""
-    rows = []
-    seen = set()
+def _fields(lines, path, expected):
+    """(line number, fields) of each line that is not blank or a comment; at least two."""
     for lineno, raw in enumerate(lines, 1):
         text = raw.split("#", 1)[0].strip()
         if not text:
             continue
         fields = text.split()
         if len(fields) < 2:
-            raise ListError(path, lineno, "expected: name signature [attributes]")
+            raise ListError(path, lineno, f"expected: {expected}")
+        yield lineno, fields
+
+
+def parse_lines(lines, path="exports.list"):
+    """The rows of the list's lines (as read, newlines or not)."""
+    rows = []
+    seen = set()
+    for lineno, fields in _fields(lines, path, "name signature [attributes]"):
         name, sig, attrs = fields[0], fields[1], set(fields[2:])
         if name in seen:
             raise ListError(path, lineno, f"duplicate name {name}")
@@ -67,15 +76,15 @@ def parse_lines(lines, path="exports.list"):
         for a in args:
             if a not in ARGS and not (a == "r" and internal):
                 raise ListError(path, lineno, f"bad argument letter {a!r} in {sig!r}")
-        if internal and (ref or without or "exact" in attrs):
-            raise ListError(path, lineno, "exact, ref= and no= describe public functions only")
+        if internal and (without or "exact" in attrs):
+            raise ListError(path, lineno, "exact and no= describe public functions only")
         rows.append({"name": name, "res": res, "args": args, "sig": sig,
                      "errno": "errno" in attrs, "internal": internal, "exact": "exact" in attrs,
                      "ref": ref, "without": without,
                      "line": lineno})
     public = [r for r in rows if not r["internal"]]
     by_name = {r["name"]: r for r in public}
-    for r in public:
+    for r in rows:
         if r["ref"] is None:
             continue
         target = by_name.get(r["ref"])
@@ -94,3 +103,102 @@ def parse(path):
 
 def public_names(path):
     return [r["name"] for r in parse(path) if not r["internal"]]
+
+
+# frame/measures.list: how each public function is measured, one declaration a line
+# (name, instrument, key=value facts or bare flags).  parse_measures returns the
+# declarations as dicts (name, instrument, facts: a dict, line), checked against the
+# export list's rows: a known instrument and known facts, a public function, one
+# declaration per function and instrument, numbers that C++ reads as the same double.
+MEASURES = {
+    "oracle": {"mpfr": "key", "x": "ranges", "y": "ranges", "edges": "numbers", "orders": "integers",
+               "excluded": "key", "integral_y": "flag"},
+    "relation": {"kind": "key", "of": "key", "order": "integers", "modes": "key"},
+}
+REQUIRED = {"oracle": ("mpfr",), "relation": ("kind",)}
+# korvex-stress's identities; the kinds that compare with a second function need one
+# (a wrapper's is its ref= unless of= names it).
+RELATION_KINDS = ("wrapper", "odd", "even", "negated_order", "order_parity", "fixed_order", "sign_of_arg")
+RELATION_MODES = ("all", "symmetric")
+# instruments a function may have several lines of (different ones)
+SEVERAL = {"relation"}
+_NUMBER = re.compile(r"-?(?:0x[0-9a-fA-F]+(?:\.[0-9a-fA-F]*)?p[-+]?\d+|\d+(?:\.\d*)?(?:e[-+]?\d+)?f?|max)$")
+_KEY = re.compile(r"[a-z_][a-z0-9_]*$")
+
+
+def _numbers(text):
+    return text.split(",") if text else []
+
+
+def parse_measures_lines(lines, rows, path="measures.list"):
+    public = {r["name"]: r for r in rows if not r["internal"]}
+    decls, seen = [], set()
+    for lineno, fields in _fields(lines, path, "name instrument [facts]"):
+        name, inst = fields[0], fields[1]
+        if inst not in MEASURES:
+            raise ListError(path, lineno, f"unknown instrument {inst!r} (known: {', '.join(MEASURES)})")
+        if name not in public:
+            raise ListError(path, lineno, f"{name} is not a public function of frame/exports.list")
+        what = (name, inst) if inst not in SEVERAL else (name, inst, " ".join(fields[2:]))
+        if what in seen:
+            raise ListError(path, lineno, f"a second {inst} line for {name}" + (" with these facts" if inst in SEVERAL else ""))
+        seen.add(what)
+        facts = {}
+        for f in fields[2:]:
+            key, _, value = f.partition("=")
+            kind = MEASURES[inst].get(key)
+            if kind is None:
+                raise ListError(path, lineno, f"unknown fact {key!r} for {inst}")
+            if key in facts:
+                raise ListError(path, lineno, f"{key} given twice")
+            if (kind == "flag") != (value == "" and "=" not in f):
+                raise ListError(path, lineno, f"{key} {'takes no value' if kind == 'flag' else 'needs a value'}")
+            if kind == "key" and not _KEY.match(value):
+                raise ListError(path, lineno, f"bad name {value!r} in {key}")
+            if kind == "ranges":
+                for r in value.split(","):
+                    ends = r.split(":")
+                    if len(ends) != 2 or not all(_NUMBER.match(e) for e in ends):
+                        raise ListError(path, lineno, f"bad range {r!r} in {key} (LO:HI)")
+            if kind == "numbers" and not all(_NUMBER.match(v) for v in _numbers(value)):
+                raise ListError(path, lineno, f"bad number in {key}={value}")
+            if kind == "integers" and not all(re.match(r"-?\d+$", v) for v in _numbers(value)):
+                raise ListError(path, lineno, f"bad integer in {key}={value}")
+            facts[key] = True if kind == "flag" else value
+        for key in REQUIRED[inst]:
+            if key not in facts:
+                raise ListError(path, lineno, f"{inst} line without {key}=")
+        if inst == "oracle" and "x" not in facts and "y" not in facts:
+            raise ListError(path, lineno, "oracle line without x= or y= ranges")
+        if inst == "oracle" and "oracle" in public[name]["without"]:
+            raise ListError(path, lineno, f"{name} has no=oracle in frame/exports.list")
+        if inst == "relation":
+            kind = facts["kind"]
+            if kind not in RELATION_KINDS:
+                raise ListError(path, lineno, f"unknown relation kind {kind!r} (known: {', '.join(RELATION_KINDS)})")
+            if facts.get("modes", "all") not in RELATION_MODES:
+                raise ListError(path, lineno, f"modes must be one of {', '.join(RELATION_MODES)}")
+            if "order" in facts and "," in facts["order"]:
+                raise ListError(path, lineno, "a relation has one order")
+            if kind == "wrapper" and "of" not in facts:
+                if public[name]["ref"] is None:
+                    raise ListError(path, lineno, f"a wrapper needs of= or a ref= of {name} in frame/exports.list")
+                facts["of"] = public[name]["ref"]
+            elif kind == "wrapper" and public[name]["ref"] not in (None, facts["of"]):
+                raise ListError(path, lineno, f"of={facts['of']} but frame/exports.list says ref={public[name]['ref']}")
+            if (kind in ("wrapper", "fixed_order")) != ("of" in facts):
+                raise ListError(path, lineno, f"a {kind} relation {'needs' if kind == 'fixed_order' else 'takes no'} of=")
+            if "of" in facts and facts["of"] not in public:
+                raise ListError(path, lineno, f"{facts['of']} is not a public function of frame/exports.list")
+        decls.append({"name": name, "instrument": inst, "facts": facts, "line": lineno})
+    return decls
+
+
+def parse_measures(path, rows):
+    with open(path, encoding="ascii") as fh:
+        return parse_measures_lines(fh.readlines(), rows, path)
+
+
+def measures_path(list_path):
+    """frame/measures.list, beside the export list."""
+    return os.path.join(os.path.dirname(os.path.abspath(list_path)), "measures.list")

@@ -13,6 +13,9 @@ writes into OUTDIR:
     kx_table.inc                       rows {name, signature, attributes} for tools and tests
     kx_refs.inc                        rows {name, the function it is measured through (ref=)}
     kx_header_check.c                  takes every public name through include/korvex.h
+    kx_oracles.inc                     korvex-ulp's measures, from frame/measures.list
+    kx_eval.inc                        rows {name, MPFR key} of korvex-eval --compare
+    kx_relations.inc                   korvex-stress's identities, from frame/measures.list
 
 The list is checked first (exports_list.py, the one reader of the list): unknown
 letters, duplicate names, and public rows out of ascending byte order are errors,
@@ -21,7 +24,7 @@ since the ordinals are the row positions.
 import os
 import sys
 
-from exports_list import ARGS, RESULTS, ListError, parse
+from exports_list import ARGS, RESULTS, ListError, measures_path, parse, parse_measures
 
 PUBLIC_RESULTS = {"d": "double", "f": "float", "i": "int"}
 PUBLIC_ARGS = dict(ARGS, p="struct _exception *", C="KORVEX_COMPLEX", c="KORVEX_COMPLEXF",
@@ -56,6 +59,51 @@ def write_tables(out, lib, names):
     write(os.path.join(out, f"{lib}.map"), "{\n    global:\n" + body + "\n    local:\n        *;\n};\n")
 
 
+def cxx_number(text):
+    # The literal as written (C++ reads it as the tools always did); max is the
+    # largest double, korvex-ulp's kBig.
+    return {"max": "kBig", "-max": "-kBig"}.get(text, text)
+
+
+def cxx_ranges(text):
+    if not text:
+        return "{}"
+    pairs = (r.split(":") for r in text.split(","))
+    return "{" + ", ".join(f"{{{cxx_number(lo)}, {cxx_number(hi)}}}" for lo, hi in pairs) + "}"
+
+
+def cxx_list(text, conv=cxx_number):
+    return "{" + ", ".join(conv(v) for v in text.split(",")) + "}" if text else "{}"
+
+
+def write_measures(out, rows, measures, note):
+    """korvex-ulp's Oracle rows, in the file's order, and korvex-eval's references:
+    one for each function measured through no other (ref=) that --compare covers."""
+    oracles = [d for d in measures if d["instrument"] == "oracle"]
+    u = [note, "// {name, exact value, x ranges, y ranges, thresholds, orders, excluded, integral y}"]
+    for d in oracles:
+        f = d["facts"]
+        u.append(f'{{"{d["name"]}", mp::{f["mpfr"]}, {cxx_ranges(f.get("x"))}, {cxx_ranges(f.get("y"))}, '
+                 f'{cxx_list(f.get("edges"))}, {cxx_list(f.get("orders"), str)}, {f.get("excluded", "nullptr")}, '
+                 f'{"true" if f.get("integral_y") else "false"}}},')
+    write(os.path.join(out, "kx_oracles.inc"), "\n".join(u) + "\n")
+    key = {d["name"]: d["facts"]["mpfr"] for d in oracles}
+    e = [note] + [f'KX_EVAL("{r["name"]}", {key[r["name"]]})' for r in rows
+                  if not r["internal"] and r["ref"] is None and "eval" not in r["without"] and r["name"] in key]
+    write(os.path.join(out, "kx_eval.inc"), "\n".join(e) + "\n")
+    # korvex-stress's identities: {subject, kind, other, order, modes}
+    r = [note]
+    for d in measures:
+        if d["instrument"] != "relation":
+            continue
+        f = d["facts"]
+        kind = "k" + "".join(w.capitalize() for w in f["kind"].split("_"))
+        other = f'"{f["of"]}"' if "of" in f else "nullptr"
+        modes = "kSymmetricModes" if f.get("modes") == "symmetric" else "kAllModes"
+        r.append(f'{{"{d["name"]}", {kind}, {other}, {f.get("order", "0")}, {modes}}},')
+    write(os.path.join(out, "kx_relations.inc"), "\n".join(r) + "\n")
+
+
 def main():
     if len(sys.argv) != 3:
         sys.stderr.write("usage: gen_exports.py LIST OUTDIR\n")
@@ -63,6 +111,7 @@ def main():
     src, out = sys.argv[1], sys.argv[2]
     try:
         rows = parse(src)
+        measures = parse_measures(measures_path(src), rows)
     except ListError as exc:
         sys.stderr.write(f"{exc}\n")
         return 1
@@ -104,6 +153,8 @@ def main():
     # The functions the others are measured through (ref= in the list).
     f = [note] + [f'KX_REF("{r["name"]}", "{r["ref"]}")' for r in rows if r["ref"]]
     write(os.path.join(out, "kx_refs.inc"), "\n".join(f) + "\n")
+
+    write_measures(out, rows, measures, note.replace("frame/exports.list", "frame/measures.list"))
 
     # Initialising a pointer of the listed type without a cast: a header that
     # declares another type fails to compile (the build treats the warning as an error).

@@ -6,16 +6,18 @@
 
 For each public row of frame/exports.list the check finds, in the tree:
   rows    a case row, float-form pair or call of it in tests/cases/*.cpp
-  oracle  its MPFR oracle in korvex-ulp's table (tools/ulp.cpp)
+  oracle  its oracle line in frame/measures.list (korvex-ulp's MPFR function, ranges
+          and thresholds)
   bound   a row of korvex-ulp --check's bound table (tools/ulp/bounds.cpp)
-  eval    a reference of korvex-eval --compare (tools/eval_compare.cpp)
+  eval    a reference of korvex-eval --compare: the oracle line's MPFR function of a
+          function that no=eval does not exempt
   bench   a row of the benchmark (bench/bench.cpp)
   page    its name on a page of docs/functions/
 An exact function needs no bound row.  A row with ref=NAME (a float form, a Fortran
 entry) is measured through NAME: its
-oracle, bound and eval reference may be NAME's, and its float-form pair in
-tests/cases/float_forms.cpp must be against NAME (where NAME has no entry on purpose,
-neither needs one).  A row with no=a,b has no entry in
+oracle, bound and eval reference may be NAME's (where NAME has no entry on purpose,
+neither needs one); a float-form pair in tests/cases/float_forms.cpp is against the
+entry's ref=, so an entry paired there must have one.  A row with no=a,b has no entry in
 those instruments on purpose (the list's comments give the reason); an entry that
 appears there all the same is reported too, so that the list stays true.  Status 0
 when everything is where it belongs, 1 with one line per fault.
@@ -23,7 +25,8 @@ when everything is where it belongs, 1 with one line per fault.
 --self-test adds a function the way a developer starts one, `tools/add-export exp2
 d:d errno`, in a scratch copy of the files the check reads, and requires the check to
 fail it in every instrument, and add-export to warn that the names after exp2 change
-their ordinals.
+their ordinals; then it removes cbrt's oracle line from another copy and requires the
+check to fail cbrt's oracle and eval reference (and cbrtf's, taken through cbrt).
 """
 import glob
 import os
@@ -46,17 +49,41 @@ def names_in(files, pattern):
     return found
 
 
+PARTS = ("frame/exports.list", "frame/measures.list", "cmake", "tools/add-export", "tests/cases",
+         "tools/ulp/bounds.cpp", "bench/bench.cpp", "docs/functions")
+
+
+def scratch_copy(src, tmp):
+    for part in PARTS:
+        there = os.path.join(tmp, part)
+        os.makedirs(os.path.dirname(there), exist_ok=True)
+        (shutil.copytree if os.path.isdir(os.path.join(src, part)) else shutil.copy)(os.path.join(src, part), there)
+
+
+def run_check(tree):
+    return subprocess.run([sys.executable, os.path.abspath(__file__), tree], capture_output=True, text=True)
+
+
 def self_test(src):
     with tempfile.TemporaryDirectory() as tmp:
-        for part in ("frame/exports.list", "cmake", "tools/add-export", "tests/cases", "tools/ulp.cpp",
-                     "tools/ulp/bounds.cpp", "tools/eval_compare.cpp", "bench/bench.cpp", "docs/functions"):
-            there = os.path.join(tmp, part)
-            os.makedirs(os.path.dirname(there), exist_ok=True)
-            (shutil.copytree if os.path.isdir(os.path.join(src, part)) else shutil.copy)(os.path.join(src, part), there)
+        scratch_copy(src, tmp)
         add = subprocess.run([sys.executable, os.path.join(tmp, "tools", "add-export"), "exp2", "d:d", "errno"],
                              capture_output=True, text=True)
-        check = subprocess.run([sys.executable, os.path.abspath(__file__), tmp], capture_output=True, text=True)
+        check = run_check(tmp)
+    with tempfile.TemporaryDirectory() as tmp:
+        scratch_copy(src, tmp)
+        path = os.path.join(tmp, "frame", "measures.list")
+        with open(path, encoding="ascii") as fh:
+            lines = fh.readlines()
+        kept = [line for line in lines if not re.match(r"cbrt\s+oracle\b", line)]
+        with open(path, "w", encoding="ascii") as fh:
+            fh.writelines(kept)
+        removed = run_check(tmp)
     bad = []
+    want = ["FAIL cbrt: no oracle entry", "FAIL cbrt: no eval entry", "FAIL cbrtf: no eval entry (nor has cbrt)"]
+    got = [line for line in removed.stdout.splitlines() if line.startswith("FAIL")]
+    if len(kept) != len(lines) - 1 or removed.returncode != 1 or got != want:
+        bad.append(f"the check without cbrt's oracle line: status {removed.returncode}, said {removed.stdout!r}")
     if add.returncode != 0 or "exp2 has ordinal 30" not in add.stdout or "names after it (expf" not in add.stderr:
         bad.append(f"add-export exp2: status {add.returncode}, said {add.stdout + add.stderr!r}")
     want = [f"FAIL exp2: no {inst} entry" for inst in ("rows", "oracle", "bound", "eval", "bench", "page")]
@@ -75,31 +102,33 @@ def main():
         return self_test(os.path.abspath(args[1] if len(args) > 1 else os.path.join(HERE, "..")))
     src = os.path.abspath(args[0] if args else os.path.join(HERE, ".."))
     sys.path.insert(0, os.path.join(src, "cmake"))
-    from exports_list import INSTRUMENTS, ListError, parse  # noqa: E402
+    from exports_list import INSTRUMENTS, ListError, measures_path, parse, parse_measures  # noqa: E402
 
     def at(*parts):
         return os.path.join(src, *parts)
 
     try:
-        rows = [r for r in parse(at("frame", "exports.list")) if not r["internal"]]
+        every = parse(at("frame", "exports.list"))
+        measures = parse_measures(measures_path(at("frame", "exports.list")), every)
     except ListError as exc:
         print(f"FAIL {exc}")
         return 1
+    rows = [r for r in every if not r["internal"]]
+    measured = {d["name"] for d in measures if d["instrument"] == "oracle"}
     cases = glob.glob(at("tests", "cases", "*.cpp"))
     have = {
         "rows": names_in(cases, r'\b(?:ROW|PAIR|call)\(\s*"(\w+)"'),
-        "oracle": names_in([at("tools", "ulp.cpp")], r'^\s*\{"(\w+)",\s*\w+(?:<\w+>)?,'),
+        "oracle": measured,
         "bound": names_in([at("tools", "ulp", "bounds.cpp")], r'^\s*(?:rel|bes|ord)\("(\w+)",'),
-        "eval": names_in([at("tools", "eval_compare.cpp")], r'\{"(\w+)",\s*(?:mpfr_\w+|\w+_|nullptr),'),
+        # what kx_eval.inc gets (cmake/gen_exports.py): --compare's own references
+        "eval": {r["name"] for r in rows if r["name"] in measured and r["ref"] is None and "eval" not in r["without"]},
         "bench": names_in([at("bench", "bench.cpp")], r'\b(?:bare|flo|plain)\("(\w+)",\s*"'),
         "page": names_in(glob.glob(at("docs", "functions", "*.md")), r"`(\w+)`"),
     }
     assert tuple(have) == INSTRUMENTS
     through = {"oracle", "bound", "eval"}  # what a ref= row may take from its function
-    pairs = {}
-    with open(at("tests", "cases", "float_forms.cpp"), encoding="utf-8") as fh:
-        for m in re.finditer(r'\bPAIR\(\s*"(\w+)",\s*"(\w+)"', fh.read()):
-            pairs[m.group(1)] = m.group(2)
+    paired = names_in([at("tests", "cases", "float_forms.cpp")], r'\bPAIR\(\s*"(\w+)",')
+    refs = {r["name"]: r["ref"] for r in every}
 
     by_name = {r["name"]: r for r in rows}
     faults = []
@@ -116,8 +145,9 @@ def main():
             elif not (own or via):
                 where = f" (nor has {ref})" if ref is not None and inst in through else ""
                 faults.append(f"{name}: no {inst} entry{where}")
-        if name in pairs and pairs[name] != ref:
-            faults.append(f"{name}: float_forms.cpp pairs it with {pairs[name]}, the list says ref={ref}")
+    for name in sorted(paired):
+        if refs.get(name) is None:
+            faults.append(f"{name}: paired in float_forms.cpp, but the list gives it no ref= to compare with")
     for f in faults:
         print(f"FAIL {f}")
     print(f"registry: {len(rows)} public functions, {len(faults)} faults")

@@ -32,42 +32,46 @@ mpfr_rnd_t g_mode = MPFR_RNDN;  // rint rounds in the caller's mode
 int rint_(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_rint(r, x, g_mode); }
 
 struct Ref {
-    const char *name;
     Fn1 f1;
     Fn2 f2;
     FnN fn;
 };
-// The functions with an exact counterpart.  A row of frame/exports.list with ref=
-// (a float form such as expf, the Fortran power f_powrr, the complex magnitudes) is
-// measured against its ref's reference.
-const Ref kRefs[] = {
-    {"exp", mpfr_exp, nullptr, nullptr},     {"log", mpfr_log, nullptr, nullptr},
-    {"log10", mpfr_log10, nullptr, nullptr}, {"sqrt", mpfr_sqrt, nullptr, nullptr},
-    {"sin", mpfr_sin, nullptr, nullptr},     {"cos", mpfr_cos, nullptr, nullptr},
-    {"tan", mpfr_tan, nullptr, nullptr},     {"asin", mpfr_asin, nullptr, nullptr},
-    {"acos", mpfr_acos, nullptr, nullptr},   {"atan", mpfr_atan, nullptr, nullptr},
-    {"sinh", mpfr_sinh, nullptr, nullptr},   {"cosh", mpfr_cosh, nullptr, nullptr},
-    {"tanh", mpfr_tanh, nullptr, nullptr},   {"asinh", mpfr_asinh, nullptr, nullptr},
-    {"acosh", mpfr_acosh, nullptr, nullptr}, {"atanh", mpfr_atanh, nullptr, nullptr},
-    {"log1p", mpfr_log1p, nullptr, nullptr}, {"cbrt", mpfr_cbrt, nullptr, nullptr},
-    {"erf", mpfr_erf, nullptr, nullptr},     {"erfc", mpfr_erfc, nullptr, nullptr},
-    {"j0", mpfr_j0, nullptr, nullptr},       {"j1", mpfr_j1, nullptr, nullptr},
-    {"y0", mpfr_y0, nullptr, nullptr},       {"y1", mpfr_y1, nullptr, nullptr},
-    {"lgamma", lgamma_, nullptr, nullptr},   {"gamma", lgamma_, nullptr, nullptr},
-    {"fabs", abs_, nullptr, nullptr},        {"floor", floor_, nullptr, nullptr},
-    {"ceil", ceil_, nullptr, nullptr},       {"rint", rint_, nullptr, nullptr},
-    {"pow", nullptr, mpfr_pow, nullptr},     {"atan2", nullptr, mpfr_atan2, nullptr},
-    {"fmod", nullptr, mpfr_fmod, nullptr},   {"remainder", nullptr, remainder_, nullptr},
-    {"hypot", nullptr, mpfr_hypot, nullptr}, {"copysign", nullptr, copysign_, nullptr},
-    {"cabs", nullptr, mpfr_hypot, nullptr},  {"jn", nullptr, nullptr, mpfr_jn},
-    {"yn", nullptr, nullptr, mpfr_yn},
+// MPFR's functions by their name (frame/measures.list's mpfr=): how to call each.
+namespace mp {
+const Ref exp{mpfr_exp, nullptr, nullptr}, log{mpfr_log, nullptr, nullptr}, log10{mpfr_log10, nullptr, nullptr};
+const Ref sqrt{mpfr_sqrt, nullptr, nullptr}, log1p{mpfr_log1p, nullptr, nullptr}, cbrt{mpfr_cbrt, nullptr, nullptr};
+const Ref sin{mpfr_sin, nullptr, nullptr}, cos{mpfr_cos, nullptr, nullptr}, tan{mpfr_tan, nullptr, nullptr};
+const Ref asin{mpfr_asin, nullptr, nullptr}, acos{mpfr_acos, nullptr, nullptr}, atan{mpfr_atan, nullptr, nullptr};
+const Ref sinh{mpfr_sinh, nullptr, nullptr}, cosh{mpfr_cosh, nullptr, nullptr}, tanh{mpfr_tanh, nullptr, nullptr};
+const Ref asinh{mpfr_asinh, nullptr, nullptr}, acosh{mpfr_acosh, nullptr, nullptr}, atanh{mpfr_atanh, nullptr, nullptr};
+const Ref erf{mpfr_erf, nullptr, nullptr}, erfc{mpfr_erfc, nullptr, nullptr}, lgamma{lgamma_, nullptr, nullptr};
+const Ref j0{mpfr_j0, nullptr, nullptr}, j1{mpfr_j1, nullptr, nullptr}, y0{mpfr_y0, nullptr, nullptr};
+const Ref y1{mpfr_y1, nullptr, nullptr}, jn{nullptr, nullptr, mpfr_jn}, yn{nullptr, nullptr, mpfr_yn};
+const Ref abs{abs_, nullptr, nullptr}, floor{floor_, nullptr, nullptr}, ceil{ceil_, nullptr, nullptr};
+const Ref rint{rint_, nullptr, nullptr}, pow{nullptr, mpfr_pow, nullptr}, atan2{nullptr, mpfr_atan2, nullptr};
+const Ref fmod{nullptr, mpfr_fmod, nullptr}, remainder{nullptr, remainder_, nullptr};
+const Ref hypot{nullptr, mpfr_hypot, nullptr}, copysign{nullptr, copysign_, nullptr};
+}  // namespace mp
+
+struct Use {
+    const char *name;
+    const Ref *ref;
 };
+// The functions with an exact counterpart: every measured function that is measured
+// through no other and has --compare (generated from frame/measures.list's oracle
+// keys).  A row of frame/exports.list with ref= (a float form such as expf, the
+// Fortran power f_powrr, the complex magnitudes) takes its ref's reference.
+#define KX_EVAL(name, key) {name, &mp::key},
+const Use kRefs[] = {
+#include "kx_eval.inc"
+};
+#undef KX_EVAL
 
 const Ref *reference(const ck::Entry &e) {
     const char *through = ck::measured_through(e.name);
     const std::string n = through ? through : e.name;
-    for (const Ref &r : kRefs)
-        if (n == r.name) return &r;
+    for (const Use &r : kRefs)
+        if (n == r.name) return r.ref;
     return nullptr;
 }
 

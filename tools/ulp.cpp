@@ -6,6 +6,7 @@
 //              [--write FILE.md] [--plots DIR] [--quiet]
 //   korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]
 //   korvex-ulp --check [--lib PATH] [--function NAME]... [--threads N]
+//   korvex-ulp --list [--function NAME]...
 //
 // --check runs the bound table (ulp/bounds.cpp): every row's arguments under its
 // control words, each against its bound; status 1 when any row exceeds it.
@@ -132,88 +133,28 @@ bool zero_operand(const double *a) { return a[0] == 0 || a[1] == 0; }
 
 const double kBig = 1.7976931348623157e308;
 
+// The exact values by MPFR's name of the function (frame/measures.list's mpfr=):
+// how to call each, not which export uses it.
+namespace mp {
+const Exact exp = one<mpfr_exp>, log = one<mpfr_log>, log10 = one<mpfr_log10>, log1p = one<mpfr_log1p>;
+const Exact sqrt = one<mpfr_sqrt>, cbrt = one<mpfr_cbrt>, pow = two<mpfr_pow>, hypot = two<mpfr_hypot>;
+const Exact sin = one<mpfr_sin>, cos = one<mpfr_cos>, tan = one<mpfr_tan>;
+const Exact asin = one<mpfr_asin>, acos = one<mpfr_acos>, atan = one<mpfr_atan>, atan2 = two<mpfr_atan2>;
+const Exact sinh = one<mpfr_sinh>, cosh = one<mpfr_cosh>, tanh = one<mpfr_tanh>;
+const Exact asinh = one<mpfr_asinh>, acosh = one<mpfr_acosh>, atanh = one<mpfr_atanh>;
+const Exact erf = one<mpfr_erf>, erfc = one<mpfr_erfc>, lgamma = lgamma_exact;
+const Exact j0 = one<mpfr_j0>, j1 = one<mpfr_j1>, y0 = one<mpfr_y0>, y1 = one<mpfr_y1>;
+const Exact jn = order<mpfr_jn>, yn = order<mpfr_yn>;
+const Exact floor = one<mpfr_floor_>, ceil = one<mpfr_ceil_>, rint = one<mpfr_rint_n>, abs = one<mpfr_abs_>;
+const Exact frac = one<mpfr_frac_>, copysign = two<mpfr_copysign_>, fmod = two<mpfr_fmod>;
+const Exact remainder = two<mpfr_remainder_>, logb = logb_exact, scalb = scalb_exact;
+}  // namespace mp
+
+// The measures of frame/measures.list, in its order (kx_oracles.inc is generated
+// from it: a key that mp lacks, or an unknown rule, stops the build).
 std::vector<Oracle> oracles() {
-    const std::vector<Range> all = {{-kBig, kBig}};
-    const std::vector<Range> unit = {{-1, 1}};
     std::vector<Oracle> list = {
-        {"exp", one<mpfr_exp>, {{-700, 700}, {-1, 1}}, {}, {0x1p-31, -0x1p-31, 709.78, -708.39, 16384}},
-        {"expf", one<mpfr_exp>, {{-87, 88}, {-1, 1}}, {}, {0x1p-31, 88.72f, -87.33f}},
-        {"log", one<mpfr_log>, {{1e-300, 1e300}, {0.5, 2}}, {}, {1.0}},
-        {"log10", one<mpfr_log10>, {{1e-300, 1e300}, {0.5, 2}}, {}, {1.0, 10.0}},
-        {"logf", one<mpfr_log>, {{1e-37, 1e37}, {0.5, 2}}, {}, {1.0}},
-        {"log10f", one<mpfr_log10>, {{1e-37, 1e37}, {0.5, 2}}, {}, {1.0}},
-        {"sqrt", one<mpfr_sqrt>, {{0, kBig}}, {}, {}},
-        {"sqrtf", one<mpfr_sqrt>, {{0, 3.4e38}}, {}, {}},
-        {"pow", two<mpfr_pow>, {{0, 100}}, {{-10, 10}}, {}},
-        {"powf", two<mpfr_pow>, {{0, 100}}, {{-10, 10}}, {}},
-        {"f_powrr", two<mpfr_pow>, {{0, 100}}, {{-10, 10}}, {}},
-        {"sin", one<mpfr_sin>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"cos", one<mpfr_cos>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"tan", one<mpfr_tan>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"sinf", one<mpfr_sin>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"cosf", one<mpfr_cos>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"tanf", one<mpfr_tan>, {{-10, 10}, {1e5, 1e6}}, {}, {}},
-        {"asin", one<mpfr_asin>, unit, {}, {0.5, -0.5, 1.0, -1.0}},
-        {"acos", one<mpfr_acos>, unit, {}, {0.5, -0.5, 1.0, -1.0}},
-        {"asinf", one<mpfr_asin>, unit, {}, {}},
-        {"acosf", one<mpfr_acos>, unit, {}, {}},
-        {"atan", one<mpfr_atan>, {{-10, 10}, {-1e300, 1e300}}, {}, {}},
-        {"atanf", one<mpfr_atan>, {{-10, 10}, {-1e30, 1e30}}, {}, {}},
-        {"atan2", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
-        {"atan2f", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
-        {"f90_atan2", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
-        {"f90_atan2f", two<mpfr_atan2>, {{-10, 10}}, {{-10, 10}}, {}, {}, zero_operand},
-        {"sinh", one<mpfr_sinh>, {{-710, 710}, {-1, 1}}, {}, {0x1p-28, 1024}},
-        {"cosh", one<mpfr_cosh>, {{-710, 710}, {-1, 1}}, {}, {1024}},
-        {"tanh", one<mpfr_tanh>, {{-25, 25}, {-1, 1}}, {}, {}},
-        {"sinhf", one<mpfr_sinh>, {{-89, 89}, {-1, 1}}, {}, {}},
-        {"coshf", one<mpfr_cosh>, {{-89, 89}, {-1, 1}}, {}, {}},
-        {"tanhf", one<mpfr_tanh>, {{-10, 10}, {-1, 1}}, {}, {}},
-        {"asinh", one<mpfr_asinh>, {{-1e300, 1e300}, {-1, 1}}, {}, {}},
-        {"acosh", one<mpfr_acosh>, {{1, 1e300}, {1, 2}}, {}, {1.0}},
-        {"atanh", one<mpfr_atanh>, unit, {}, {0.5, -0.5}},
-        {"asinhf", one<mpfr_asinh>, {{-1e30, 1e30}, {-1, 1}}, {}, {}},
-        {"acoshf", one<mpfr_acosh>, {{1, 1e30}, {1, 2}}, {}, {}},
-        {"atanhf", one<mpfr_atanh>, unit, {}, {}},
-        {"log1p", one<mpfr_log1p>, {{-1, 1e300}, {-0.5, 0.5}}, {}, {}},
-        {"log1pf", one<mpfr_log1p>, {{-1, 1e30}, {-0.5, 0.5}}, {}, {}},
-        {"cbrt", one<mpfr_cbrt>, all, {}, {}},
-        {"cbrtf", one<mpfr_cbrt>, {{-3.4e38, 3.4e38}}, {}, {}},
-        {"erf", one<mpfr_erf>, {{-6, 6}}, {}, {0.5, -0.5, 4.0, -4.0}},
-        {"erfc", one<mpfr_erfc>, {{-6, 10}}, {}, {0.5, 4.0, -0.5}},  // +0 from 10 on, by design
-        // lgamma away from its zeros (1, 2, and one beside each negative integer above
-        // about -20), where an error relative to the value says nothing
-        {"lgamma", lgamma_exact, {{1e-300, 0.9}, {2.5, 1e300}, {-170, -20}}, {}, {-0.5}},
-        {"gamma", lgamma_exact, {{1e-300, 0.9}, {2.5, 1e300}, {-170, -20}}, {}, {}},
-        {"j0", one<mpfr_j0>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
-        {"y0", one<mpfr_y0>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
-        {"j1", one<mpfr_j1>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
-        {"y1", one<mpfr_y1>, {{0.1, 50}}, {}, {0.5, 8.0, 10.0}},
-        {"jn", order<mpfr_jn>, {}, {{0.1, 50}}, {}, {2, 5, 20}},
-        {"yn", order<mpfr_yn>, {}, {{0.1, 50}}, {}, {2, 5, 20}},
-        {"hypot", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
-        {"hypotf", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
-        {"cabs", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
-        {"cabsf", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
-        {"f_cdabs", two<mpfr_hypot>, {{-1e300, 1e300}}, {{-1e300, 1e300}}, {}},
-        {"f_cabs", two<mpfr_hypot>, {{-1e30, 1e30}}, {{-1e30, 1e30}}, {}},
-        // exact by design (the export list's `exact`): every result the exact value, rounded
-        {"floor", one<mpfr_floor_>, all, {}, {}},
-        {"ceil", one<mpfr_ceil_>, all, {}, {}},
-        {"rint", one<mpfr_rint_n>, {{-1e17, 1e17}}, {}, {}},
-        {"floorf", one<mpfr_floor_>, {{-1e9, 1e9}}, {}, {}},
-        {"ceilf", one<mpfr_ceil_>, {{-1e9, 1e9}}, {}, {}},
-        {"rintf", one<mpfr_rint_n>, {{-1e9, 1e9}}, {}, {}},
-        {"fabs", one<mpfr_abs_>, all, {}, {}},
-        {"fabsf", one<mpfr_abs_>, {{-3.4e38, 3.4e38}}, {}, {}},
-        {"copysign", two<mpfr_copysign_>, all, all, {}},
-        {"fmod", two<mpfr_fmod>, {{-1e300, 1e300}}, {{-1e10, 1e10}}, {}},
-        {"fmodf", two<mpfr_fmod>, {{-1e30, 1e30}}, {{-1e5, 1e5}}, {}},
-        {"remainder", two<mpfr_remainder_>, {{-1e300, 1e300}}, {{-1e10, 1e10}}, {}},
-        {"modf", one<mpfr_frac_>, {{-1e17, 1e17}}, {}, {}},
-        {"modff", one<mpfr_frac_>, {{-1e9, 1e9}}, {}, {}},
-        {"logb", logb_exact, all, {}, {}},
-        {"scalb", scalb_exact, {{-1e5, 1e5}}, {{-1000, 1000}}, {}, {}, nullptr, true},
+#include "kx_oracles.inc"
     };
     for (Oracle &o : list) {
         const ck::Entry *e = ck::find(o.name);
@@ -460,7 +401,9 @@ const char kUsage[] =
     "                  [--precision 64|53|both] [--modes nearest|all] [--write FILE.md] [--plots DIR] [--quiet]\n"
     "       korvex-ulp --exhaustive FLOATFUNCTION [--threads N] [--precision 64|53]\n"
     "       korvex-ulp --check [--lib PATH] [--function NAME]... [--threads N]\n"
+    "       korvex-ulp --list [--function NAME]...\n"
     "  --check         every row of the bound table against its bound (status 1 if one exceeds it)\n"
+    "  --list          the measures and bound rows, one line each (function, ranges, seed, bound), without a library\n"
     "  --range LO:HI   measure the first argument (x of jn, yn) over these ranges instead of the function's own\n"
     "  --plots DIR     one PNG per function and range: DIR/NAME-1.png, DIR/NAME-2.png, ...\n"
     "  --quiet         no progress lines on stderr\n";
@@ -825,6 +768,62 @@ int check(const ck::Library &lib, const std::vector<Oracle> &table, const std::v
     return failed ? 1 : 0;
 }
 
+// Every measure and bound row as data, one line each, with no library loaded: the
+// ranges, thresholds, orders and seed of each function's sampler, then each bound
+// row's points, error kind and (control word, bound) pairs.  Two trees whose listings
+// agree sample the same arguments and hold them to the same bounds.
+void list_rows(const std::vector<Oracle> &table, const std::vector<std::string> &only) {
+    auto wanted = [&](const char *n) { return only.empty() || std::find(only.begin(), only.end(), n) != only.end(); };
+    auto ranges = [](const std::vector<Range> &v) {
+        std::string t;
+        for (const Range &r : v) {
+            char buf[96];
+            snprintf(buf, sizeof buf, "%s%a:%a", t.empty() ? "" : ",", r.lo, r.hi);
+            t += buf;
+        }
+        return t.empty() ? std::string("-") : t;
+    };
+    for (const Oracle &o : table) {
+        if (!wanted(o.name)) continue;
+        std::string edges, orders;
+        for (double t : o.edges) {
+            char buf[48];
+            snprintf(buf, sizeof buf, "%s%a", edges.empty() ? "" : ",", t);
+            edges += buf;
+        }
+        for (int n : o.orders) orders += (orders.empty() ? "" : ",") + std::to_string(n);
+        printf("oracle %-10s x=%s y=%s edges=%s orders=%s excluded=%s integral_y=%d exact=%d seed=0x%016llX\n", o.name,
+               ranges(o.x).c_str(), ranges(o.y).c_str(), edges.empty() ? "-" : edges.c_str(),
+               orders.empty() ? "-" : orders.c_str(), o.excluded ? "yes" : "no", int(o.integral_y),
+               int(o.exact_by_design), (unsigned long long)seed_of(o.name));
+    }
+    static const char *kErrors[] = {"relative", "scaled", "absolute", "rounded", "exact", "bits", "quotient"};
+    for (const ulp::Bound &b : ulp::bounds()) {
+        if (!wanted(b.fn)) continue;
+        std::string checks;
+        for (const ulp::Check &c : b.checks) {
+            char buf[64];
+            snprintf(buf, sizeof buf, "%s0x%04X:%a", checks.empty() ? "" : ",", unsigned(c.cw), c.bound);
+            checks += buf;
+        }
+        // the row's own points by their bits (FNV-1a), so that a moved table shows the same arguments
+        uint64_t h = 0xCBF29CE484222325ull;
+        size_t count = 0;
+        auto mix = [&](uint64_t u) {
+            for (int k = 0; k < 8; ++k) h = (h ^ uint8_t(u >> (8 * k))) * 0x100000001B3ull;
+        };
+        if (b.points.make_bits)
+            for (const auto &a : b.points.make_bits()) ++count, std::for_each(a.begin(), a.end(), mix);
+        else if (b.points.make)
+            for (const auto &a : b.points.make())
+                for (double v : a) ++count, mix(to_bits(v));
+        printf("bound  %-10s error=%s samples=%ld least=%ld own=%s floor=%s reference=%s checks=%s points=%zu:%016llX %s\n",
+               b.fn, kErrors[int(b.error)], b.points.samples, b.points.least,
+               b.points.make_bits ? "bits" : b.points.make ? "made" : "sampler", b.floor ? "yes" : "no",
+               b.reference ? "yes" : "no", checks.c_str(), count, (unsigned long long)h, b.points.text.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -836,7 +835,7 @@ int main(int argc, char **argv) {
     std::vector<std::string> only;
     std::vector<int> precisions = {64, 53};
     std::vector<Range> ranges_given;
-    bool all_modes = false, quiet = false, run_check = false;
+    bool all_modes = false, quiet = false, run_check = false, run_list = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -856,6 +855,7 @@ int main(int argc, char **argv) {
         }
         if (a == "--quiet") quiet = true;
         else if (a == "--check") run_check = true;
+        else if (a == "--list") run_list = true;
         else if (a == "--range") {
             std::string v = value();
             char *end;
@@ -884,6 +884,10 @@ int main(int argc, char **argv) {
             if (v == "all") all_modes = true;
             else if (v != "nearest") usage("bad modes '" + v + "'");
         } else usage("unknown argument '" + a + "'");
+    }
+    if (run_list) {
+        list_rows(oracles(), only);
+        return 0;
     }
     if (lib_path.empty()) lib_path = ck::default_library();
     ck::Library lib;

@@ -3,9 +3,9 @@
 // double form's extended result bit for bit, never one rounded to float, with the
 // same flags (and errno and *out where the row says so).
 //
-// One row per entry: the double form it must equal, the control words, the float
-// arguments (the thresholds and classes of that function) and, for two operands, the
-// second list (every pair is called).  The double form is called on the exactly
+// One row per entry: the control words, the float arguments (the thresholds and classes of that function) and, for two operands, the
+// second list (every pair is called).  The double form it must equal is the one the
+// export list measures it through (its ref=), called on the exactly
 // widened value.  A signalling float is quieted by that widening, which raises
 // invalid: the entry must then give the double form's result on the quiet value, with
 // invalid added to its flags.
@@ -36,8 +36,9 @@ struct Pair {
     std::vector<uint16_t> cws;
     std::vector<uint32_t> xs, ys = {};
 };
-// PAIR(entry, model, check, arg, cws, xs[, ys]): braced lists as the last arguments.
-#define PAIR(entry, model, check, arg, ...) Pair{entry, model, check, arg, __FILE__, __LINE__, __VA_ARGS__}
+// PAIR(entry, check, arg, cws, xs[, ys]): braced lists as the last arguments.  The
+// model is the entry's ref= in frame/exports.list; an entry without one fails its row.
+#define PAIR(entry, check, arg, ...) Pair{entry, ck::measured_through(entry), check, arg, __FILE__, __LINE__, __VA_ARGS__}
 
 bool signalling(uint32_t f) { return (f & 0x7F800000) == 0x7F800000 && (f & 0x007FFFFF) && !(f & 0x00400000); }
 
@@ -91,6 +92,10 @@ const uint32_t kClasses[] = {0x00000000, 0x80000000, 0x00000001, 0x807FFFFF, 0x0
 
 void run_pairs(const std::vector<Pair> &pairs) {
     for (const Pair &p : pairs) {
+        if (!p.model) {
+            ADD_FAILURE_AT(p.file, p.line) << p.entry << ": no ref= in frame/exports.list, nothing to compare it with";
+            continue;
+        }
         std::vector<uint32_t> xs = p.xs;
         if (p.ys.empty()) xs.insert(xs.end(), std::begin(kClasses), std::end(kClasses));
         for (uint16_t cw : p.cws) {
@@ -167,39 +172,39 @@ TEST(FloatForms, DeliverTheDoubleFormsResult) {
     const std::vector<uint16_t> trig_cws = {RN64, RD64, RZ53};
 
     run_pairs({
-        PAIR("asinf", "asin", kErrno, kFloatArg, kModes, asin_args),
-        PAIR("acosf", "acos", kErrno, kFloatArg, kModes, asin_args),
-        PAIR("atanf", "atan", kFlags, kFloatArg, atan_cws, atan_args),
-        PAIR("atan2f", "atan2", kFlags, kFloatArg, atan_cws, atan_args, atan_args),
-        PAIR("f90_atan2f", "f90_atan2", kFlags, kFloatArg, atan_cws, atan_args, atan_args),
-        PAIR("cbrtf", "cbrt", kFlags, kFloatArg, kModes, cbrt_args),
+        PAIR("asinf", kErrno, kFloatArg, kModes, asin_args),
+        PAIR("acosf", kErrno, kFloatArg, kModes, asin_args),
+        PAIR("atanf", kFlags, kFloatArg, atan_cws, atan_args),
+        PAIR("atan2f", kFlags, kFloatArg, atan_cws, atan_args, atan_args),
+        PAIR("f90_atan2f", kFlags, kFloatArg, atan_cws, atan_args, atan_args),
+        PAIR("cbrtf", kFlags, kFloatArg, kModes, cbrt_args),
         // expf has thresholds of its own (errno differs past the float's range), the value does not
-        PAIR("expf", "exp", kFlags, kFloatArg, kModes, exp_args),
-        PAIR("modff", "modf", kOut, kFloatArg, kModes, modf_args),
+        PAIR("expf", kFlags, kFloatArg, kModes, exp_args),
+        PAIR("modff", kOut, kFloatArg, kModes, modf_args),
         // errno not compared: the float forms report a range error from 128 on
-        PAIR("sinhf", "sinh", kFlags, kFloatArg, hyperbolic_cws, hyperbolic_args),
-        PAIR("coshf", "cosh", kFlags, kFloatArg, hyperbolic_cws, hyperbolic_args),
-        PAIR("cabsf", "cabs", kFlags, kFloatArg, kModes, cabs_args, cabs_args),
-        PAIR("f_cabs", "cabs", kFlags, kFloatArg, kModes, cabs_args, cabs_args),
-        PAIR("hypotf", "hypot", kFlags, kFloatArg, kModes, cabs_args, cabs_args),
-        PAIR("acoshf", "acosh", kFlags, kFloatArg, kModes, inverse_hyperbolic_args),
-        PAIR("asinhf", "asinh", kFlags, kFloatArg, kModes, inverse_hyperbolic_args),
-        PAIR("atanhf", "atanh", kFlags, kFloatArg, kModes, inverse_hyperbolic_args),
-        PAIR("logf", "log", kErrno, kFloatArg, kModes, log_args),
-        PAIR("log10f", "log10", kErrno, kFloatArg, kModes, log_args),
-        PAIR("log1pf", "log1p", kFlags, kFloatArg, kModes, log1p_args),
-        PAIR("powf", "pow", kErrno, kFloatArg, pow_cws, pow_xs, pow_ys),
-        PAIR("f_powrr", "pow", kErrno, kFloatArg, pow_cws, pow_xs, pow_ys),
-        PAIR("tanhf", "tanh", kFlags, kFloatArg, {RN64, RZ64, RN53, RZ24}, tanh_args),
-        PAIR("sinf", "sin", kFlags, kFloatArg, trig_cws, trig_args),
-        PAIR("cosf", "cos", kFlags, kFloatArg, trig_cws, trig_args),
-        PAIR("tanf", "tan", kFlags, kFloatArg, trig_cws, trig_args),
-        PAIR("sin_reg", "sin", kFlags, kRegisterArg, trig_cws, trig_args),
-        PAIR("sinf_reg", "sin", kFlags, kRegisterArg, trig_cws, trig_args),
-        PAIR("cos_reg", "cos", kFlags, kRegisterArg, trig_cws, trig_args),
-        PAIR("cosf_reg", "cos", kFlags, kRegisterArg, trig_cws, trig_args),
-        PAIR("tan_reg", "tan", kFlags, kRegisterArg, trig_cws, trig_args),
-        PAIR("tanf_reg", "tan", kFlags, kRegisterArg, trig_cws, trig_args),
+        PAIR("sinhf", kFlags, kFloatArg, hyperbolic_cws, hyperbolic_args),
+        PAIR("coshf", kFlags, kFloatArg, hyperbolic_cws, hyperbolic_args),
+        PAIR("cabsf", kFlags, kFloatArg, kModes, cabs_args, cabs_args),
+        PAIR("f_cabs", kFlags, kFloatArg, kModes, cabs_args, cabs_args),
+        PAIR("hypotf", kFlags, kFloatArg, kModes, cabs_args, cabs_args),
+        PAIR("acoshf", kFlags, kFloatArg, kModes, inverse_hyperbolic_args),
+        PAIR("asinhf", kFlags, kFloatArg, kModes, inverse_hyperbolic_args),
+        PAIR("atanhf", kFlags, kFloatArg, kModes, inverse_hyperbolic_args),
+        PAIR("logf", kErrno, kFloatArg, kModes, log_args),
+        PAIR("log10f", kErrno, kFloatArg, kModes, log_args),
+        PAIR("log1pf", kFlags, kFloatArg, kModes, log1p_args),
+        PAIR("powf", kErrno, kFloatArg, pow_cws, pow_xs, pow_ys),
+        PAIR("f_powrr", kErrno, kFloatArg, pow_cws, pow_xs, pow_ys),
+        PAIR("tanhf", kFlags, kFloatArg, {RN64, RZ64, RN53, RZ24}, tanh_args),
+        PAIR("sinf", kFlags, kFloatArg, trig_cws, trig_args),
+        PAIR("cosf", kFlags, kFloatArg, trig_cws, trig_args),
+        PAIR("tanf", kFlags, kFloatArg, trig_cws, trig_args),
+        PAIR("sin_reg", kFlags, kRegisterArg, trig_cws, trig_args),
+        PAIR("sinf_reg", kFlags, kRegisterArg, trig_cws, trig_args),
+        PAIR("cos_reg", kFlags, kRegisterArg, trig_cws, trig_args),
+        PAIR("cosf_reg", kFlags, kRegisterArg, trig_cws, trig_args),
+        PAIR("tan_reg", kFlags, kRegisterArg, trig_cws, trig_args),
+        PAIR("tanf_reg", kFlags, kRegisterArg, trig_cws, trig_args),
     });
 }
 

@@ -380,7 +380,9 @@ case_stress_stuck_load() {
     [ $((SECONDS - start)) -lt 60 ] && ok "ended in $((SECONDS - start)) s" || bad "took $((SECONDS - start)) s"
 }
 
-# relations.cpp: a name that is not in the export list stops the build.
+# An identity or order cost that names a function the export list lacks stops the
+# build: the identities (frame/measures.list's relation lines) at generation, the
+# order costs of relations.cpp at compilation.
 case_relations_names() {
     local cxx=${KX_CXX:-g++}
     local flags=(-m32 -std=c++17 -fsyntax-only -I"$src/tools/stress" -I"$src/tools/callkit" -I"$src" -I"$build_dir/generated")
@@ -390,7 +392,7 @@ case_relations_names() {
         bad "relations.cpp does not compile as it is: $(head -n 3 "$scratch/log")"
     fi
     local from to
-    for pair in '"acoshf", kWrapper:"acoshff", kWrapper' 'kWrapper, "lgamma":kWrapper, "lgama"' '{"yn", \[:{"ynn", ['; do
+    for pair in '{"yn", \[:{"ynn", ['; do
         from=${pair%%:*} to=${pair#*:}
         sed "s/$from/$to/" "$src/tools/stress/relations.cpp" >"$scratch/relations.cpp"
         if cmp -s "$scratch/relations.cpp" "$src/tools/stress/relations.cpp"; then
@@ -400,6 +402,21 @@ case_relations_names() {
         else
             grep -q "not a public row of frame/exports.list" "$scratch/log" && ok "$to stops the build" ||
                 bad "$to: the build stops without naming the cause: $(grep error "$scratch/log" | head -n 1)"
+        fi
+    done
+    # a misspelt subject, a misspelt second function
+    mkdir -p "$scratch/registry"
+    cp "$src/frame/exports.list" "$scratch/registry/exports.list"
+    for pair in '^acoshf      relation:acoshff     relation' 'of=lgamma:of=lgama'; do
+        from=${pair%%:*} to=${pair#*:}
+        sed "s/$from/$to/" "$src/frame/measures.list" >"$scratch/registry/measures.list"
+        if cmp -s "$scratch/registry/measures.list" "$src/frame/measures.list"; then
+            bad "the edit $from -> $to changed nothing"
+        elif python3 "$src/cmake/gen_exports.py" "$scratch/registry/exports.list" "$scratch/registry/out" 2>"$scratch/log"; then
+            bad "measures.list with $to generates"
+        else
+            grep -q "is not a public function of frame/exports.list" "$scratch/log" && ok "$to stops the build" ||
+                bad "$to: the generation stops without naming the cause: $(head -n 1 "$scratch/log")"
         fi
     done
 }

@@ -1,5 +1,6 @@
 // What the stress tool knows about individual functions, in two tables: the
-// identities that the library promises bit for bit, and the cost of integer orders.
+// identities that the library promises bit for bit (from frame/measures.list), and
+// the cost of integer orders.
 // Every name in them must be a public row of the export list: a misspelt or removed
 // name stops the build (the static_asserts below), rather than the row vanishing
 // and the run passing without it.  A library under test that lacks a listed
@@ -37,7 +38,8 @@ struct Relations::Row {
 
 namespace {
 
-// The identities.
+// The identities: the relation lines of frame/measures.list, in their order
+// (kx_relations.inc is generated from them).
 //
 // Wrappers: each float form converts its arguments to double (exactly; a
 // signalling NaN is quieted by the conversion, which raises invalid) and delivers
@@ -54,34 +56,7 @@ namespace {
 // toward zero).  jn reduces a negative order by negating both n and x; yn by the
 // sign (-1)^n.  jn and yn of orders 0 and 1 are j0, j1, y0 and y1 themselves.
 constexpr Relations::Row kRows[] = {
-    {"acoshf", kWrapper, "acosh", 0, kAllModes},
-    {"asinhf", kWrapper, "asinh", 0, kAllModes},
-    {"atanhf", kWrapper, "atanh", 0, kAllModes},
-    {"log1pf", kWrapper, "log1p", 0, kAllModes},
-    {"cbrtf", kWrapper, "cbrt", 0, kAllModes},
-    {"hypotf", kWrapper, "hypot", 0, kAllModes},
-    {"powf", kWrapper, "pow", 0, kAllModes},
-    {"f_powrr", kWrapper, "pow", 0, kAllModes},
-    {"cabsf", kWrapper, "cabs", 0, kAllModes},
-    {"f_cabs", kWrapper, "cabs", 0, kAllModes},
-    {"f_cdabs", kWrapper, "cabs", 0, kAllModes},
-    {"modff", kWrapper, "modf", 0, kAllModes},
-    {"gamma", kWrapper, "lgamma", 0, kAllModes},
-    {"asinh", kOdd, nullptr, 0, kAllModes},
-    {"cbrt", kOdd, nullptr, 0, kAllModes},
-    {"erf", kOdd, nullptr, 0, kSymmetricModes},
-    {"j1", kOdd, nullptr, 0, kSymmetricModes},
-    {"j0", kEven, nullptr, 0, kAllModes},
-    {"jn", kNegatedOrder, nullptr, 0, kAllModes},
-    {"yn", kOrderParity, nullptr, 0, kAllModes},
-    {"j0", kFixedOrder, "jn", 0, kAllModes},
-    {"j1", kFixedOrder, "jn", 1, kAllModes},
-    {"y0", kFixedOrder, "yn", 0, kAllModes},
-    {"y1", kFixedOrder, "yn", 1, kAllModes},
-    {"sinh", kSignOfArg, nullptr, 0, kAllModes},
-    {"sinhf", kSignOfArg, nullptr, 0, kAllModes},
-    {"tanh", kSignOfArg, nullptr, 0, kAllModes},
-    {"tanhf", kSignOfArg, nullptr, 0, kAllModes},
+#include "kx_relations.inc"
 };
 
 // The cost of orders.  jn and yn run n - 1 recurrence steps (plus 16 continued-
