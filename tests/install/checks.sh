@@ -11,12 +11,14 @@ check() {
     shift
     # Not inside "if": there, set -e would be off for the whole subshell.
     (set -e; "$@") >"$check_log/$name.log" 2>&1
-    if [ $? -eq 0 ]; then
+    local status=$?
+    if [ $status -eq 0 ]; then
         passed=$((passed + 1))
         echo "ok      $name"
     else
         failed=$((failed + 1))
-        echo "FAILED  $name"
+        # The status tells a failed check (1) from a program that died or never ran.
+        echo "FAILED  $name (status $status)"
         sed 's/^/        /' "$check_log/$name.log"
     fi
 }
