@@ -528,13 +528,17 @@ struct Trig {
 
 namespace fixed {
 
-// (a * b) >> 127, truncated; a * b < 2^255.
+// (a * b) >> 127, truncated; a * b < 2^255.  The middle column is summed in one
+// 64-bit word and a carry count: GCC spills 128-bit sums of 128-bit terms to the
+// stack, and this product is most of the instructions of every fast path.
 inline u128 mul(u128 a, u128 b) {
     const uint64_t a1 = uint64_t(a >> 64), a0 = uint64_t(a), b1 = uint64_t(b >> 64), b0 = uint64_t(b);
     const u128 hh = u128(a1) * b1, hl = u128(a1) * b0, lh = u128(a0) * b1, ll = u128(a0) * b0;
-    const u128 mid = (ll >> 64) + uint64_t(hl) + uint64_t(lh);
-    const u128 hi = hh + (hl >> 64) + (lh >> 64) + (mid >> 64);
-    return (hi << 1) | (uint64_t(mid) >> 63);
+    uint64_t mid = uint64_t(ll >> 64);
+    const uint64_t c1 = __builtin_add_overflow(mid, uint64_t(hl), &mid);
+    const uint64_t c2 = __builtin_add_overflow(mid, uint64_t(lh), &mid);
+    const u128 hi = hh + uint64_t(hl >> 64) + uint64_t(lh >> 64) + (c1 + c2);
+    return (hi << 1) | (mid >> 63);
 }
 
 constexpr u128 kOneQ = u128(1) << 127;
@@ -621,6 +625,18 @@ bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
 // Taylor to t^13 / 13! (the rest below 2^-125).  The error stays below 12 units of
 // 2^-127 (table, ln 2, three products and the polynomial); 2^-118 absolute goes to
 // the test, and the result is at least 2^-21.
+//
+// The polynomial e^s - 1 = s P(s), s = +-t, is evaluated as P = A(t^2) +- t B(t^2)
+// with A = 1 + t^2/3! + ... + t^12/13! and B = 1/2! + t^2/4! + ... + t^10/12!:
+// two Horner chains of six and five steps that the processor runs side by side,
+// where one chain in t took thirteen steps one after another (the chain's latency
+// was most of the time of f2xm1).  The error of P in units of 2^-127: t^2 errs by
+// one unit, each chain step by one unit of truncation and one of its coefficient
+// while t^2 < 2^-13 shrinks what the inner steps carried, so A and B are within 3
+// units each, t B within 2, P within 5, and s P within 2 (|s| < 2^-6.5, plus the
+// one unit of truncation); with t's own error (one unit of the product, ln 2's
+// truncation times d < 1, and e^t < 1.02 to carry it) the polynomial stays within
+// 4 units, as the single chain did.  A and B have no sign change: P >= 1 - 2^-7.5.
 bool exp2m1_fast(X80 x, Wide<2> &v, int &err) {
     using tables::kInvFactorial;
     const int32_t ex = top_exponent(x);
@@ -634,9 +650,15 @@ bool exp2m1_fast(X80 x, Wide<2> &v, int &err) {
     const u128 d = below ? a - F : F - a;
     const bool dneg = xneg != below && d != 0;  // sign of x - (+-n/64)
     const u128 t = fixed::mul(d, tables::kLn2Q);
-    u128 p = kInvFactorial[13];
-    for (int k = 12; k >= 1; --k) p = dneg ? kInvFactorial[k] - fixed::mul(t, p) : kInvFactorial[k] + fixed::mul(t, p);
-    const u128 e = fixed::mul(t, p);  // |2^d - 1|
+    const u128 t2 = fixed::mul(t, t);
+    u128 A = kInvFactorial[13], B = kInvFactorial[12];
+    for (int k = 11; k >= 3; k -= 2) {
+        A = kInvFactorial[k] + fixed::mul(t2, A);
+        B = kInvFactorial[k - 1] + fixed::mul(t2, B);
+    }
+    A = kInvFactorial[1] + fixed::mul(t2, A);
+    const u128 tB = fixed::mul(t, B);
+    const u128 e = fixed::mul(t, dneg ? A - tB : A + tB);  // |2^d - 1|
     const u128 T = tables::kExp2[xneg ? 64 - n : 64 + n];
     const u128 P = fixed::mul(T, e);
     u128 mag;
