@@ -183,6 +183,19 @@ bool deliver(const Wide<N> &v, int err, X80 &out) {
     const int32_t be = v.e + kBias;
     const int keep = be >= 0 ? 64 : 63 + be;
     const int cell = keep + 1;  // leading bits that name v's half-ulp cell
+    if constexpr (N == 2) {
+        // The common case in one 128-bit word: a normal result (the cell is the
+        // leading 65 bits) and a bound below the top limb.  The same test as the
+        // limb loops below, which the fast paths reach on every call.
+        if (cell == 65 && err < 64) {
+            const u128 V = (u128(v.m[0]) << 64) | v.m[1], E = u128(1) << err;
+            const u128 lo = V - E, hi = V + E;
+            if (V < E || !(lo >> 127) || hi < V) return false;  // the bound leaves the binade
+            if ((lo >> 63) != (hi >> 63) || !(uint64_t(lo) << 1)) return false;
+            out = round_pack(v.neg, v.e, V, true, 64, rc());
+            return true;
+        }
+    }
     uint64_t lo[N], hi[N];
     if (!offset(v, err, false, lo) || !offset(v, err, true, hi)) return false;
     if (cell > 0) {
