@@ -634,24 +634,21 @@ bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
 // ---- the fast paths of f2xm1, fyl2x and fyl2xp1, in the same fixed point ----
 
 // 2^x - 1 for 2^-20 <= |x| < 1: x = n/64 + d with |d| <= 1/64, 2^x - 1 =
-// (2^(n/64) - 1) + 2^(n/64) (2^d - 1), 2^d - 1 = e^t - 1 with t = d ln 2 by
-// Taylor to t^13 / 13! (the rest below 2^-125).  The error stays below 12 units of
-// 2^-127 (table, ln 2, three products and the polynomial); 2^-118 absolute goes to
-// the test, and the result is at least 2^-21.
-//
-// The polynomial e^s - 1 = s P(s), s = +-t, is evaluated as P = A(t^2) +- t B(t^2)
-// with A = 1 + t^2/3! + ... + t^12/13! and B = 1/2! + t^2/4! + ... + t^10/12!:
-// two Horner chains of six and five steps that the processor runs side by side,
-// where one chain in t took thirteen steps one after another (the chain's latency
-// was most of the time of f2xm1).  The error of P in units of 2^-127: t^2 errs by
-// one unit, each chain step by one unit of truncation and one of its coefficient
-// while t^2 < 2^-13 shrinks what the inner steps carried, so A and B are within 3
-// units each, t B within 2, P within 5, and s P within 2 (|s| < 2^-6.5, plus the
-// one unit of truncation); with t's own error (one unit of the product, ln 2's
-// truncation times d < 1, and e^t < 1.02 to carry it) the polynomial stays within
-// 4 units, as the single chain did.  A and B have no sign change: P >= 1 - 2^-7.5.
+// (2^(n/64) - 1) + 2^(n/64) (2^d - 1), 2^d - 1 = sum of c_k d^k, c_k = (ln 2)^k /
+// k!, to k = 13 (the rest below 2^-125).  The coefficients carry ln 2, so d enters
+// exactly: no product d ln 2 ahead of the polynomial, which held up everything
+// after it.  With s = +-d the sum is s P(s), P = A(d^2) +- d B(d^2), A = c_1 + c_3 d^2
+// + ... + c_13 d^12 and B = c_2 + c_4 d^2 + ... + c_12 d^10: two Horner chains of
+// six and five steps that the processor runs side by side.
+// Error in units of 2^-127: d^2 errs by one unit, each chain step by one of
+// truncation and one of its coefficient, and d^2 <= 2^-12 shrinks what the inner
+// steps carried, so A and B are within 3 units each, d B within 2, P within 5 and
+// |2^d - 1| = d P within 2.  The table (one unit), the product by 2^(n/64) (one
+// unit plus twice those 2) and the sum bring the whole below 12 units; 2^-118
+// absolute goes to the test, and the result is at least 2^-21.  A and B have no
+// sign change and P >= ln 2 - 2^-8.
 bool exp2m1_fast(X80 x, Wide<2> &v, int &err) {
-    using tables::kInvFactorial;
+    using tables::kExp2Coef;
     const int32_t ex = top_exponent(x);
     if (ex < -20) return false;
     const bool xneg = negative(x);
@@ -662,16 +659,15 @@ bool exp2m1_fast(X80 x, Wide<2> &v, int &err) {
     const bool below = F < a;
     const u128 d = below ? a - F : F - a;
     const bool dneg = xneg != below && d != 0;  // sign of x - (+-n/64)
-    const u128 t = fixed::mul(d, tables::kLn2Q);
-    const u128 t2 = fixed::mul(t, t);
-    u128 A = kInvFactorial[13], B = kInvFactorial[12];
+    const u128 d2 = fixed::mul(d, d);
+    u128 A = kExp2Coef[13], B = kExp2Coef[12];
     for (int k = 11; k >= 3; k -= 2) {
-        A = kInvFactorial[k] + fixed::mul(t2, A);
-        B = kInvFactorial[k - 1] + fixed::mul(t2, B);
+        A = kExp2Coef[k] + fixed::mul(d2, A);
+        B = kExp2Coef[k - 1] + fixed::mul(d2, B);
     }
-    A = kInvFactorial[1] + fixed::mul(t2, A);
-    const u128 tB = fixed::mul(t, B);
-    const u128 e = fixed::mul(t, dneg ? A - tB : A + tB);  // |2^d - 1|
+    A = kExp2Coef[1] + fixed::mul(d2, A);
+    const u128 dB = fixed::mul(d, B);
+    const u128 e = fixed::mul(d, dneg ? A - dB : A + dB);  // |2^d - 1|
     const u128 T = tables::kExp2[xneg ? 64 - n : 64 + n];
     const u128 P = fixed::mul(T, e);
     u128 mag;
