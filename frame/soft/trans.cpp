@@ -633,13 +633,16 @@ bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
 
 // ---- the fast paths of f2xm1, fyl2x and fyl2xp1, in the same fixed point ----
 
-// 2^x - 1 for 2^-20 <= |x| < 1: x = n/64 + d with |d| <= 1/64, 2^x - 1 =
-// (2^(n/64) - 1) + 2^(n/64) (2^d - 1), 2^d - 1 = sum of c_k d^k, c_k = (ln 2)^k /
-// k!, to k = 13 (the rest below 2^-125).  The coefficients carry ln 2, so d enters
-// exactly: no product d ln 2 ahead of the polynomial, which held up everything
-// after it.  With s = +-d the sum is s P(s), P = A(d^2) +- d B(d^2), A = c_1 + c_3 d^2
-// + ... + c_13 d^12 and B = c_2 + c_4 d^2 + ... + c_12 d^10: two Horner chains of
-// six and five steps that the processor runs side by side.
+// 2^x - 1 for 2^-20 <= |x| < 1: x = n/64 + d, 2^x - 1 = (2^(n/64) - 1) +
+// 2^(n/64) (2^d - 1), 2^d - 1 = sum of c_k d^k, c_k = (ln 2)^k / k!.  n is the
+// nearest integer to 64 x, so |d| <= 1/128, and the sum to k = 12 leaves below
+// 2^-130; only where the table's end holds n at 63 (x > 127/128) d reaches 1/64,
+// and there the term of k = 13 is added (the rest below 2^-125).  The
+// coefficients carry ln 2, so d enters exactly: no product d ln 2 ahead of the
+// polynomial, which held up everything after it.  With s = +-d the sum is
+// s P(s), P = A(d^2) +- d B(d^2), A = c_1 + c_3 d^2 + ... + c_11 d^10 (+ c_13 d^12)
+// and B = c_2 + c_4 d^2 + ... + c_12 d^10: two Horner chains of five steps that the
+// processor runs side by side.
 // Error in units of 2^-127: d^2 errs by one unit, each chain step by one of
 // truncation and one of its coefficient, and d^2 <= 2^-12 shrinks what the inner
 // steps carried, so A and B are within 3 units each, d B within 2, P within 5 and
@@ -660,12 +663,12 @@ bool exp2m1_fast(X80 x, Wide<2> &v, int &err) {
     const u128 d = below ? a - F : F - a;
     const bool dneg = xneg != below && d != 0;  // sign of x - (+-n/64)
     const u128 d2 = fixed::mul(d, d);
-    u128 A = kExp2Coef[13], B = kExp2Coef[12];
-    for (int k = 11; k >= 3; k -= 2) {
+    u128 A = kExp2Coef[11], B = kExp2Coef[12];
+    if (d > (u128(1) << 120)) A += fixed::mul(d2, kExp2Coef[13]);  // |d| > 1/128: x near 1
+    for (int k = 9; k >= 1; k -= 2) {
         A = kExp2Coef[k] + fixed::mul(d2, A);
-        B = kExp2Coef[k - 1] + fixed::mul(d2, B);
+        B = kExp2Coef[k + 1] + fixed::mul(d2, B);
     }
-    A = kExp2Coef[1] + fixed::mul(d2, A);
     const u128 dB = fixed::mul(d, B);
     const u128 e = fixed::mul(d, dneg ? A - dB : A + dB);  // |2^d - 1|
     const u128 T = tables::kExp2[xneg ? 64 - n : 64 + n];
