@@ -889,6 +889,15 @@ Approx approx(TransOp op, X80 y, X80 x, bool fast) {
     }
 }
 
+bool decide(const Approx &a, X80 &out) {
+    Wide<2> v;
+    v.m[0] = a.m[0];
+    v.m[1] = a.m[1];
+    v.e = a.e;
+    v.neg = a.neg;
+    return deliver(v, a.err, out);
+}
+
 }  // namespace detail
 
 // ---- the instructions ----
