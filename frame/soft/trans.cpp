@@ -557,8 +557,8 @@ inline u128 mul(u128 a, u128 b) {
 constexpr u128 kOneQ = u128(1) << 127;
 
 // (a * b) >> 127 without the product of the low halves: at most 2 units of
-// 2^-127 below the exact truncation, below 3 units in all.  For the inner steps
-// of a Horner chain in a small variable, whose errors the outer steps scale down.
+// 2^-127 below the exact truncation, below 3 units in all.  For the steps whose
+// errors a later product by a small factor scales down.
 inline u128 mul_inner(u128 a, u128 b) {
     const uint64_t a1 = uint64_t(a >> 64), a0 = uint64_t(a), b1 = uint64_t(b >> 64), b0 = uint64_t(b);
     const u128 hh = u128(a1) * b1, hl = u128(a1) * b0, lh = u128(a0) * b1;
@@ -655,11 +655,12 @@ bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
 // s P(s), P = A(d^2) +- d B(d^2), A = c_1 + c_3 d^2 + ... + c_11 d^10 (+ c_13 d^12)
 // and B = c_2 + c_4 d^2 + ... + c_12 d^10: two Horner chains of five steps that the
 // processor runs side by side.
-// Error in units of 2^-127: d^2 errs by one unit, each chain step by one of its
-// coefficient and one of truncation (three in the inner steps, whose product
-// leaves out the low halves' term), and d^2 <= 2^-12 shrinks what the inner
-// steps carried, so A and B are within 3 units each, d B within 2, P within 5 and
-// |2^d - 1| = d P within 2.  The table (one unit), the product by 2^(n/64) (one
+// Error in units of 2^-127: every product ahead of the last one, d P, leaves out
+// the low halves' term (mul_inner, three units of truncation instead of one), as
+// P's error reaches the result scaled by d <= 2^-6.  d^2 errs by 3 units, each
+// chain step by one of its coefficient and three of truncation, and d^2 <= 2^-12
+// shrinks what the inner steps carried, so A and B are within 5 units each, d B
+// within 4, P within 9 and |2^d - 1| = d P within 2.  The table (one unit), the product by 2^(n/64) (one
 // unit plus twice those 2) and the sum bring the whole below 12 units; 2^-118
 // absolute goes to the test, and the result is at least 2^-21.  A and B have no
 // sign change and P >= ln 2 - 2^-8.
@@ -675,16 +676,14 @@ bool exp2m1_fast(X80 x, Wide<2> &v, int &err) {
     const bool below = F < a;
     const u128 d = below ? a - F : F - a;
     const bool dneg = xneg != below && d != 0;  // sign of x - (+-n/64)
-    const u128 d2 = fixed::mul(d, d);
+    const u128 d2 = fixed::mul_inner(d, d);
     u128 A = kExp2Coef[11], B = kExp2Coef[12];
     if (d > (u128(1) << 120)) A += fixed::mul_inner(d2, kExp2Coef[13]);  // |d| > 1/128: x near 1
-    for (int k = 9; k >= 3; k -= 2) {
+    for (int k = 9; k >= 1; k -= 2) {
         A = kExp2Coef[k] + fixed::mul_inner(d2, A);
         B = kExp2Coef[k + 1] + fixed::mul_inner(d2, B);
     }
-    A = kExp2Coef[1] + fixed::mul(d2, A);
-    B = kExp2Coef[2] + fixed::mul(d2, B);
-    const u128 dB = fixed::mul(d, B);
+    const u128 dB = fixed::mul_inner(d, B);
     const u128 e = fixed::mul(d, dneg ? A - dB : A + dB);  // |2^d - 1|
     const u128 T = tables::kExp2[xneg ? 64 - n : 64 + n];
     const u128 P = fixed::mul(T, e);
