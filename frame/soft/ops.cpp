@@ -12,6 +12,49 @@
 
 namespace kx::soft {
 
+// round_to's tiny case (unit.h): m normalised, e < emin.
+Rounded round_tiny(bool sign, int32_t e, unsigned __int128 m, bool sticky, int prec, unsigned rc, int32_t emin) {
+    typedef unsigned __int128 u128;
+    // A tiny value is cut (emin - e) bits above the normal rounding point.
+    const int32_t shift = 128 - prec + (emin - e);
+    u128 kept;
+    bool half, rest;
+    if (shift < 128) {
+        kept = m >> shift;
+        const u128 halfv = u128(1) << (shift - 1);
+        half = (m & halfv) != 0;
+        rest = (m & (halfv - 1)) != 0 || sticky;
+    } else if (shift == 128) {
+        kept = 0;
+        half = true;  // bit 127
+        rest = (m << 1) != 0 || sticky;
+    } else {
+        kept = 0;
+        half = false;
+        rest = true;
+    }
+    const bool inexact = half || rest;
+    const bool up = rounds_up(half, rest, kept & 1, sign, rc);
+    kept += up;
+    Rounded r{0, e, uint16_t(inexact ? kInexact : 0), up, false};
+    // kept counts units of the rounding point, bit 64 - prec of the field.
+    r.sig = uint64_t(kept) << (64 - prec);
+    r.exp = emin;
+    if (inexact) {
+        // Just below 2^emin: not tiny if rounding at the normal point reaches 2^emin.
+        bool tiny_after = true;
+        if (e == emin - 1) {
+            const int32_t ns = 128 - prec;
+            const u128 nhalf = u128(1) << (ns - 1);
+            const u128 nkept = m >> ns;
+            const bool nup = rounds_up((m & nhalf) != 0, (m & (nhalf - 1)) != 0 || sticky, nkept & 1, sign, rc);
+            tiny_after = !(nup && ((nkept + 1) >> prec));
+        }
+        if (tiny_after) r.flags |= kUnderflow;
+    }
+    return r;
+}
+
 namespace {
 
 typedef unsigned __int128 u128;

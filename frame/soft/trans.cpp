@@ -183,6 +183,19 @@ bool deliver(const Wide<N> &v, int err, X80 &out) {
     const int32_t be = v.e + kBias;
     const int keep = be >= 0 ? 64 : 63 + be;
     const int cell = keep + 1;  // leading bits that name v's half-ulp cell
+    if constexpr (N == 2) {
+        // The common case in one 128-bit word: a normal result (the cell is the
+        // leading 65 bits) and a bound below the top limb.  The same test as the
+        // limb loops below, which the fast paths reach on every call.
+        if (cell == 65 && err < 64) {
+            const u128 V = (u128(v.m[0]) << 64) | v.m[1], E = u128(1) << err;
+            const u128 lo = V - E, hi = V + E;
+            if (V < E || !(lo >> 127) || hi < V) return false;  // the bound leaves the binade
+            if ((lo >> 63) != (hi >> 63) || !(uint64_t(lo) << 1)) return false;
+            out = round_pack(v.neg, v.e, V, true, 64, rc());
+            return true;
+        }
+    }
     uint64_t lo[N], hi[N];
     if (!offset(v, err, false, lo) || !offset(v, err, true, hi)) return false;
     if (cell > 0) {
@@ -528,16 +541,32 @@ struct Trig {
 
 namespace fixed {
 
-// (a * b) >> 127, truncated; a * b < 2^255.
+// (a * b) >> 127, truncated; a * b < 2^255.  The middle column is summed in one
+// 64-bit word and a carry count: GCC spills 128-bit sums of 128-bit terms to the
+// stack, and this product is most of the instructions of every fast path.
 inline u128 mul(u128 a, u128 b) {
     const uint64_t a1 = uint64_t(a >> 64), a0 = uint64_t(a), b1 = uint64_t(b >> 64), b0 = uint64_t(b);
     const u128 hh = u128(a1) * b1, hl = u128(a1) * b0, lh = u128(a0) * b1, ll = u128(a0) * b0;
-    const u128 mid = (ll >> 64) + uint64_t(hl) + uint64_t(lh);
-    const u128 hi = hh + (hl >> 64) + (lh >> 64) + (mid >> 64);
-    return (hi << 1) | (uint64_t(mid) >> 63);
+    uint64_t mid = uint64_t(ll >> 64);
+    const uint64_t c1 = __builtin_add_overflow(mid, uint64_t(hl), &mid);
+    const uint64_t c2 = __builtin_add_overflow(mid, uint64_t(lh), &mid);
+    const u128 hi = hh + uint64_t(hl >> 64) + uint64_t(lh >> 64) + (c1 + c2);
+    return (hi << 1) | (mid >> 63);
 }
 
 constexpr u128 kOneQ = u128(1) << 127;
+
+// (a * b) >> 127 without the product of the low halves: at most 2 units of
+// 2^-127 below the exact truncation, below 3 units in all.  For the steps whose
+// errors a later product by a small factor scales down.
+inline u128 mul_inner(u128 a, u128 b) {
+    const uint64_t a1 = uint64_t(a >> 64), a0 = uint64_t(a), b1 = uint64_t(b >> 64), b0 = uint64_t(b);
+    const u128 hh = u128(a1) * b1, hl = u128(a1) * b0, lh = u128(a0) * b1;
+    uint64_t mid = uint64_t(hl);
+    const uint64_t c = __builtin_add_overflow(mid, uint64_t(lh), &mid);
+    const u128 hi = hh + uint64_t(hl >> 64) + uint64_t(lh >> 64) + c;
+    return (hi << 1) | (mid >> 63);
+}
 
 // sin d and cos d for 0 <= d <= 2^-7.
 inline void sin_cos_small(u128 d, u128 &s, u128 &c) {
@@ -616,13 +645,27 @@ bool trig_fast(X80 x, const Reduced &red, Which which, X80 &out) {
 
 // ---- the fast paths of f2xm1, fyl2x and fyl2xp1, in the same fixed point ----
 
-// 2^x - 1 for 2^-20 <= |x| < 1: x = n/64 + d with |d| <= 1/64, 2^x - 1 =
-// (2^(n/64) - 1) + 2^(n/64) (2^d - 1), 2^d - 1 = e^t - 1 with t = d ln 2 by
-// Taylor to t^13 / 13! (the rest below 2^-125).  The error stays below 12 units of
-// 2^-127 (table, ln 2, three products and the polynomial); 2^-118 absolute goes to
-// the test, and the result is at least 2^-21.
+// 2^x - 1 for 2^-20 <= |x| < 1: x = n/64 + d, 2^x - 1 = (2^(n/64) - 1) +
+// 2^(n/64) (2^d - 1), 2^d - 1 = sum of c_k d^k, c_k = (ln 2)^k / k!.  n is the
+// nearest integer to 64 x, so |d| <= 1/128, and the sum to k = 12 leaves below
+// 2^-130; only where the table's end holds n at 63 (x > 127/128) d reaches 1/64,
+// and there the term of k = 13 is added (the rest below 2^-125).  The
+// coefficients carry ln 2, so d enters exactly: no product d ln 2 ahead of the
+// polynomial, which held up everything after it.  With s = +-d the sum is
+// s P(s), P = A(d^2) +- d B(d^2), A = c_1 + c_3 d^2 + ... + c_11 d^10 (+ c_13 d^12)
+// and B = c_2 + c_4 d^2 + ... + c_12 d^10: two Horner chains of five steps that the
+// processor runs side by side.
+// Error in units of 2^-127: every product ahead of the last one, d P, leaves out
+// the low halves' term (mul_inner, three units of truncation instead of one), as
+// P's error reaches the result scaled by d <= 2^-6.  d^2 errs by 3 units, each
+// chain step by one of its coefficient and three of truncation, and d^2 <= 2^-12
+// shrinks what the inner steps carried, so A and B are within 5 units each, d B
+// within 4, P within 9 and |2^d - 1| = d P within 2.  The table (one unit), the product by 2^(n/64) (one
+// unit plus twice those 2) and the sum bring the whole below 12 units; 2^-118
+// absolute goes to the test, and the result is at least 2^-21.  A and B have no
+// sign change and P >= ln 2 - 2^-8.
 bool exp2m1_fast(X80 x, Wide<2> &v, int &err) {
-    using tables::kInvFactorial;
+    using tables::kExp2Coef;
     const int32_t ex = top_exponent(x);
     if (ex < -20) return false;
     const bool xneg = negative(x);
@@ -633,10 +676,15 @@ bool exp2m1_fast(X80 x, Wide<2> &v, int &err) {
     const bool below = F < a;
     const u128 d = below ? a - F : F - a;
     const bool dneg = xneg != below && d != 0;  // sign of x - (+-n/64)
-    const u128 t = fixed::mul(d, tables::kLn2Q);
-    u128 p = kInvFactorial[13];
-    for (int k = 12; k >= 1; --k) p = dneg ? kInvFactorial[k] - fixed::mul(t, p) : kInvFactorial[k] + fixed::mul(t, p);
-    const u128 e = fixed::mul(t, p);  // |2^d - 1|
+    const u128 d2 = fixed::mul_inner(d, d);
+    u128 A = kExp2Coef[11], B = kExp2Coef[12];
+    if (d > (u128(1) << 120)) A += fixed::mul_inner(d2, kExp2Coef[13]);  // |d| > 1/128: x near 1
+    for (int k = 9; k >= 1; k -= 2) {
+        A = kExp2Coef[k] + fixed::mul_inner(d2, A);
+        B = kExp2Coef[k + 1] + fixed::mul_inner(d2, B);
+    }
+    const u128 dB = fixed::mul_inner(d, B);
+    const u128 e = fixed::mul(d, dneg ? A - dB : A + dB);  // |2^d - 1|
     const u128 T = tables::kExp2[xneg ? 64 - n : 64 + n];
     const u128 P = fixed::mul(T, e);
     u128 mag;
@@ -853,6 +901,15 @@ Approx approx(TransOp op, X80 y, X80 x, bool fast) {
     default:
         return from(Atan2{y, x}.eval<2>(), kErrBits);
     }
+}
+
+bool decide(const Approx &a, X80 &out) {
+    Wide<2> v;
+    v.m[0] = a.m[0];
+    v.m[1] = a.m[1];
+    v.e = a.e;
+    v.neg = a.neg;
+    return deliver(v, a.err, out);
 }
 
 }  // namespace detail

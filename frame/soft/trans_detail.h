@@ -27,4 +27,9 @@ struct Approx {
 // the special cases.
 Approx approx(TransOp op, X80 y, X80 x, bool fast);
 
+// The rounding test on a 128-bit approximation: true, with the result rounded under
+// the model's control word in out, when [v - 2^err, v + 2^err] lies strictly
+// inside one rounding cell of the result; false when the operation must go wider.
+bool decide(const Approx &a, X80 &out);
+
 }  // namespace kx::soft::detail

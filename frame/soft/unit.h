@@ -96,14 +96,16 @@ inline int precision(uint16_t cw) {
 
 // Whether a value cut at a rounding point goes up in magnitude: `half` is the bit
 // below the point, `rest` any bit under that, `odd` the last kept bit.
+// The bits are combined with & and |, not && and ||: they are the data's low bits,
+// as good as random, and a branch on them is mispredicted every other call.
 inline bool rounds_up(bool half, bool rest, bool odd, bool sign, unsigned rc) {
     switch (rc & 3) {
     case 0:
-        return half && (rest || odd);
+        return half & (rest | odd);
     case 1:
-        return (half || rest) && sign;
+        return (half | rest) & sign;
     case 2:
-        return (half || rest) && !sign;
+        return (half | rest) & !sign;
     default:
         return false;
     }
@@ -146,9 +148,13 @@ struct Rounded {
 // m need not be normalised: a clear bit 127 is shifted up here (the exponent
 // follows).  m == 0 gives a zero (what `sticky` says is then lost: the callers
 // pass a normalised m whenever anything is nonzero).
-inline Rounded round_to(bool sign, int32_t e, unsigned __int128 m, bool sticky, int prec, unsigned rc,
-                        int32_t emin, int32_t emax) {
-    typedef unsigned __int128 u128;
+// The tiny case (below 2^emin) out of line: it is rare, and keeping it out of
+// round_to lets the common case be inlined into every rounded operation (the call,
+// its saved registers and the spilled 128-bit operand cost more than the rounding).
+Rounded round_tiny(bool sign, int32_t e, unsigned __int128 m, bool sticky, int prec, unsigned rc, int32_t emin);
+
+__attribute__((always_inline)) inline Rounded round_to(bool sign, int32_t e, unsigned __int128 m, bool sticky,
+                                                       int prec, unsigned rc, int32_t emin, int32_t emax) {
     if (m == 0) return Rounded{0, emin, 0, false, false};
     if (!(m >> 127)) {
         const uint64_t hi = uint64_t(m >> 64);
@@ -164,15 +170,14 @@ inline Rounded round_to(bool sign, int32_t e, unsigned __int128 m, bool sticky, 
         const uint64_t unit_bit = uint64_t(1) << s;
         const uint64_t below = hi & (unit_bit - 1);
         const bool half = s ? ((below >> (s - 1)) & 1) != 0 : (lo >> 63) != 0;
-        const bool rest = (s ? ((below & ((unit_bit >> 1) - 1)) | lo) != 0 : (lo << 1) != 0) || sticky;
+        const bool rest = (s ? ((below & ((unit_bit >> 1) - 1)) | lo) != 0 : (lo << 1) != 0) | sticky;
         const bool up = rounds_up(half, rest, (hi >> s) & 1, sign, rc);
-        Rounded r{hi - below, e, uint16_t(half || rest ? kInexact : 0), up, false};
-        if (up) {
-            r.sig += unit_bit;
-            if (r.sig == 0) {  // carried out of all ones: the next binade
-                r.sig = uint64_t(1) << 63;
-                ++r.exp;
-            }
+        // Without a branch on up (see rounds_up); hi - below keeps bit 63, so only a
+        // carry out of all ones gives 0.
+        Rounded r{(hi - below) + (uint64_t(up) << s), e, uint16_t(uint16_t(half | rest) * kInexact), up, false};
+        if (r.sig == 0) {  // carried out of all ones: the next binade
+            r.sig = uint64_t(1) << 63;
+            ++r.exp;
         }
         if (r.exp > emax) {
             r.inf = rc == 0 || (rc == 1 && sign) || (rc == 2 && !sign);
@@ -183,44 +188,7 @@ inline Rounded round_to(bool sign, int32_t e, unsigned __int128 m, bool sticky, 
         }
         return r;
     }
-    // A tiny value is cut (emin - e) bits above the normal rounding point.
-    const int32_t shift = 128 - prec + (emin - e);
-    u128 kept;
-    bool half, rest;
-    if (shift < 128) {
-        kept = m >> shift;
-        const u128 halfv = u128(1) << (shift - 1);
-        half = (m & halfv) != 0;
-        rest = (m & (halfv - 1)) != 0 || sticky;
-    } else if (shift == 128) {
-        kept = 0;
-        half = true;  // bit 127
-        rest = (m << 1) != 0 || sticky;
-    } else {
-        kept = 0;
-        half = false;
-        rest = true;
-    }
-    const bool inexact = half || rest;
-    const bool up = rounds_up(half, rest, kept & 1, sign, rc);
-    kept += up;
-    Rounded r{0, e, uint16_t(inexact ? kInexact : 0), up, false};
-    // kept counts units of the rounding point, bit 64 - prec of the field.
-    r.sig = uint64_t(kept) << (64 - prec);
-    r.exp = emin;
-    if (inexact) {
-        // Just below 2^emin: not tiny if rounding at the normal point reaches 2^emin.
-        bool tiny_after = true;
-        if (e == emin - 1) {
-            const int32_t ns = 128 - prec;
-            const u128 nhalf = u128(1) << (ns - 1);
-            const u128 nkept = m >> ns;
-            const bool nup = rounds_up((m & nhalf) != 0, (m & (nhalf - 1)) != 0 || sticky, nkept & 1, sign, rc);
-            tiny_after = !(nup && ((nkept + 1) >> prec));
-        }
-        if (tiny_after) r.flags |= kUnderflow;
-    }
-    return r;
+    return round_tiny(sign, e, m, sticky, prec, rc, emin);
 }
 
 constexpr int32_t kExtMinExp = 1 - kBias;      // -16382

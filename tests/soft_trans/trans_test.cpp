@@ -437,6 +437,73 @@ double check_bounds(long per_op, bool print) {
     return worst_all;
 }
 
+// The fast path's error bound at the ends of its argument reduction, where its
+// reduced argument is largest and a random sample rarely lands: for f2xm1 the
+// table's last point 63/64 serves every x up to 1, so d reaches 1/64 there and
+// the polynomial needs a term that the rest of the range does without.
+struct BoundRow {
+    Op op;
+    X80 y, x;
+};
+const BoundRow kBoundRows[] = {
+    {kF2xm1, ONE, v(0x3FFE, 0xFFFFFFFFFFFFFFFF)},  // 1 - 2^-64: d just below 1/64
+    {kF2xm1, ONE, v(0x3FFE, 0xFF00000000000000)},  // 255/256: d = 1/128 + 1/256
+    {kF2xm1, ONE, v(0x3FFE, 0xFE00000000000001)},  // just above 127/128: d just above 1/128
+    {kF2xm1, ONE, v(0x3FFE, 0xFDFFFFFFFFFFFFFF)},  // just below 127/128: n = 64 would be
+    {kF2xm1, ONE, v(0xBFFE, 0xFFFFFFFFFFFFFFFF)},  // -(1 - 2^-64): the table's other end, 2^-1
+    {kF2xm1, ONE, v(0x3FF8, 0x8000000000000001)},  // just above 1/128: n = 1, d just below -1/128
+};
+
+void check_bound_rows() {
+    for (const BoundRow &r : kBoundRows) {
+        const detail::Approx a = detail::approx(detail::TransOp(r.op), r.y, r.x, true);
+        if (!a.ok) {
+            ++failures;
+            printf("FAIL bound row %s(x=%04x:%016" PRIx64 "): the fast path does not take it\n", kOpName[r.op], r.x.se,
+                   r.x.sig);
+            continue;
+        }
+        const double units = approx_error(r.op, r.y, r.x, a.m, a.e, a.neg);
+        if (units >= double(uint64_t(1) << a.err)) {
+            ++failures;
+            printf("FAIL bound row %s(x=%04x:%016" PRIx64 "): error %g units, bound 2^%d\n", kOpName[r.op], r.x.se,
+                   r.x.sig, units, a.err);
+        }
+    }
+}
+
+// The rounding test itself, on 128-bit values placed at the edges of a rounding
+// cell with a bound of 2^12 units: it must decide only where the whole interval
+// lies strictly inside one cell.  The cells of a 64-bit result are named by the
+// leading 65 bits; 1 + 2^-64, the half-way point, is one edge, 1 itself another.
+struct DecideRow {
+    uint64_t hi, lo;
+    bool decides;  // if so, the result is 1 (nearest, the control word 037F)
+};
+const DecideRow kDecideRows[] = {
+    {0x8000000000000000, 0x8000000000000000, false},  // on the half-way point
+    {0x8000000000000000, 0x7FFFFFFFFFFFF000, false},  // v + 2^12 reaches it
+    {0x8000000000000000, 0x7FFFFFFFFFFFD000, true},   // v + 2^12 stays below it
+    {0x8000000000000000, 0x0000000000001000, false},  // v - 2^12 is 1, the cell's lower end
+    {0x8000000000000000, 0x0000000000002000, true},   // v - 2^12 just above 1
+    {0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFF000, false},  // v + 2^12 leaves the binade
+};
+
+void check_decide_rows() {
+    unit().cw = 0x037F;
+    for (const DecideRow &r : kDecideRows) {
+        const detail::Approx a{{r.hi, r.lo}, 0, false, 12, true};
+        X80 out{0, 0};
+        const bool decided = detail::decide(a, out);
+        const bool one = out.se == 0x3FFF && out.sig == 0x8000000000000000;
+        if (decided != r.decides || (decided && !one)) {
+            ++failures;
+            printf("FAIL rounding test on %016" PRIx64 ":%016" PRIx64 " +- 2^12: %s (%04x:%016" PRIx64 "), want %s\n",
+                   r.hi, r.lo, decided ? "decided" : "undecided", out.se, out.sig, r.decides ? "1" : "undecided");
+        }
+    }
+}
+
 // The hardest of N random arguments per operation (nearest to a rounding
 // boundary), printed as rows for the hard-case table.
 void find_hard(long per_op) {
@@ -548,6 +615,8 @@ int main(int argc, char **argv) {
     check_hard();
     check_random(400);
     check_bounds(1000, false);
+    check_bound_rows();
+    check_decide_rows();
     if (failures) {
         printf("%d failures\n", failures);
         return 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-# Writes frame/soft/trans_tables.h: sin and cos of j/64 (j = 0..51) and 1/k!
-# (k = 0..13) as Q1.127 fixed point (value = F / 2^127, truncated), from integer
-# arithmetic at 400 bits (Taylor series of exact rationals).
+# Writes frame/soft/trans_tables.h: sin and cos of j/64 (j = 0..51), 1/k! and
+# (ln 2)^k / k! (k = 0..13), 2^(n/64), logarithm and arctangent tables as Q1.127
+# fixed point (value = F / 2^127, truncated), from integer arithmetic at 400 bits
+# (Taylor series of exact rationals).
 #   python3 tools/soft/tables.py > frame/soft/trans_tables.h
 import math
 P = 400
@@ -65,6 +66,14 @@ def ln_fixed(v):  # ln(v) for v * 2^P fixed, 1/2 <= v <= 2: 2 atanh((v-1)/(v+1))
     return 2 * r if v >= one else -2 * r
 print("// ln 2, Q1.127, truncated.")
 print("constexpr u128 kLn2Q = %s;" % hexs(q127(ln2)))
+print("")
+print("// (ln 2)^k / k! for k = 0..13, Q1.127, truncated: 2^d = sum of these times d^k.")
+print("constexpr u128 kExp2Coef[14] = {")
+pw = one
+for k in range(14):
+    print("    %s," % hexs(q127(pw // math.factorial(k))))
+    pw = pw * ln2 // one
+print("};")
 print("")
 print("// 2^(n/64) for n = -64..63 (index n + 64), Q1.127, truncated.")
 print("constexpr u128 kExp2[128] = {")
