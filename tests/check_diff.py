@@ -119,10 +119,13 @@ def main():
         broken = patched_copy(workdir, library, data, name, code, tag)
         run = subprocess.run(command + [library, broken, "--calls", "100", "--jobs", "1", "--functions", name,
                                         "--call-timeout", "2"],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True, timeout=120)
+        # The report is read from standard output alone: under Wine the crashing
+        # child's loader writes its own messages to standard error, and merged into
+        # one pipe they can land inside a report line.
         out = run.stdout.replace("\r", "")
         if run.returncode != 1:
-            fail("%s library: exit status %d, not 1" % (tag, run.returncode), out)
+            fail("%s library: exit status %d, not 1" % (tag, run.returncode), out + run.stderr)
         if not re.search(r"^STOPPED shard 0 at call 0: %s\(0x[0-9A-F]{16}\) under " % name, out, re.M):
             fail("%s library: the stopped call is not named" % tag, out)
         if not re.search(r"^  new: %s" % re.escape(want), out, re.M):
