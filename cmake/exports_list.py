@@ -122,8 +122,9 @@ MEASURES = {
     "bench": {"label": "text", "x": "range", "y": "range", "x_draw": "key", "y_draw": "key", "seq": "symbol",
               "glibc": "symbol"},
     "bench64": {"label": "text", "x": "range", "y": "range"},
+    "bound": {"error": "key", "points": "generator", "checks": "checks", "floor": "symbol", "reference": "symbol"},
 }
-REQUIRED = {"oracle": ("mpfr",), "relation": ("kind",), "bench": ("label",), "bench64": ("label", "x")}
+REQUIRED = {"oracle": ("mpfr",), "relation": ("kind",), "bench": ("label",), "bench64": ("label", "x"), "bound": ("error", "points", "checks")}
 # korvex-stress's identities; the kinds that compare with a second function need one
 # (a wrapper's is its ref= unless of= names it).
 RELATION_KINDS = ("wrapper", "odd", "even", "negated_order", "order_parity", "fixed_order", "sign_of_arg")
@@ -134,8 +135,16 @@ BENCH_DRAWS = ("uniform", "log", "sym", "integral")
 BENCH_SEQS = ("bare_", "floor_")
 # korvex-bench64's row kinds: the signatures it can time
 BENCH64_KINDS = {"d:d": "d", "f:f": "f", "d:dd": "D", "f:ff": "F"}
+# korvex-ulp --check's error kinds (tools/ulp/bounds.h) and control words: rounding
+# (N, D, U, Z) and precision
+BOUND_ERRORS = ("relative", "scaled", "absolute", "rounded", "exact", "bits", "quotient")
+# the kinds with an error bound; rounded, exact and bits allow no miss at all, which a
+# function with no=bound (measured without a bound) may still have
+BOUNDED_ERRORS = ("relative", "scaled", "absolute", "quotient")
+BOUND_CWS = tuple(f"R{m}{p}" for p in (64, 53, 24) for m in "NDUZ")
+_PARAM = re.compile(r"[-+\w.]+$")
 # instruments a function may have several lines of (different ones)
-SEVERAL = {"relation", "bench", "bench64"}
+SEVERAL = {"relation", "bench", "bench64", "bound"}
 _NUMBER = re.compile(r"-?(?:0x[0-9a-fA-F]+(?:\.[0-9a-fA-F]*)?p[-+]?\d+|\d+(?:\.\d*)?(?:e[-+]?\d+)?f?|max)$")
 _KEY = re.compile(r"[a-z_][a-z0-9_]*$")
 
@@ -171,6 +180,16 @@ def parse_measures_lines(lines, rows, path="measures.list"):
                 raise ListError(path, lineno, f"bad name {value!r} in {key}")
             if kind == "symbol" and not re.match(r"[A-Za-z_]\w*$", value):
                 raise ListError(path, lineno, f"bad symbol {value!r} in {key}")
+            if kind == "generator":
+                gen, colon, params = value.partition(":")
+                if not _KEY.match(gen) or not colon or not all(
+                        _PARAM.match(v) for p in params.split(",") for v in p.split("/")):
+                    raise ListError(path, lineno, f"bad points {value!r} (GENERATOR:P,P/P/P,...)")
+            if kind == "checks":
+                for c in value.split(","):
+                    cw, _, bound = c.partition(":")
+                    if cw not in BOUND_CWS or not _NUMBER.match(bound):
+                        raise ListError(path, lineno, f"bad check {c!r} (CW:BOUND, CW one of {', '.join(BOUND_CWS)})")
             if kind == "text" and (not value or '"' in value or "\\" in value):
                 raise ListError(path, lineno, f"{key} is empty or holds a quote or backslash")
             if kind == "range" and "," in value:
@@ -210,6 +229,13 @@ def parse_measures_lines(lines, rows, path="measures.list"):
                 raise ListError(path, lineno, f"a {kind} relation {'needs' if kind == 'fixed_order' else 'takes no'} of=")
             if "of" in facts and facts["of"] not in public:
                 raise ListError(path, lineno, f"{facts['of']} is not a public function of frame/exports.list")
+        if inst == "bound":
+            if facts["error"] not in BOUND_ERRORS:
+                raise ListError(path, lineno, f"error must be one of {', '.join(BOUND_ERRORS)}")
+            if facts["error"] in BOUNDED_ERRORS and "bound" in public[name]["without"]:
+                raise ListError(path, lineno, f"{name} has no=bound in frame/exports.list")
+            if (facts["error"] == "scaled") != ("floor" in facts):
+                raise ListError(path, lineno, "a scaled error needs floor=, and only it takes one")
         if inst in ("bench", "bench64") and "bench" in public[name]["without"]:
             raise ListError(path, lineno, f"{name} has no=bench in frame/exports.list")
         if inst == "bench":

@@ -18,6 +18,7 @@ writes into OUTDIR:
     kx_relations.inc                   korvex-stress's identities, from frame/measures.list
     kx_bench.inc / kx_bench64.inc      the rows of korvex-bench and korvex-bench64, from
                                        frame/measures.list
+    kx_bounds.inc                      korvex-ulp --check's bound rows, from frame/measures.list
 
 The list is checked first (exports_list.py, the one reader of the list): unknown
 letters, duplicate names, and public rows out of ascending byte order are errors,
@@ -105,6 +106,25 @@ def write_measures(out, rows, measures, note):
         r.append(f'{{"{d["name"]}", {kind}, {other}, {f.get("order", "0")}, {modes}}},')
     write(os.path.join(out, "kx_relations.inc"), "\n".join(r) + "\n")
     write_bench(out, measures, note)
+    write_bounds(out, measures, note)
+
+
+def write_bounds(out, measures, note):
+    """korvex-ulp's Bound rows in the file's order: {function, points, error kind,
+    checks, floor, reference}; the points are a call of the named generator of
+    tools/ulp/bounds.cpp with the line's parameters (a/b/c: a list)."""
+    b = [note]
+    for d in measures:
+        if d["instrument"] != "bound":
+            continue
+        f = d["facts"]
+        gen, _, params = f["points"].partition(":")
+        args = ", ".join("{" + ", ".join(p.split("/")) + "}" if "/" in p else p for p in params.split(","))
+        checks = ", ".join("{" + c.replace(":", ", ") + "}" for c in f["checks"].split(","))
+        kind = f["error"].capitalize()
+        b.append(f'{{"{d["name"]}", {gen}({args}), Error::{kind}, {{{checks}}}, {f.get("floor", "nullptr")}, '
+                 f'{f.get("reference", "nullptr")}}},')
+    write(os.path.join(out, "kx_bounds.inc"), "\n".join(b) + "\n")
 
 
 def bench_range(facts, arg):
