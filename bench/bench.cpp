@@ -130,123 +130,17 @@ struct Row {
     const char *glibc = nullptr;  // glibc's name where it differs (same signature)
 };
 
-Row bare(const char *fn, const char *label, Range x, void *seq, Range y = {}) {
-    return {fn, label, x, y, seq, kBare, false};
-}
-Row flo(const char *fn, const char *label, Range x, void *seq, Range y = {}) {
-    return {fn, label, x, y, seq, kFloor, false};
-}
 Row plain(const char *fn, const char *label, Range x, Range y = {}) { return {fn, label, x, y, nullptr, kNoSeq, false}; }
 
-// The rows.  A row with a sequence keeps its inputs on the one computing path that
-// the sequence does (sinh: |x| >= 32, 0.5 <= |x| < 32 and |x| < 0.5 as three rows,
-// cosh: |x| >= 32 and |x| < 32 as two; tanh: |x| < 0.25 and from 0.25 on); --check
-// holds each sequence to korvex's results on its row.
+// The rows, generated from frame/measures.list's bench lines.  A row with a sequence
+// keeps its inputs on the one computing path that the sequence does (sinh: |x| >= 32,
+// 0.5 <= |x| < 32 and |x| < 0.5 as three rows, cosh: |x| >= 32 and |x| < 32 as two;
+// tanh: |x| < 0.25 and from 0.25 on); --check holds each sequence to korvex's results
+// on its row.
 std::vector<Row> rows() {
-    const Range small = U(-10, 10), unit = U(-1, 1), positive = L(1e-300, 1e300);
-    std::vector<Row> r = {
-        bare("exp", "[-700, 700]", U(-700, 700), (void *)bare_exp),
-        bare("expf", "[-87, 88]", U(-87, 88), (void *)bare_expf),
-        bare("log", "[1e-300, 1e300] log", positive, (void *)bare_log),
-        bare("log10", "[1e-300, 1e300] log", positive, (void *)bare_log10),
-        bare("logf", "[1e-37, 1e37] log", L(1e-37, 1e37), (void *)bare_logf),
-        bare("log10f", "[1e-37, 1e37] log", L(1e-37, 1e37), (void *)bare_log10f),
-        bare("sqrt", "[0, 1e300]", U(0, 1e300), (void *)bare_sqrt),
-        bare("sqrtf", "[0, 1e30]", U(0, 1e30), (void *)bare_sqrtf),
-        bare("pow", "[1e-3, 100]^[-10, 10]", U(1e-3, 100), (void *)bare_pow, U(-10, 10)),
-        bare("powf", "[1e-3, 100]^[-10, 10]", U(1e-3, 100), (void *)bare_powf, U(-10, 10)),
-        bare("f_powrr", "[1e-3, 100]^[-10, 10]", U(1e-3, 100), (void *)bare_powf, U(-10, 10)),
-        bare("sin", "[-10, 10]", small, (void *)bare_sin),
-        bare("cos", "[-10, 10]", small, (void *)bare_cos),
-        bare("tan", "[-10, 10]", small, (void *)bare_tan),
-        bare("sinf", "[-10, 10]", small, (void *)bare_sinf),
-        bare("cosf", "[-10, 10]", small, (void *)bare_cosf),
-        bare("tanf", "[-10, 10]", small, (void *)bare_tanf),
-        bare("asin", "(-1, 1)", unit, (void *)bare_asin),
-        bare("acos", "(-1, 1)", unit, (void *)bare_acos),
-        bare("asinf", "(-1, 1)", unit, (void *)bare_asinf),
-        bare("acosf", "(-1, 1)", unit, (void *)bare_acosf),
-        bare("atan", "[-10, 10]", small, (void *)bare_atan),
-        bare("atanf", "[-10, 10]", small, (void *)bare_atanf),
-        bare("atan2", "[-10, 10]^2", small, (void *)bare_atan2, small),
-        bare("atan2f", "[-10, 10]^2", small, (void *)bare_atan2f, small),
-        bare("f90_atan2", "[-10, 10]^2", small, (void *)bare_f90_atan2, small),
-        bare("f90_atan2f", "[-10, 10]^2", small, (void *)bare_f90_atan2f, small),
-        bare("sinh", "+-[32, 700]", S(32, 700), (void *)bare_sinh),
-        bare("sinh", "+-[0.5, 32)", S(0.5, 32), (void *)bare_sinh_middle),
-        bare("sinh", "+-[0, 0.5)", S(0, 0.4999999), (void *)bare_sinh_small),
-        bare("cosh", "+-[32, 700]", S(32, 700), (void *)bare_cosh),
-        bare("cosh", "(-32, 32)", U(-32, 32), (void *)bare_cosh_middle),
-        bare("sinhf", "+-[32, 88]", S(32, 88), (void *)bare_sinhf),
-        bare("sinhf", "+-[0.5, 32)", S(0.5, 32), (void *)bare_sinh_middlef),
-        bare("sinhf", "+-[0, 0.5)", S(0, 0.4999999), (void *)bare_sinh_smallf),
-        bare("coshf", "+-[32, 88]", S(32, 88), (void *)bare_coshf),
-        bare("coshf", "(-32, 32)", U(-32, 32), (void *)bare_cosh_middlef),
-        bare("tanh", "+-[0.25, 20]", S(0.25, 20), (void *)bare_tanh),
-        bare("tanh", "+-[0, 0.25)", S(0, 0.2499999), (void *)bare_tanh_small),
-        bare("tanhf", "+-[0.25, 10]", S(0.25, 10), (void *)bare_tanhf),
-        bare("tanhf", "+-[0, 0.25)", S(0, 0.2499999), (void *)bare_tanh_smallf),
-        flo("asinh", "[-1e10, 1e10]", U(-1e10, 1e10), (void *)floor_asinh),
-        flo("asinh", "[-10, 10]", small, (void *)floor_asinh),
-        flo("acosh", "[1, 1e10]", U(1, 1e10), (void *)floor_acosh),
-        flo("acosh", "[1, 10]", U(1, 10), (void *)floor_acosh),
-        flo("atanh", "(-1, 1)", unit, (void *)floor_atanh),
-        flo("asinhf", "[-1e10, 1e10]", U(-1e10, 1e10), (void *)floor_asinhf),
-        flo("asinhf", "[-10, 10]", small, (void *)floor_asinhf),
-        flo("acoshf", "[1, 1e10]", U(1, 1e10), (void *)floor_acoshf),
-        flo("acoshf", "[1, 10]", U(1, 10), (void *)floor_acoshf),
-        flo("atanhf", "(-1, 1)", unit, (void *)floor_atanhf),
-        flo("log1p", "[-0.999, 1e10]", U(-0.999, 1e10), (void *)floor_log1p),
-        flo("log1p", "[-0.5, 0.5]", U(-0.5, 0.5), (void *)floor_log1p),
-        flo("log1pf", "[-0.999, 1e10]", U(-0.999, 1e10), (void *)floor_log1pf),
-        flo("log1pf", "[-0.5, 0.5]", U(-0.5, 0.5), (void *)floor_log1pf),
-        flo("cbrt", "[-1e300, 1e300]", U(-1e300, 1e300), (void *)floor_cbrt),
-        flo("cbrtf", "[-1e30, 1e30]", U(-1e30, 1e30), (void *)floor_cbrtf),
-        flo("erf", "[-6, 6]", U(-6, 6), (void *)floor_erf),
-        flo("erfc", "[-6, 27]", U(-6, 27), (void *)floor_erfc),
-        flo("lgamma", "[-100, 1000]", U(-100, 1000), (void *)floor_lgamma),
-        flo("gamma", "[-100, 1000]", U(-100, 1000), (void *)floor_gamma),
-        flo("lgamma", "(0, 8]", U(0, 8), (void *)floor_lgamma),
-        flo("j0", "[0.1, 50]", U(0.1, 50), (void *)floor_j0),
-        flo("j1", "[0.1, 50]", U(0.1, 50), (void *)floor_j1),
-        flo("y0", "[0.1, 50]", U(0.1, 50), (void *)floor_y0),
-        flo("y1", "[0.1, 50]", U(0.1, 50), (void *)floor_y1),
-        plain("jn", "n 2..10, [0.1, 50]", I(2, 10), U(0.1, 50)),
-        flo("yn", "n 2..10, [0.1, 50]", I(2, 10), (void *)floor_yn, U(0.1, 50)),
-        plain("floor", "[-1e10, 1e10]", U(-1e10, 1e10)),
-        plain("ceil", "[-1e10, 1e10]", U(-1e10, 1e10)),
-        flo("rint", "[-1e10, 1e10]", U(-1e10, 1e10), (void *)floor_rint),
-        flo("floorf", "[-1e6, 1e6]", U(-1e6, 1e6), (void *)floor_floorf),
-        flo("ceilf", "[-1e6, 1e6]", U(-1e6, 1e6), (void *)floor_ceilf),
-        flo("rintf", "[-1e6, 1e6]", U(-1e6, 1e6), (void *)floor_rintf),
-        bare("fabs", "[-10, 10]", small, (void *)bare_fabs),
-        bare("fabsf", "[-10, 10]", small, (void *)bare_fabsf),
-        flo("fmod", "[-1e10, 1e10] by [1, 100]", U(-1e10, 1e10), (void *)floor_fmod, U(1, 100)),
-        flo("fmodf", "[-1e6, 1e6] by [1, 100]", U(-1e6, 1e6), (void *)floor_fmodf, U(1, 100)),
-        bare("remainder", "[-1e10, 1e10] by [1, 100]", U(-1e10, 1e10), (void *)bare_remainder, U(1, 100)),
-        plain("modf", "[-1e10, 1e10]", U(-1e10, 1e10)),
-        plain("modff", "[-1e6, 1e6]", U(-1e6, 1e6)),
-        flo("hypot", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_hypot, U(-1e10, 1e10)),
-        flo("hypotf", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_hypotf, U(-1e10, 1e10)),
-        flo("cabs", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_cabs, U(-1e10, 1e10)),
-        flo("cabsf", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_cabsf, U(-1e10, 1e10)),
-        flo("f_cdabs", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_f_cdabs, U(-1e10, 1e10)),
-        flo("f_cabs", "[-1e10, 1e10]^2", U(-1e10, 1e10), (void *)floor_f_cabs, U(-1e10, 1e10)),
-        flo("copysign", "[-10, 10]^2", small, (void *)floor_copysign, small),
-        flo("logb", "[1e-300, 1e300] log", positive, (void *)floor_logb),
-        flo("scalb", "[-10, 10], N integral in [-100, 100]", small, (void *)floor_scalb, I(-100, 100)),
-        plain("scalb", "[-10, 10], N fractional in [-100, 100]", small, U(-100, 100)),
-        flo("finite", "[-10, 10]", small, (void *)floor_finite),
-        flo("log__L", "[0, 0.0295]", U(0, 0.0295), (void *)floor_log__L),
-        flo("signal_inf", "no argument", {}, (void *)floor_signal_inf),
+    return {
+#include "kx_bench.inc"
     };
-    for (Row &row : r) {
-        if (!strcmp(row.fn, "scalb") && !row.seq) row.no_glibc = true;  // glibc: NaN for fractional N
-        if (!strcmp(row.fn, "f90_atan2")) row.glibc = "atan2";
-        if (!strcmp(row.fn, "f90_atan2f")) row.glibc = "atan2f";
-        if (!strcmp(row.fn, "f_powrr")) row.glibc = "powf";
-    }
-    return r;
 }
 
 constexpr int kN = 1024;

@@ -18,6 +18,13 @@
 // one CPU.
 //
 //   korvex-bench64 [--lib PATH] [--internal PATH] [--rounds N] [--cpu N] [--filter TEXT]
+//   korvex-bench64 --list
+//
+// The inputs come from one random stream, seeded once and drawn row after row in the
+// table's order (a --filter run draws only for the rows it keeps).  --list prints
+// every row as data and loads nothing: function, range label, signature kind, the
+// draws of x and y, glibc's name, the seed and a digest of the row's inputs as the
+// unfiltered run draws them.
 #include <dlfcn.h>
 #include <sched.h>
 #include <stdint.h>
@@ -43,34 +50,9 @@ struct Row {
     double lo, hi, lo2, hi2;
 };
 
+// The rows, generated from frame/measures.list's bench64 lines.
 const Row kRows[] = {
-    {"exp", "[-700, 700]", 'd', -700, 700, 0, 0},
-    {"log", "(0, 1e300]", 'd', 1e-300, 1e300, 0, 0},
-    {"log10", "(0, 1e300]", 'd', 1e-300, 1e300, 0, 0},
-    {"sqrt", "[0, 1e300]", 'd', 0, 1e300, 0, 0},
-    {"sin", "[-3, 3]", 'd', -3, 3, 0, 0},
-    {"cos", "[-3, 3]", 'd', -3, 3, 0, 0},
-    {"tan", "[-1.5, 1.5]", 'd', -1.5, 1.5, 0, 0},
-    {"asin", "[-1, 1]", 'd', -1, 1, 0, 0},
-    {"atan", "[-10, 10]", 'd', -10, 10, 0, 0},
-    {"sinh", "[-20, 20]", 'd', -20, 20, 0, 0},
-    {"tanh", "[-5, 5]", 'd', -5, 5, 0, 0},
-    {"asinh", "[-100, 100]", 'd', -100, 100, 0, 0},
-    {"log1p", "[-0.5, 10]", 'd', -0.5, 10, 0, 0},
-    {"cbrt", "[-100, 100]", 'd', -100, 100, 0, 0},
-    {"erf", "[-3, 3]", 'd', -3, 3, 0, 0},
-    {"lgamma", "[0.1, 20]", 'd', 0.1, 20, 0, 0},
-    {"j0", "[0, 20]", 'd', 0, 20, 0, 0},
-    {"floor", "[-1e6, 1e6]", 'd', -1e6, 1e6, 0, 0},
-    {"rint", "[-1e6, 1e6]", 'd', -1e6, 1e6, 0, 0},
-    {"pow", "x [0.1, 10], y [-20, 20]", 'D', 0.1, 10, -20, 20},
-    {"atan2", "[-10, 10]^2", 'D', -10, 10, -10, 10},
-    {"hypot", "[-1e3, 1e3]^2", 'D', -1e3, 1e3, -1e3, 1e3},
-    {"fmod", "[-1e3, 1e3], [1, 10]", 'D', -1e3, 1e3, 1, 10},
-    {"expf", "[-80, 80]", 'f', -80, 80, 0, 0},
-    {"logf", "(0, 1e30]", 'f', 1e-30, 1e30, 0, 0},
-    {"sinf", "[-3, 3]", 'f', -3, 3, 0, 0},
-    {"powf", "x [0.1, 10], y [-10, 10]", 'F', 0.1, 10, -10, 10},
+#include "kx_bench64.inc"
 };
 
 // Results go to arrays the compiler must keep (the calls are not dead).
@@ -137,6 +119,36 @@ std::string cell(const Stats &s) {
     snprintf(buf, sizeof buf, "%.2f %3.0f%%", s.median, s.median > 0 ? 100 * (s.q3 - s.q1) / s.median : 0);
     return buf;
 }
+constexpr uint64_t kSeed = 20261224;
+
+// Row ROW's inputs from the stream, into the arrays the timed loops read.
+void draw(const Row &row, std::mt19937_64 &rng) {
+    std::uniform_real_distribution<double> ux(row.lo, row.hi), uy(row.lo2, row.hi2);
+    for (int i = 0; i < kN; ++i) {
+        g_xd[i] = ux(rng);
+        g_yd[i] = uy(rng);
+        g_xf[i] = float(g_xd[i]);
+        g_yf[i] = float(g_yd[i]);
+    }
+}
+
+void list_rows() {
+    std::mt19937_64 rng(kSeed);
+    for (const Row &row : kRows) {
+        draw(row, rng);
+        uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a over the inputs' bits
+        for (int i = 0; i < kN; ++i)
+            for (double v : {g_xd[i], g_yd[i]}) {
+                uint64_t u;
+                memcpy(&u, &v, 8);
+                for (int k = 0; k < 8; ++k) h = (h ^ uint8_t(u >> (8 * k))) * 0x100000001B3ull;
+            }
+        printf("%-7s | %-24s | kind=%c | x=%a:%a | y=%a:%a | glibc=%s | seed=%llu | inputs=%016llX\n", row.fn,
+               row.label, row.kind, row.lo, row.hi, row.lo2, row.hi2, row.fn, (unsigned long long)kSeed,
+               (unsigned long long)h);
+    }
+}
+
 std::string ratio(double a, double b) {
     if (a < 0 || b <= 0) return "-";
     char buf[24];
@@ -156,10 +168,14 @@ int main(int argc, char **argv) {
         else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, atoi(argv[++i]));
         else if (a == "--cpu" && i + 1 < argc) cpu = atoi(argv[++i]);
         else if (a == "--filter" && i + 1 < argc) filter = argv[++i];
-        else {
+        else if (a == "--list") {
+            list_rows();
+            return 0;
+        } else {
             fprintf(stderr,
-                    "usage: korvex-bench64 [--lib PATH] [--internal PATH] [--rounds N] [--cpu N] [--filter TEXT]\n");
-            return 2;
+                    "usage: korvex-bench64 [--lib PATH] [--internal PATH] [--rounds N] [--cpu N] [--filter TEXT]\n"
+                    "       korvex-bench64 --list\n");
+            return a == "--help" ? 0 : 2;
         }
     }
     void *hk = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -184,7 +200,7 @@ int main(int argc, char **argv) {
            rounds, kPasses * kN);
     printf("%-7s %-24s %-10s %12s %12s %12s %9s %9s\n", "fn", "range", "mode", "korvex", "internal", "glibc",
            "k/glibc", "k-int ns");
-    std::mt19937_64 rng(20261224);
+    std::mt19937_64 rng(kSeed);
     for (const Row &row : kRows) {
         if (!filter.empty() && std::string(row.fn).find(filter) == std::string::npos) continue;
         const std::string ext = std::string("kx_ext_") + row.fn;
@@ -193,13 +209,7 @@ int main(int argc, char **argv) {
             fprintf(stderr, "korvex-bench64: %s missing\n", row.fn);
             return 2;
         }
-        std::uniform_real_distribution<double> ux(row.lo, row.hi), uy(row.lo2, row.hi2);
-        for (int i = 0; i < kN; ++i) {
-            g_xd[i] = ux(rng);
-            g_yd[i] = uy(rng);
-            g_xf[i] = float(g_xd[i]);
-            g_yf[i] = float(g_yd[i]);
-        }
+        draw(row, rng);
         for (bool latency : {false, true}) {
             std::vector<double> t[3];
             for (int r = 0; r < rounds; ++r) {

@@ -13,6 +13,7 @@ ref of its own (an internal register entry may have one: the form it must equal)
 
 import os
 import re
+import shlex
 
 RESULTS = {"d": "kx::ext", "f": "kx::ext", "x": "kx::ext", "i": "int"}
 ARGS = {
@@ -35,12 +36,16 @@ class ListError(Exception):
 
 
 def _fields(lines, path, expected):
-    """(line number, fields) of each line that is not blank or a comment; at least two."""
+    """(line number, fields) of each line that is not blank or a comment; at least two.
+    A value with spaces is quoted, key="a b" (the benchmark's labels)."""
     for lineno, raw in enumerate(lines, 1):
         text = raw.split("#", 1)[0].strip()
         if not text:
             continue
-        fields = text.split()
+        try:
+            fields = shlex.split(text)
+        except ValueError as exc:
+            raise ListError(path, lineno, f"{exc} ({expected})") from None
         if len(fields) < 2:
             raise ListError(path, lineno, f"expected: {expected}")
         yield lineno, fields
@@ -114,14 +119,32 @@ MEASURES = {
     "oracle": {"mpfr": "key", "x": "ranges", "y": "ranges", "edges": "numbers", "orders": "integers",
                "excluded": "key", "integral_y": "flag"},
     "relation": {"kind": "key", "of": "key", "order": "integers", "modes": "key"},
+    "bench": {"label": "text", "x": "range", "y": "range", "x_draw": "key", "y_draw": "key", "seq": "symbol",
+              "glibc": "symbol"},
+    "bench64": {"label": "text", "x": "range", "y": "range"},
+    "bound": {"error": "key", "points": "generator", "checks": "checks", "floor": "symbol", "reference": "symbol"},
 }
-REQUIRED = {"oracle": ("mpfr",), "relation": ("kind",)}
+REQUIRED = {"oracle": ("mpfr",), "relation": ("kind",), "bench": ("label",), "bench64": ("label", "x"), "bound": ("error", "points", "checks")}
 # korvex-stress's identities; the kinds that compare with a second function need one
 # (a wrapper's is its ref= unless of= names it).
 RELATION_KINDS = ("wrapper", "odd", "even", "negated_order", "order_parity", "fixed_order", "sign_of_arg")
 RELATION_MODES = ("all", "symmetric")
+# korvex-bench's draws of an argument: uniform on [lo, hi], log-uniform, the magnitude
+# uniform with a random sign, rounded to an integer; its sequences by their prefix.
+BENCH_DRAWS = ("uniform", "log", "sym", "integral")
+BENCH_SEQS = ("bare_", "floor_")
+# korvex-bench64's row kinds: the signatures it can time
+BENCH64_KINDS = {"d:d": "d", "f:f": "f", "d:dd": "D", "f:ff": "F"}
+# korvex-ulp --check's error kinds (tools/ulp/bounds.h) and control words: rounding
+# (N, D, U, Z) and precision
+BOUND_ERRORS = ("relative", "scaled", "absolute", "rounded", "exact", "bits", "quotient")
+# the kinds with an error bound; rounded, exact and bits allow no miss at all, which a
+# function with no=bound (measured without a bound) may still have
+BOUNDED_ERRORS = ("relative", "scaled", "absolute", "quotient")
+BOUND_CWS = tuple(f"R{m}{p}" for p in (64, 53, 24) for m in "NDUZ")
+_PARAM = re.compile(r"[-+\w.]+$")
 # instruments a function may have several lines of (different ones)
-SEVERAL = {"relation"}
+SEVERAL = {"relation", "bench", "bench64", "bound"}
 _NUMBER = re.compile(r"-?(?:0x[0-9a-fA-F]+(?:\.[0-9a-fA-F]*)?p[-+]?\d+|\d+(?:\.\d*)?(?:e[-+]?\d+)?f?|max)$")
 _KEY = re.compile(r"[a-z_][a-z0-9_]*$")
 
@@ -155,7 +178,23 @@ def parse_measures_lines(lines, rows, path="measures.list"):
                 raise ListError(path, lineno, f"{key} {'takes no value' if kind == 'flag' else 'needs a value'}")
             if kind == "key" and not _KEY.match(value):
                 raise ListError(path, lineno, f"bad name {value!r} in {key}")
-            if kind == "ranges":
+            if kind == "symbol" and not re.match(r"[A-Za-z_]\w*$", value):
+                raise ListError(path, lineno, f"bad symbol {value!r} in {key}")
+            if kind == "generator":
+                gen, colon, params = value.partition(":")
+                if not _KEY.match(gen) or not colon or not all(
+                        _PARAM.match(v) for p in params.split(",") for v in p.split("/")):
+                    raise ListError(path, lineno, f"bad points {value!r} (GENERATOR:P,P/P/P,...)")
+            if kind == "checks":
+                for c in value.split(","):
+                    cw, _, bound = c.partition(":")
+                    if cw not in BOUND_CWS or not _NUMBER.match(bound):
+                        raise ListError(path, lineno, f"bad check {c!r} (CW:BOUND, CW one of {', '.join(BOUND_CWS)})")
+            if kind == "text" and (not value or '"' in value or "\\" in value):
+                raise ListError(path, lineno, f"{key} is empty or holds a quote or backslash")
+            if kind == "range" and "," in value:
+                raise ListError(path, lineno, f"{key} takes one range")
+            if kind in ("ranges", "range"):
                 for r in value.split(","):
                     ends = r.split(":")
                     if len(ends) != 2 or not all(_NUMBER.match(e) for e in ends):
@@ -190,6 +229,30 @@ def parse_measures_lines(lines, rows, path="measures.list"):
                 raise ListError(path, lineno, f"a {kind} relation {'needs' if kind == 'fixed_order' else 'takes no'} of=")
             if "of" in facts and facts["of"] not in public:
                 raise ListError(path, lineno, f"{facts['of']} is not a public function of frame/exports.list")
+        if inst == "bound":
+            if facts["error"] not in BOUND_ERRORS:
+                raise ListError(path, lineno, f"error must be one of {', '.join(BOUND_ERRORS)}")
+            if facts["error"] in BOUNDED_ERRORS and "bound" in public[name]["without"]:
+                raise ListError(path, lineno, f"{name} has no=bound in frame/exports.list")
+            if (facts["error"] == "scaled") != ("floor" in facts):
+                raise ListError(path, lineno, "a scaled error needs floor=, and only it takes one")
+        if inst in ("bench", "bench64") and "bench" in public[name]["without"]:
+            raise ListError(path, lineno, f"{name} has no=bench in frame/exports.list")
+        if inst == "bench":
+            for arg in ("x", "y"):
+                if facts.get(f"{arg}_draw", "uniform") not in BENCH_DRAWS:
+                    raise ListError(path, lineno, f"{arg}_draw must be one of {', '.join(BENCH_DRAWS)}")
+                if f"{arg}_draw" in facts and arg not in facts:
+                    raise ListError(path, lineno, f"{arg}_draw without {arg}=")
+            if "seq" in facts and not facts["seq"].startswith(BENCH_SEQS):
+                raise ListError(path, lineno, f"seq={facts['seq']}: a sequence is bare_NAME or floor_NAME")
+        if inst == "bench64":
+            kind = BENCH64_KINDS.get(public[name]["sig"])
+            if kind is None:
+                raise ListError(path, lineno, f"korvex-bench64 times {', '.join(BENCH64_KINDS)}, not {public[name]['sig']}")
+            if (kind in "DF") != ("y" in facts):
+                raise ListError(path, lineno, f"{name} ({public[name]['sig']}) {'needs' if kind in 'DF' else 'takes no'} y=")
+            facts["kind"] = kind
         decls.append({"name": name, "instrument": inst, "facts": facts, "line": lineno})
     return decls
 

@@ -16,6 +16,9 @@ writes into OUTDIR:
     kx_oracles.inc                     korvex-ulp's measures, from frame/measures.list
     kx_eval.inc                        rows {name, MPFR key} of korvex-eval --compare
     kx_relations.inc                   korvex-stress's identities, from frame/measures.list
+    kx_bench.inc / kx_bench64.inc      the rows of korvex-bench and korvex-bench64, from
+                                       frame/measures.list
+    kx_bounds.inc                      korvex-ulp --check's bound rows, from frame/measures.list
 
 The list is checked first (exports_list.py, the one reader of the list): unknown
 letters, duplicate names, and public rows out of ascending byte order are errors,
@@ -102,6 +105,58 @@ def write_measures(out, rows, measures, note):
         modes = "kSymmetricModes" if f.get("modes") == "symmetric" else "kAllModes"
         r.append(f'{{"{d["name"]}", {kind}, {other}, {f.get("order", "0")}, {modes}}},')
     write(os.path.join(out, "kx_relations.inc"), "\n".join(r) + "\n")
+    write_bench(out, measures, note)
+    write_bounds(out, measures, note)
+
+
+def write_bounds(out, measures, note):
+    """korvex-ulp's Bound rows in the file's order: {function, points, error kind,
+    checks, floor, reference}; the points are a call of the named generator of
+    tools/ulp/bounds.cpp with the line's parameters (a/b/c: a list)."""
+    b = [note]
+    for d in measures:
+        if d["instrument"] != "bound":
+            continue
+        f = d["facts"]
+        gen, _, params = f["points"].partition(":")
+        args = ", ".join("{" + ", ".join(p.split("/")) + "}" if "/" in p else p for p in params.split(","))
+        checks = ", ".join("{" + c.replace(":", ", ") + "}" for c in f["checks"].split(","))
+        kind = f["error"].capitalize()
+        b.append(f'{{"{d["name"]}", {gen}({args}), Error::{kind}, {{{checks}}}, {f.get("floor", "nullptr")}, '
+                 f'{f.get("reference", "nullptr")}}},')
+    write(os.path.join(out, "kx_bounds.inc"), "\n".join(b) + "\n")
+
+
+def bench_range(facts, arg):
+    """korvex-bench's Range of an argument: its helper by the draw, {} when absent."""
+    if arg not in facts:
+        return "{}"
+    lo, hi = (cxx_number(v) for v in facts[arg].split(":"))
+    helper = {"uniform": "U", "log": "L", "sym": "S", "integral": "I"}[facts.get(f"{arg}_draw", "uniform")]
+    return f"{helper}({lo}, {hi})"
+
+
+def write_bench(out, measures, note):
+    """The benchmarks' rows in the file's order: korvex-bench's {function, label, x, y,
+    sequence, kind, no glibc, glibc's name}; korvex-bench64's {function, label, kind,
+    x's ends, y's ends}."""
+    b = [note]
+    b64 = [note]
+    for d in measures:
+        f = d["facts"]
+        if d["instrument"] == "bench":
+            seq = f.get("seq")
+            kind = "kNoSeq" if seq is None else "kBare" if seq.startswith("bare_") else "kFloor"
+            glibc = f.get("glibc")
+            b.append(f'{{"{d["name"]}", "{f["label"]}", {bench_range(f, "x")}, {bench_range(f, "y")}, '
+                     f'{"nullptr" if seq is None else "(void *)" + seq}, {kind}, '
+                     f'{"true" if glibc == "none" else "false"}, '
+                     f'{"nullptr" if glibc in (None, "none") else chr(34) + glibc + chr(34)}}},')
+        elif d["instrument"] == "bench64":
+            ends = [cxx_number(v) for a in ("x", "y") for v in f.get(a, "0:0").split(":")]
+            b64.append(f'{{"{d["name"]}", "{f["label"]}", \'{f["kind"]}\', {", ".join(ends)}}},')
+    write(os.path.join(out, "kx_bench.inc"), "\n".join(b) + "\n")
+    write(os.path.join(out, "kx_bench64.inc"), "\n".join(b64) + "\n")
 
 
 def main():

@@ -8,10 +8,11 @@ For each public row of frame/exports.list the check finds, in the tree:
   rows    a case row, float-form pair or call of it in tests/cases/*.cpp
   oracle  its oracle line in frame/measures.list (korvex-ulp's MPFR function, ranges
           and thresholds)
-  bound   a row of korvex-ulp --check's bound table (tools/ulp/bounds.cpp)
+  bound   a bound line in frame/measures.list with an error bound (korvex-ulp --check's
+          table; a rounded, exact or bits line allows no miss and is not a bound)
   eval    a reference of korvex-eval --compare: the oracle line's MPFR function of a
           function that no=eval does not exempt
-  bench   a row of the benchmark (bench/bench.cpp)
+  bench   its bench line in frame/measures.list (a row of korvex-bench)
   page    its name on a page of docs/functions/
 An exact function needs no bound row.  A row with ref=NAME (a float form, a Fortran
 entry) is measured through NAME: its
@@ -26,7 +27,10 @@ when everything is where it belongs, 1 with one line per fault.
 d:d errno`, in a scratch copy of the files the check reads, and requires the check to
 fail it in every instrument, and add-export to warn that the names after exp2 change
 their ordinals; then it removes cbrt's oracle line from another copy and requires the
-check to fail cbrt's oracle and eval reference (and cbrtf's, taken through cbrt).
+check to fail cbrt's oracle and eval reference (and cbrtf's, taken through cbrt), and
+remainder's bench line from a third and requires the check to fail remainder's
+benchmark row, and erf's bound lines from a fourth and requires it to fail erf's
+bound.
 """
 import glob
 import os
@@ -49,8 +53,7 @@ def names_in(files, pattern):
     return found
 
 
-PARTS = ("frame/exports.list", "frame/measures.list", "cmake", "tools/add-export", "tests/cases",
-         "tools/ulp/bounds.cpp", "bench/bench.cpp", "docs/functions")
+PARTS = ("frame/exports.list", "frame/measures.list", "cmake", "tools/add-export", "tests/cases", "docs/functions")
 
 
 def scratch_copy(src, tmp):
@@ -64,26 +67,36 @@ def run_check(tree):
     return subprocess.run([sys.executable, os.path.abspath(__file__), tree], capture_output=True, text=True)
 
 
+def without_lines(src, pattern):
+    """The check on a scratch copy whose measures.list lacks the lines PATTERN
+    matches: (lines removed, the check's result)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        scratch_copy(src, tmp)
+        path = os.path.join(tmp, "frame", "measures.list")
+        with open(path, encoding="ascii") as fh:
+            lines = fh.readlines()
+        kept = [line for line in lines if not re.match(pattern, line)]
+        with open(path, "w", encoding="ascii") as fh:
+            fh.writelines(kept)
+        return len(lines) - len(kept), run_check(tmp)
+
+
 def self_test(src):
     with tempfile.TemporaryDirectory() as tmp:
         scratch_copy(src, tmp)
         add = subprocess.run([sys.executable, os.path.join(tmp, "tools", "add-export"), "exp2", "d:d", "errno"],
                              capture_output=True, text=True)
         check = run_check(tmp)
-    with tempfile.TemporaryDirectory() as tmp:
-        scratch_copy(src, tmp)
-        path = os.path.join(tmp, "frame", "measures.list")
-        with open(path, encoding="ascii") as fh:
-            lines = fh.readlines()
-        kept = [line for line in lines if not re.match(r"cbrt\s+oracle\b", line)]
-        with open(path, "w", encoding="ascii") as fh:
-            fh.writelines(kept)
-        removed = run_check(tmp)
     bad = []
-    want = ["FAIL cbrt: no oracle entry", "FAIL cbrt: no eval entry", "FAIL cbrtf: no eval entry (nor has cbrt)"]
-    got = [line for line in removed.stdout.splitlines() if line.startswith("FAIL")]
-    if len(kept) != len(lines) - 1 or removed.returncode != 1 or got != want:
-        bad.append(f"the check without cbrt's oracle line: status {removed.returncode}, said {removed.stdout!r}")
+    for what, pattern, lines, want in (
+            ("cbrt's oracle line", r"cbrt\s+oracle\b", 1,
+             ["FAIL cbrt: no oracle entry", "FAIL cbrt: no eval entry", "FAIL cbrtf: no eval entry (nor has cbrt)"]),
+            ("remainder's bench line", r"remainder\s+bench\b", 1, ["FAIL remainder: no bench entry"]),
+            ("erf's bound lines", r"erf\s+bound\b", 3, ["FAIL erf: no bound entry"])):
+        gone, removed = without_lines(src, pattern)
+        got = [line for line in removed.stdout.splitlines() if line.startswith("FAIL")]
+        if gone != lines or removed.returncode != 1 or got != want:
+            bad.append(f"the check without {what}: status {removed.returncode}, said {removed.stdout!r}")
     if add.returncode != 0 or "exp2 has ordinal 30" not in add.stdout or "names after it (expf" not in add.stderr:
         bad.append(f"add-export exp2: status {add.returncode}, said {add.stdout + add.stderr!r}")
     want = [f"FAIL exp2: no {inst} entry" for inst in ("rows", "oracle", "bound", "eval", "bench", "page")]
@@ -102,7 +115,7 @@ def main():
         return self_test(os.path.abspath(args[1] if len(args) > 1 else os.path.join(HERE, "..")))
     src = os.path.abspath(args[0] if args else os.path.join(HERE, ".."))
     sys.path.insert(0, os.path.join(src, "cmake"))
-    from exports_list import INSTRUMENTS, ListError, measures_path, parse, parse_measures  # noqa: E402
+    from exports_list import BOUNDED_ERRORS, INSTRUMENTS, ListError, measures_path, parse, parse_measures  # noqa: E402
 
     def at(*parts):
         return os.path.join(src, *parts)
@@ -119,10 +132,10 @@ def main():
     have = {
         "rows": names_in(cases, r'\b(?:ROW|PAIR|call)\(\s*"(\w+)"'),
         "oracle": measured,
-        "bound": names_in([at("tools", "ulp", "bounds.cpp")], r'^\s*(?:rel|bes|ord)\("(\w+)",'),
+        "bound": {d["name"] for d in measures if d["instrument"] == "bound" and d["facts"]["error"] in BOUNDED_ERRORS},
         # what kx_eval.inc gets (cmake/gen_exports.py): --compare's own references
         "eval": {r["name"] for r in rows if r["name"] in measured and r["ref"] is None and "eval" not in r["without"]},
-        "bench": names_in([at("bench", "bench.cpp")], r'\b(?:bare|flo|plain)\("(\w+)",\s*"'),
+        "bench": {d["name"] for d in measures if d["instrument"] == "bench"},
         "page": names_in(glob.glob(at("docs", "functions", "*.md")), r"`(\w+)`"),
     }
     assert tuple(have) == INSTRUMENTS

@@ -8,8 +8,9 @@
 //   korvex-ulp --check [--lib PATH] [--function NAME]... [--threads N]
 //   korvex-ulp --list [--function NAME]...
 //
-// --check runs the bound table (ulp/bounds.cpp): every row's arguments under its
-// control words, each against its bound; status 1 when any row exceeds it.
+// --check runs the bound table (the bound lines of frame/measures.list, their points
+// made by ulp/bounds.cpp): every row's arguments under its control words, each
+// against its bound; status 1 when any row exceeds it.
 //
 // Otherwise, the measure for docs/accuracy.md.  For each function: random arguments
 // across each documented range (half uniform in value, half uniform in bit pattern,
