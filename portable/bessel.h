@@ -80,8 +80,9 @@ inline kx::ext hankel(kx::ext a, const Weights &w, const double &zero, bool nega
     const kx::ext s = x87::fsqrt(kTwoOverPi / a);
     // The weights enter the unit here, ahead of the phase test: a subnormal Q raises
     // the denormal-operand flag on its load even where the phase ends in 0/0 (GCC's
-    // x87 code has always loaded them this early).
-    const kx::ext p = x87::widen(w.p), q = x87::widen(w.q);
+    // x87 code has always loaded them this early).  Explicit loads: a plain
+    // conversion could be moved past the test by the compiler.
+    const kx::ext p = x87::load(w.p), q = x87::load(w.q);
     if (!phase_in_range(theta)) return invalid(zero);
     kx::ext sn, cs;
     x87::fsincos(theta, sn, cs);

@@ -180,9 +180,9 @@ extern "C" kx::ext y0(kx::arg_double x) {
         return hankel<0, Kind::second>(xl, j0_asymptotic(x), kZero);
     }
     const kx::ext t = xl * xl;
-    const kx::ext n = u::widen(u::store_double(horner_from<0>(kY0Num, t)));
-    const kx::ext d = u::widen(u::store_double(horner_from<0>(kY0Den, t)));
-    const kx::ext j = u::widen(u::store_double(j0_small<false>(xl)));  // j0(x) for 0 < x <= 8
+    const kx::ext n = u::round_double(horner_from<0>(kY0Num, t));
+    const kx::ext d = u::round_double(horner_from<0>(kY0Den, t));
+    const kx::ext j = u::round_double(j0_small<false>(xl));  // j0(x) for 0 < x <= 8
     const kx::ext l = u::fyl2x(u::fldln2(), xl);
     return n / d + (j * kTwoOverPi) * l;
 }

@@ -191,9 +191,9 @@ extern "C" kx::ext y1(kx::arg_double x) {
         return hankel<1, Kind::second>(xl, j1_asymptotic(x), kZero);
     }
     const kx::ext t = xl * xl;
-    const kx::ext n = u::widen(u::store_double(horner_from<1>(kY1Num, t)));
-    const kx::ext d = u::widen(u::store_double(horner_from<0>(kY1Den, t)));
-    const kx::ext j = u::widen(u::store_double(j1_small<false>(xl, xl)));  // j1(x) for 0 < x <= 8
+    const kx::ext n = u::round_double(horner_from<1>(kY1Num, t));
+    const kx::ext d = u::round_double(horner_from<0>(kY1Den, t));
+    const kx::ext j = u::round_double(j1_small<false>(xl, xl));  // j1(x) for 0 < x <= 8
     const kx::ext l = u::fyl2x(u::fldln2(), xl);
     const kx::ext regular = (n * xl) / d;
     return regular + ((kMinusOne / xl) + l * j) * kTwoOverPi;

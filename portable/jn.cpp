@@ -472,9 +472,6 @@ kx::ext downward(int64_t n, double x, uint16_t watch) {
 }  // namespace
 
 extern "C" kx::ext jn(int n, kx::arg_double x) {
-    // A stack fault from before the call must not end a recurrence: watch for one
-    // only if the flag is down now.
-    const uint16_t watch = (u::fnstsw() & u::kStackFault) ? 0 : u::kStackFault;
     int64_t m = n;
     if (n < 0) {
         m = -m;
@@ -483,6 +480,9 @@ extern "C" kx::ext jn(int n, kx::arg_double x) {
     if (m == 0) return j0(x);
     if (m == 1) return j1(x);
     if ((kx::bits(x) << 1) == 0) return u::load(kZero);  // +0 for both zeros
+    // A stack fault from before the call must not end a recurrence: watch for one
+    // only if the flag is down now.
+    const uint16_t watch = (u::fnstsw() & u::kStackFault) ? 0 : u::kStackFault;
     // Miller's method only where it converges, |x| < n; at x <= -n its fixed-length
     // continued fraction is far off (jn(13, -38.1) would come out near 160), and the
     // upward recurrence holds for negative x as it does for positive.
