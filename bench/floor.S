@@ -1646,23 +1646,10 @@ END(floor_y1)
    once after K(n) = 5 floor((n - 2)/5) steps. */
 #define YN_X FRAME+8(%esp)
 #define CI P                        /* 2i, an int */
-ALIGNED_FUNC(floor_yn)
-    subl $FRAME, %esp
-    Y0_BODY YN_X
-    fstpl TMP(%esp)
-    Y1_BODY YN_X
-    fldl TMP(%esp)                  /* a, b */
-    fld1
-    fdivl YN_X                      /* r, a, b */
-    fxch %st(2)                     /* b, a, r */
-    movl FRAME+4(%esp), %eax
-    subl $2, %eax
-    movl $0xCCCCCCCD, %edx
-    mull %edx
-    shrl $2, %edx
-    leal (%edx,%edx,4), %edx        /* K(n) */
-    movl FRAME+4(%esp), %ecx
-    decl %ecx                       /* n - 1 steps */
+
+/* The n - 1 steps of the upward recurrence on b, a, r (%ecx = n - 1, %edx = K(n)):
+   (b, (2i r) b - a), a rounded to double once after K(n) steps; yn and jn alike. */
+.macro UPWARD_STEPS
     movl $2, CI(%esp)
 1:  fildl CI(%esp)
     fmul %st(3), %st
@@ -1681,6 +1668,25 @@ ALIGNED_FUNC(floor_yn)
     fxch
 2:  decl %ecx
     jnz 1b
+.endm
+ALIGNED_FUNC(floor_yn)
+    subl $FRAME, %esp
+    Y0_BODY YN_X
+    fstpl TMP(%esp)
+    Y1_BODY YN_X
+    fldl TMP(%esp)                  /* a, b */
+    fld1
+    fdivl YN_X                      /* r, a, b */
+    fxch %st(2)                     /* b, a, r */
+    movl FRAME+4(%esp), %eax
+    subl $2, %eax
+    movl $0xCCCCCCCD, %edx
+    mull %edx
+    shrl $2, %edx
+    leal (%edx,%edx,4), %edx        /* K(n) */
+    movl FRAME+4(%esp), %ecx
+    decl %ecx                       /* n - 1 steps */
+    UPWARD_STEPS
     fstp %st(1)
     fstp %st(1)
     addl $FRAME, %esp
@@ -1778,24 +1784,7 @@ ALIGNED_FUNC(floor_jn)
     JN_K
     movl JN_N, %ecx
     decl %ecx                       /* n - 1 steps */
-    movl $2, CI(%esp)
-3:  fildl CI(%esp)
-    fmul %st(3), %st
-    fmul %st(1), %st
-    fsub %st(2), %st                /* (2i r) b - a, b, a, r */
-    fstp %st(2)
-    fxch                            /* b', b, r */
-    movl CI(%esp), %eax
-    shrl $1, %eax                   /* steps done */
-    addl $2, CI(%esp)
-    cmpl %edx, %eax
-    jne 4f
-    fxch                            /* after K(n) steps: a rounded to double */
-    fstpl TMP(%esp)
-    fldl TMP(%esp)
-    fxch
-4:  decl %ecx
-    jnz 3b
+    UPWARD_STEPS
     fstp %st(1)
     fstp %st(1)
     jmp 9f

@@ -41,7 +41,5 @@ fi
 # The DLL of each C run-time, from a program of each (64-bit).
 # shellcheck source=SCRIPTDIR/install/crt.sh
 . "$src/tests/install/crt.sh"
-export src
-wine() { WINEPREFIX=$build64/wineprefix "$src/tools/wine-run" "$@"; }
 check crt-errno-win64 crt_errno "$t64" x86_64-pc-windows-msvc "$work/crt-win64"
 check_summary

@@ -261,10 +261,9 @@ std::string public_expectation(const Case &c, int bytes, PublicWant *w) {
     return "";
 }
 
-std::string check_public_row(const Case &c, int bytes, const Outcome &out) {
-    PublicWant w;
-    std::string bad = public_expectation(c, bytes, &w);
-    if (!bad.empty() || w.skip) return bad;
+// The public entry's outcome against the row as public_expectation worked it out.
+std::string check_public_row(const Case &c, int bytes, const Outcome &out, const PublicWant &w) {
+    std::string bad;
     const uint64_t want = w.bits, tolerance = w.tolerance;
     const uint16_t want_flags = w.flags;
     uint64_t got;
@@ -334,9 +333,14 @@ void run_cases(const std::vector<Case> &rows) {
         const std::string head = describe(*e, c.args) + " under " + ck::describe_cw(c.cw) + ": ";
         std::string bad = check_frame(c, *e, out);
         if (const int stored = ck::stored_result_bytes(*e); stored && kStoredOnly) {
-            bad += check_public_row(c, stored, out);
             PublicWant w;
-            if (public_expectation(c, stored, &w).empty() && !w.skip) write_row(c, stored, w.bits, w.flags, w.tolerance);
+            const std::string malformed = public_expectation(c, stored, &w);
+            if (!malformed.empty()) {
+                bad += malformed;
+            } else if (!w.skip) {
+                bad += check_public_row(c, stored, out, w);
+                write_row(c, stored, w.bits, w.flags, w.tolerance);
+            }
         } else if (kStoredOnly && c.want.kind == Want::kInt) {
             bad += check_row(c, out);
             write_row(c, 0, c.want.bits, c.flags, 0);

@@ -11,17 +11,13 @@
 
 namespace {
 
-using Fn = long double (*)(double);
-
-long double through(const char *name, double x) {
+// The internal form of NAME, called with the reference's own arguments.
+template <typename... Args>
+long double through(const char *name, Args... args) {
     static_assert(sizeof(void *) == 8, "only the x86-64 test programs use these");
+    using Fn = long double (*)(Args...);
     const Fn f = reinterpret_cast<Fn>(kx::test::resolve_extended(name));
-    return f(x);
-}
-using Fn2 = long double (*)(double, double);
-long double through(const char *name, double x, double y) {
-    const Fn2 f = reinterpret_cast<Fn2>(kx::test::resolve_extended(name));
-    return f(x, y);
+    return f(args...);
 }
 
 }  // namespace
@@ -39,19 +35,11 @@ long double bare_pow(double x, double y) { return through("pow", x, y); }
 }
 
 // The Bessel functions' references (bench/floor.S), likewise.
-namespace {
-using FnN = long double (*)(int, double);
-long double through_order(const char *name, int n, double x) {
-    const FnN f = reinterpret_cast<FnN>(kx::test::resolve_extended(name));
-    return f(n, x);
-}
-}  // namespace
-
 extern "C" {
 long double floor_j0(double x) { return through("j0", x); }
 long double floor_j1(double x) { return through("j1", x); }
 long double floor_y0(double x) { return through("y0", x); }
 long double floor_y1(double x) { return through("y1", x); }
-long double floor_yn(int n, double x) { return through_order("yn", n, x); }
-long double floor_jn(int n, double x) { return through_order("jn", n, x); }
+long double floor_yn(int n, double x) { return through("yn", n, x); }
+long double floor_jn(int n, double x) { return through("jn", n, x); }
 }
