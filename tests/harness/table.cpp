@@ -1,5 +1,6 @@
 #include "table.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -297,7 +298,15 @@ std::string check_public_row(const Case &c, int bytes, const Outcome &out, const
 void write_row(const Case &c, int bytes, uint64_t want, uint16_t flags, uint64_t tolerance) {
     static FILE *f = [] {
         const char *path = getenv("KORVEX_ROWS_OUT");
-        return path && *path ? fopen(path, "w") : nullptr;
+        if (!path || !*path) return static_cast<FILE *>(nullptr);
+        FILE *out = fopen(path, "w");
+        // A file that cannot be written must stop the run: the aarch64 tests would
+        // otherwise check whatever rows an earlier run left there.
+        if (!out) {
+            fprintf(stderr, "KORVEX_ROWS_OUT: cannot write %s: %s\n", path, strerror(errno));
+            exit(2);
+        }
+        return out;
     }();
     if (!f) return;
     fprintf(f, "%s %04X %zu", c.fn, c.cw, c.args.size());
