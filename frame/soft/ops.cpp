@@ -130,6 +130,9 @@ bool special_pair(X80 a, Kind ka, X80 b, Kind kb, X80 &r) {
     return true;
 }
 
+// The same for a one-operand operation: an unsupported operand or a NaN.
+bool special_one(X80 x, Kind k, X80 &r) { return special_pair(x, k, x, Kind::Zero, r); }
+
 // Both operands normal numbers, the common case: the operations go straight to the
 // arithmetic, past the classification (what it would find is known).
 bool normal(X80 x) { return uint16_t((x.se & kExpMax) - 1) < kExpMax - 1 && (x.sig >> 63); }
@@ -636,13 +639,10 @@ X80 fdivr(X80 a, X80 b) { return div(b, a); }
 
 X80 fsqrt(X80 x) {
     const Kind k = kind(x);
+    X80 r;
+    if (special_one(x, k, r)) return r;
     set_c1(false);
     switch (k) {
-    case Kind::Unsupported:
-        return invalid();
-    case Kind::QuietNaN:
-    case Kind::SignallingNaN:
-        return propagate(x, k, x, Kind::Zero);
     case Kind::Zero:
         return x;  // sqrt(-0) is -0
     case Kind::Infinity:
@@ -667,13 +667,10 @@ X80 fsqrt(X80 x) {
 
 X80 frndint(X80 x) {
     const Kind k = kind(x);
+    X80 r;
+    if (special_one(x, k, r)) return r;
     set_c1(false);
     switch (k) {
-    case Kind::Unsupported:
-        return invalid();
-    case Kind::QuietNaN:
-    case Kind::SignallingNaN:
-        return propagate(x, k, x, Kind::Zero);
     case Kind::Zero:
     case Kind::Infinity:
         return x;
