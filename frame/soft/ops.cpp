@@ -104,10 +104,11 @@ X80 invalid() {
 
 bool is_nan(Kind k) { return k == Kind::QuietNaN || k == Kind::SignallingNaN; }
 
-// The NaN that an operation on a and b delivers when either is a NaN: a signalling
-// NaN raises invalid; of two NaNs the one with the larger significand (read as it
-// is, before quieting) propagates, and of two with the same significand the
-// positive one; the result is quiet.
+}  // namespace
+
+// A signalling NaN raises invalid; of two NaNs the one with the larger significand
+// (read as it is, before quieting) propagates, and of two with the same significand
+// the positive one; the result is quiet.
 X80 propagate(X80 a, Kind ka, X80 b, Kind kb) {
     if (ka == Kind::SignallingNaN || kb == Kind::SignallingNaN) raise(kInvalid);
     if (!is_nan(kb)) return quiet(a);
@@ -115,6 +116,8 @@ X80 propagate(X80 a, Kind ka, X80 b, Kind kb) {
     if (a.sig != b.sig) return quiet(a.sig > b.sig ? a : b);
     return quiet(sign_of(a) ? b : a);
 }
+
+namespace {
 
 // The common opening of a two-operand arithmetic operation: true when the result
 // is decided by an unsupported operand or a NaN (then in r, C1 cleared).
