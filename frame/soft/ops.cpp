@@ -104,10 +104,11 @@ X80 invalid() {
 
 bool is_nan(Kind k) { return k == Kind::QuietNaN || k == Kind::SignallingNaN; }
 
-// The NaN that an operation on a and b delivers when either is a NaN: a signalling
-// NaN raises invalid; of two NaNs the one with the larger significand (read as it
-// is, before quieting) propagates, and of two with the same significand the
-// positive one; the result is quiet.
+}  // namespace
+
+// A signalling NaN raises invalid; of two NaNs the one with the larger significand
+// (read as it is, before quieting) propagates, and of two with the same significand
+// the positive one; the result is quiet.
 X80 propagate(X80 a, Kind ka, X80 b, Kind kb) {
     if (ka == Kind::SignallingNaN || kb == Kind::SignallingNaN) raise(kInvalid);
     if (!is_nan(kb)) return quiet(a);
@@ -115,6 +116,8 @@ X80 propagate(X80 a, Kind ka, X80 b, Kind kb) {
     if (a.sig != b.sig) return quiet(a.sig > b.sig ? a : b);
     return quiet(sign_of(a) ? b : a);
 }
+
+namespace {
 
 // The common opening of a two-operand arithmetic operation: true when the result
 // is decided by an unsupported operand or a NaN (then in r, C1 cleared).
@@ -129,6 +132,9 @@ bool special_pair(X80 a, Kind ka, X80 b, Kind kb, X80 &r) {
     set_c1(false);
     return true;
 }
+
+// The same for a one-operand operation: an unsupported operand or a NaN.
+bool special_one(X80 x, Kind k, X80 &r) { return special_pair(x, k, x, Kind::Zero, r); }
 
 // Both operands normal numbers, the common case: the operations go straight to the
 // arithmetic, past the classification (what it would find is known).
@@ -636,13 +642,10 @@ X80 fdivr(X80 a, X80 b) { return div(b, a); }
 
 X80 fsqrt(X80 x) {
     const Kind k = kind(x);
+    X80 r;
+    if (special_one(x, k, r)) return r;
     set_c1(false);
     switch (k) {
-    case Kind::Unsupported:
-        return invalid();
-    case Kind::QuietNaN:
-    case Kind::SignallingNaN:
-        return propagate(x, k, x, Kind::Zero);
     case Kind::Zero:
         return x;  // sqrt(-0) is -0
     case Kind::Infinity:
@@ -667,13 +670,10 @@ X80 fsqrt(X80 x) {
 
 X80 frndint(X80 x) {
     const Kind k = kind(x);
+    X80 r;
+    if (special_one(x, k, r)) return r;
     set_c1(false);
     switch (k) {
-    case Kind::Unsupported:
-        return invalid();
-    case Kind::QuietNaN:
-    case Kind::SignallingNaN:
-        return propagate(x, k, x, Kind::Zero);
     case Kind::Zero:
     case Kind::Infinity:
         return x;

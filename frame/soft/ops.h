@@ -26,6 +26,9 @@ using x87::Order;
 
 enum class Kind : uint8_t { Zero, Denormal, Normal, Infinity, QuietNaN, SignallingNaN, Unsupported };
 Kind kind(X80 x);
+// The NaN that an operation on a and b (of kinds ka and kb) delivers when either is
+// a NaN; C1 is left to the caller.
+X80 propagate(X80 a, Kind ka, X80 b, Kind kb);
 
 // The unit's default NaN: sign set, quiet bit set, zero payload.
 constexpr X80 kDefaultNaN{0xC000000000000000ull, 0xFFFF};

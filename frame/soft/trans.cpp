@@ -113,21 +113,14 @@ Wide<N> to_wide(X80 x) {
 // NaN operands: a signalling one raises invalid.  Of two NaNs the larger
 // significand as it is read wins (so a quiet one over a signalling one), the
 // positive one at equal significands; the result is quieted.  Measured on the
-// unit for these instructions: the same rule as the arithmetic's.
+// unit for these instructions: the same rule as the arithmetic's, so its routine.
 X80 quiet(X80 x) { return X80{x.sig | kQuietBit, x.se}; }
 bool signalling(X80 x) { return cls(x) == kNaNKind && !(x.sig & kQuietBit); }
 X80 nan_result(X80 a) {
     if (signalling(a)) raise(kInvalid);
     return special(quiet(a));
 }
-X80 nan_result(X80 a, X80 b) {
-    const bool an = cls(a) == kNaNKind, bn = cls(b) == kNaNKind;
-    if (signalling(a) || signalling(b)) raise(kInvalid);
-    if (!(an && bn)) return special(quiet(an ? a : b));
-    // The quiet one's significand, read as it is, is the larger: ops.cpp's rule.
-    if (a.sig != b.sig) return special(quiet(a.sig > b.sig ? a : b));
-    return special(quiet(negative(a) ? b : a));
-}
+X80 nan_result(X80 a, X80 b) { return special(propagate(a, kind(a), b, kind(b))); }
 X80 invalid() { return special(kDefaultNaN, kInvalid); }
 
 // ---- the rounding test ----
